@@ -1,0 +1,27 @@
+#pragma once
+// The one way the program stops on an error: a FatalError carries the exact line the
+// user sees. main() prints it to standard error and exits with status 1.
+#include <stdexcept>
+#include <string>
+
+namespace kolv {
+
+class FatalError : public std::runtime_error {
+ public:
+  explicit FatalError(const std::string& line) : std::runtime_error(line) {}
+};
+
+// "PROGRAM COULD NOT ALLOCATE <name>" and its DEALLOCATE / REALLOCATE forms.
+[[noreturn]] void fail_allocation(const std::string& verb, const std::string& container);
+
+// A bad input file: names the file, the line and what was expected there.
+[[noreturn]] void fail_input(const std::string& file, int line, const std::string& expected);
+
+// The orderly end of a run asked for by the user (close request, or an answer that
+// declines to go on). It is not an error: main() exits with status 0.
+class RunEnded : public std::exception {
+ public:
+  const char* what() const noexcept override { return "run ended"; }
+};
+
+}  // namespace kolv

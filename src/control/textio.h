@@ -1,0 +1,100 @@
+#pragma once
+// Text files of the program.
+//
+// TextReader reads the free-format data files (KOLV.CFG, KOLV.DAT, VESKD.DAT): every
+// read starts on a new line, numbers are separated by blanks or commas, a line whose
+// first item is not a number is a text line and is skipped whole, and whatever follows
+// the values a read takes from a line is ignored. A read that needs more values than
+// its line holds goes on to the following lines.
+//
+// TextWriter writes the default text layout (integers in 12 characters, reals in 15,
+// doubles in 25, items wrapped before column 80) and saves the file through a
+// temporary name so that a failed run never leaves a half-written file.
+//
+// format_fortran() writes one number in an explicit field such as "(G12.6)", "(F13.0)",
+// "(E11.3)" or "(I4)".
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace kolv {
+
+class TextReader {
+ public:
+  // Opens the file; a missing or unreadable file is a fatal error naming it.
+  explicit TextReader(const std::string& path);
+
+  // Starts a new read: moves to the next line that holds a number (text lines are
+  // skipped). `what` names the value expected, for the error message.
+  void begin(const std::string& what);
+  // The next number of the current read (from further lines when the line is used up).
+  int32_t get_int();
+  float get_real();
+  double get_double();
+
+  // Shorthands for a read of one value.
+  int32_t read_int(const std::string& what) { begin(what); return get_int(); }
+  float read_real(const std::string& what) { begin(what); return get_real(); }
+  double read_double(const std::string& what) { begin(what); return get_double(); }
+
+  // Skips the next n lines whatever they hold (the header of KOLV.DAT).
+  void skip_lines(int n);
+  // Reads the next line as text (for files that hold a title line).
+  std::string read_line(const std::string& what);
+
+  const std::string& path() const { return path_; }
+  int line_number() const { return line_no_; }
+
+ private:
+  bool next_line();                 // false at end of file
+  std::string next_token();         // "" when the current line is used up
+  std::string token_or_next_line();
+  [[noreturn]] void fail(const std::string& detail) const;
+
+  std::string path_;
+  std::ifstream in_;
+  std::string line_;
+  size_t pos_ = 0;
+  int line_no_ = 0;
+  std::string what_;
+};
+
+// True when a token reads as a number in free format (integer or real, with optional
+// sign, decimal point and exponent letter E or D).
+bool is_number_token(const std::string& token);
+
+class TextWriter {
+ public:
+  void put_int(int32_t v);
+  void put_real(float v);
+  void put_double(double v);
+  void put_text(const std::string& text);
+  // Ends the current record (one WRITE of the program): the next item starts a line.
+  void end_record();
+
+  const std::string& text() const { return text_; }
+  // Writes the text to `path` through a temporary file in the same folder and renames
+  // it into place. Returns false (and leaves any old file as it was) when that fails.
+  bool save(const std::string& path) const;
+
+ private:
+  void put_item(const std::string& item);
+  std::string text_;
+  int column_ = 0;
+  bool record_open_ = false;
+};
+
+// The default-layout forms of single numbers.
+std::string layout_int(int32_t v);
+std::string layout_real(float v);
+std::string layout_double(double v);
+
+// One number in an explicit Fortran-style format: "(Iw)", "(Fw.d)", "(Ew.d)",
+// "(Gw.d)" or "(Dw.d)" (parentheses optional). A value that does not fit fills the
+// field with asterisks, as such formats do.
+std::string format_fortran(double v, const std::string& format);
+
+// Replaces `path` with `contents` through a temporary file and a rename.
+bool save_file_atomically(const std::string& path, const std::string& contents);
+
+}  // namespace kolv

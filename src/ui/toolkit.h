@@ -1,0 +1,74 @@
+#pragma once
+// The GUI toolkit the program calls, by role: the main window and its raster canvas,
+// dialogs from templates (modal and modeless), message boxes, the open-file dialog and
+// the event poll. Two back-ends implement it: the window one (FLTK) and the headless
+// one (no display; modal dialogs answered from a script or by their presets).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ui/canvas.h"
+#include "ui/dialog.h"
+
+namespace kolv {
+
+enum class Icon { Stop = 1, Exclamation = 3, Information = 4 };
+
+struct Event {
+  enum Kind { None, MousePress, Redraw, Close } kind = None;
+  int button = 0;  // 1 left, 3 right
+  int x = 0, y = 0;  // window units
+};
+
+struct WindowSpec {
+  int style = 67;
+  int x = 0, y = 0;  // -1 centres
+  int width = 0, height = 0;  // pixels
+  std::string caption;
+};
+
+enum class ShowMode { Modal = 1, Modeless = 2 };
+
+class Toolkit {
+ public:
+  virtual ~Toolkit() = default;
+
+  // ---- main window
+  virtual int screen_width() = 0;
+  // Opens the main window; the canvas takes its pixel size.
+  virtual void open_main_window(const WindowSpec& spec) = 0;
+  Canvas& canvas() { return canvas_; }
+  // Takes at most one event from the window.
+  virtual Event poll_event() = 0;
+  // The keep-alive poll of long set-up phases: a close request ends the run.
+  void keep_alive();
+  // Tells the back-end that the canvas changed and may be shown again.
+  virtual void refresh() {}
+
+  // ---- dialogs: load makes a dialog current; field operations act on the current one
+  Dialog& load_dialog(int32_t number);
+  Dialog& select_dialog(int32_t number);
+  void unload_dialog(int32_t number);
+  Dialog& current();
+  bool loaded(int32_t number) const { return dialogs_.count(number) != 0; }
+  // Shows the current dialog at window units x, y (-1, -1 centres on the main window).
+  // A modal showing returns when an exit button is pressed; a modeless one returns at
+  // once and the dialog stays up as a panel.
+  virtual void show_dialog(int x, int y, int focus_field, ShowMode mode) = 0;
+
+  // ---- messages and files
+  virtual void message_box(const std::string& text, const std::string& title, Icon icon) = 0;
+  // Returns the chosen file name, or "" when the user cancels.
+  virtual std::string open_file_dialog(const std::string& filter, const std::string& title) = 0;
+
+ protected:
+  Canvas canvas_;
+  std::map<int32_t, std::unique_ptr<Dialog>> dialogs_;
+  int32_t current_ = 0;
+};
+
+// The template of a dialog by number; a fatal error when there is none.
+const DialogTemplate& dialog_template(int32_t number);
+
+}  // namespace kolv

@@ -1,0 +1,1 @@
+// FLTK window back-end (being written).

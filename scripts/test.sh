@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Sets everything up (packages, release and checked builds) and runs the whole test
+# suite in both builds. The window tests start their own virtual X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh --checked
+echo "== tests, release build"
+ctest --test-dir build --output-on-failure -j 2
+echo "== tests, checked build (AddressSanitizer, UndefinedBehaviorSanitizer, bounds checks)"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-checked --output-on-failure -j 2

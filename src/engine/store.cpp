@@ -1,0 +1,286 @@
+#include "engine/store.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "control/errors.h"
+#include "control/state.h"
+
+namespace kolv {
+
+namespace {
+
+constexpr float BLOCK_GROWTH = 4.95f;
+
+int32_t vib_modes(const State& s) { return s.eng.MOL_VIB.extent(0); }
+
+// Copies molecule (or buffer slot) a of one set of arrays into slot b of another.
+void copy_slot(const Array2<float>& pos, const Array2<float>& vel, const Array1<float>& time,
+               const Array2<int32_t>& idx, const Array2<int8_t>& vib, int32_t a,
+               Array2<float>& pos2, Array2<float>& vel2, Array1<float>& time2,
+               Array2<int32_t>& idx2, Array2<int8_t>& vib2, int32_t b) {
+  pos2(1, b) = pos(1, a);
+  pos2(2, b) = pos(2, a);
+  for (int32_t k = 1; k <= vel.extent(0); ++k) vel2(k, b) = vel(k, a);
+  for (int32_t k = 1; k <= idx.extent(0); ++k) idx2(k, b) = idx(k, a);
+  for (int32_t k = 1; k <= vib.extent(0); ++k) vib2(k, b) = vib(k, a);
+  time2(b) = time(a);
+}
+
+void copy_molecule(EngineState& e, int32_t a, int32_t b) {
+  copy_slot(e.MOL_POS, e.MOL_VEL, e.MOL_TIME, e.MOL_IDX, e.MOL_VIB, a, e.MOL_POS, e.MOL_VEL,
+            e.MOL_TIME, e.MOL_IDX, e.MOL_VIB, b);
+}
+
+// Allotment of a cell from the layout rule, at least one slot so that every block can
+// take a molecule and grow.
+int32_t allotment(int32_t base, int32_t count) {
+  int32_t a = static_cast<int32_t>(static_cast<float>(base) + static_cast<float>(count) * BLOCK_GROWTH);
+  return a > 0 ? a : 1;
+}
+
+void check_io(bool ok) {
+  if (!ok) throw FatalError("INPUT/OUTPUT ERROR ON A MOLECULE SCRATCH FILE");
+}
+
+}  // namespace
+
+int32_t index_cell_count(const State& s) { return s.eng.CELL_SLOTS.extent(1); }
+
+void allocate_molecule_arrays(State& s, int32_t max_vib_modes, const char* container) {
+  EngineState& e = s.eng;
+  const int32_t n = s.cas.MNM;
+  try {
+    e.MOL_POS.allocate({2, n});
+    e.MOL_VEL.allocate({e.MOL_VEL_COUNT, n});
+    e.MOL_TIME.allocate({n});
+    e.MOL_IDX.allocate({e.MOL_IDX_COUNT, n});
+    if (max_vib_modes > 0) e.MOL_VIB.allocate({max_vib_modes, n});
+    else e.MOL_VIB.release();
+    e.CELL_XREF.allocate({e.XREF_SIZE});
+  } catch (const std::bad_alloc&) {
+    fail_allocation("ALLOCATE", container);
+  }
+}
+
+void INDEX_ALL_MOLECULES(State& s) {
+  EngineState& e = s.eng;
+  const int32_t ncell = index_cell_count(s);
+  for (int32_t c = 1; c <= ncell; ++c) e.CELL_SLOTS(2, c) = 0;
+  const int32_t nmol = s.count.MOLECULE_COUNT;
+  if (nmol == 0) return;
+  for (int32_t m = 1; m <= nmol; ++m) e.CELL_SLOTS(2, std::abs(e.MOL_IDX(2, m))) += 1;
+  const int32_t base = s.cas.MNM / ncell;
+  int32_t sum = 0;
+  for (int32_t c = 1; c <= ncell; ++c) {
+    e.CELL_SLOTS(3, c) = allotment(base, e.CELL_SLOTS(2, c));
+    e.CELL_SLOTS(1, c) = sum;
+    sum += e.CELL_SLOTS(3, c);
+    e.CELL_SLOTS(2, c) = 0;
+  }
+  // With fewer slots than cells the minimum allotments may pass the list's length.
+  if (sum > e.XREF_SIZE) {
+    e.CELL_XREF.resize_last(sum);
+    e.XREF_SIZE = sum;
+  }
+  for (int32_t m = 1; m <= nmol; ++m) {
+    const int32_t c = std::abs(e.MOL_IDX(2, m));
+    const int32_t k = e.CELL_SLOTS(1, c) + ++e.CELL_SLOTS(2, c);
+    e.CELL_XREF(k) = m;
+    e.MOL_IDX(1, m) = k;
+  }
+}
+
+void DROP_FROM_CELL(State& s, int32_t c, int32_t m) {
+  EngineState& e = s.eng;
+  const int32_t k = std::abs(e.MOL_IDX(1, m));
+  const int32_t last = e.CELL_SLOTS(1, c) + e.CELL_SLOTS(2, c);
+  e.CELL_SLOTS(2, c) -= 1;
+  if (k > 0 && k < last) {
+    const int32_t m2 = e.CELL_XREF(last);
+    // A moved molecule marked for removal keeps its mark.
+    e.MOL_IDX(1, m2) = e.MOL_IDX(1, m2) < 0 ? -k : k;
+    e.CELL_XREF(k) = m2;
+  }
+}
+
+void ADD_TO_CELL(State& s, int32_t c, int32_t m) {
+  EngineState& e = s.eng;
+  if (e.CELL_SLOTS(2, c) >= e.CELL_SLOTS(3, c)) {
+    const int32_t ncell = index_cell_count(s);
+    const int32_t old = e.CELL_SLOTS(3, c);
+    int32_t grown = static_cast<int32_t>(static_cast<float>(old) * BLOCK_GROWTH);
+    if (grown <= old) grown = old + 1;
+    const int32_t extra = grown - old;
+    if (e.CELL_SLOTS(1, ncell) + e.CELL_SLOTS(3, ncell) + extra > e.XREF_SIZE) {
+      INDEX_ALL_MOLECULES(s);
+      // The rebuild lists every molecule by its cell field: m may be listed already.
+      const int32_t k = e.MOL_IDX(1, m);
+      if (m <= s.count.MOLECULE_COUNT && k > e.CELL_SLOTS(1, c) &&
+          k <= e.CELL_SLOTS(1, c) + e.CELL_SLOTS(2, c) && e.CELL_XREF(k) == m)
+        return;
+    } else {
+      e.CELL_SLOTS(3, c) = grown;
+      for (int32_t cc = ncell; cc > c; --cc) {
+        const int32_t off = e.CELL_SLOTS(1, cc);
+        for (int32_t k = off + e.CELL_SLOTS(2, cc); k > off; --k) {
+          const int32_t mm = e.CELL_XREF(k);
+          e.CELL_XREF(k + extra) = mm;
+          e.MOL_IDX(1, mm) = e.MOL_IDX(1, mm) < 0 ? -(k + extra) : k + extra;
+        }
+        e.CELL_SLOTS(1, cc) = off + extra;
+      }
+    }
+  }
+  const int32_t k = e.CELL_SLOTS(1, c) + ++e.CELL_SLOTS(2, c);
+  e.CELL_XREF(k) = m;
+  e.MOL_IDX(1, m) = k;
+}
+
+void CHECK_CELL_INDEX(State& s) {
+  EngineState& e = s.eng;
+  const int32_t ncell = index_cell_count(s);
+  bool mismatch = false;
+  for (int32_t c = 1; c <= ncell; ++c) {
+    const int32_t off = e.CELL_SLOTS(1, c);
+    for (int32_t k = off + 1; k <= off + e.CELL_SLOTS(2, c); ++k)
+      if (std::abs(e.MOL_IDX(2, e.CELL_XREF(k))) != c) mismatch = true;
+  }
+  if (mismatch) INDEX_ALL_MOLECULES(s);
+}
+
+void REMOVE_MOLECULE(State& s, int32_t& m, int32_t c) {
+  EngineState& e = s.eng;
+  DROP_FROM_CELL(s, c, m);
+  const int32_t last = s.count.MOLECULE_COUNT;
+  if (m != last) {
+    copy_molecule(e, last, m);
+    const int32_t k = e.MOL_IDX(1, m);
+    if (k != 0) e.CELL_XREF(std::abs(k)) = m;
+  }
+  s.count.MOLECULE_COUNT -= 1;
+  m -= 1;
+}
+
+void make_room(State& s) {
+  if (s.count.MOLECULE_COUNT >= s.cas.MNM) EXTEND_MNM(s, 1.1f);
+}
+
+void DUPLICATE_MOLECULE(State& s, int32_t m, int32_t c) {
+  make_room(s);
+  const int32_t n = ++s.count.MOLECULE_COUNT;
+  copy_molecule(s.eng, m, n);
+  ADD_TO_CELL(s, c, n);
+}
+
+void EXTEND_MNM(State& s, float f) {
+  EngineState& e = s.eng;
+  const int32_t old_mnm = s.cas.MNM;
+  const int32_t old_xref = e.XREF_SIZE;
+  int32_t n1 = static_cast<int32_t>(static_cast<float>(old_mnm) * f);
+  if (n1 <= old_mnm) n1 = old_mnm + 1;  // always gain room, also for tiny stores
+  const int32_t x1 = static_cast<int32_t>(static_cast<float>(n1) * 6.0f);
+  const int32_t nvel = e.MOL_VEL_COUNT, nidx = e.MOL_IDX_COUNT, nvib = vib_modes(s);
+
+  std::FILE* fs = std::fopen("EXTMOLS.SCR", "wb");
+  std::FILE* fi = std::fopen("EXTMOLI.SCR", "wb");
+  check_io(fs && fi);
+  for (int32_t m = 1; m <= old_mnm; ++m) {
+    check_io(std::fwrite(&e.MOL_POS(1, m), sizeof(float), 2, fs) == 2);
+    check_io(std::fwrite(&e.MOL_VEL(1, m), sizeof(float), nvel, fs) == size_t(nvel));
+    check_io(std::fwrite(&e.MOL_IDX(1, m), sizeof(int32_t), nidx, fs) == size_t(nidx));
+    check_io(std::fwrite(&e.MOL_TIME(m), sizeof(float), 1, fs) == 1);
+    if (nvib > 0) check_io(std::fwrite(&e.MOL_VIB(1, m), 1, nvib, fs) == size_t(nvib));
+  }
+  if (old_xref > 0) check_io(std::fwrite(e.CELL_XREF.data(), sizeof(int32_t), old_xref, fi) == size_t(old_xref));
+  check_io(std::fclose(fs) == 0 && std::fclose(fi) == 0);
+
+  e.MOL_POS.release();
+  e.MOL_VEL.release();
+  e.MOL_TIME.release();
+  e.MOL_IDX.release();
+  e.MOL_VIB.release();
+  e.CELL_XREF.release();
+  s.cas.MNM = n1;
+  e.XREF_SIZE = x1;
+  allocate_molecule_arrays(s, nvib, "SPACE FOR EXTEND_MNM");
+
+  fs = std::fopen("EXTMOLS.SCR", "rb");
+  fi = std::fopen("EXTMOLI.SCR", "rb");
+  check_io(fs && fi);
+  for (int32_t m = 1; m <= old_mnm; ++m) {
+    check_io(std::fread(&e.MOL_POS(1, m), sizeof(float), 2, fs) == 2);
+    check_io(std::fread(&e.MOL_VEL(1, m), sizeof(float), nvel, fs) == size_t(nvel));
+    check_io(std::fread(&e.MOL_IDX(1, m), sizeof(int32_t), nidx, fs) == size_t(nidx));
+    check_io(std::fread(&e.MOL_TIME(m), sizeof(float), 1, fs) == 1);
+    if (nvib > 0) check_io(std::fread(&e.MOL_VIB(1, m), 1, nvib, fs) == size_t(nvib));
+  }
+  if (old_xref > 0) check_io(std::fread(e.CELL_XREF.data(), sizeof(int32_t), old_xref, fi) == size_t(old_xref));
+  std::fclose(fs);
+  std::fclose(fi);
+  std::remove("EXTMOLS.SCR");
+  std::remove("EXTMOLI.SCR");
+}
+
+void SCALE_MOLECULE_NUMBER(State& s, float f) {
+  EngineState& e = s.eng;
+  for (size_t k = 0; k < e.ENTRY_RATE.size(); ++k) e.ENTRY_RATE.data()[k] *= f;
+  if (f > 1.0f) {
+    const int32_t n0 = s.count.MOLECULE_COUNT;
+    const float g = static_cast<float>(n0) * f * 1.1f / static_cast<float>(s.cas.MNM);
+    if (g > 1.0f) EXTEND_MNM(s, g);
+    for (int32_t m = 1; m <= n0; ++m) {
+      const int32_t c = e.MOL_IDX(2, m);
+      float r = f - 1.0f;
+      while (r > 1.0f) {
+        DUPLICATE_MOLECULE(s, m, c);
+        r -= 1.0f;
+      }
+      if (s.rf() < r) DUPLICATE_MOLECULE(s, m, c);
+    }
+  } else {
+    for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m)
+      if (s.rf() > f) REMOVE_MOLECULE(s, m, e.MOL_IDX(2, m));
+  }
+  INDEX_ALL_MOLECULES(s);
+}
+
+void APPLY_WEIGHT_RATIO(State& s, int32_t& m, int32_t c, float wa, float wb, int32_t& status) {
+  float r = wa / wb;
+  int32_t n = 0;
+  while (r > 1.0f) {
+    n += 1;
+    r -= 1.0f;
+  }
+  if (s.rf() < r) n += 1;
+  status = 0;
+  if (n == 0) {
+    REMOVE_MOLECULE(s, m, c);
+    status = -1;
+    return;
+  }
+  for (int32_t k = 1; k < n; ++k) {
+    if (s.sw.STEADY_SAMPLING == 0) DUPLICATE_MOLECULE(s, m, c);
+    else DELAY_EXCHANGE(s, m);
+  }
+}
+
+void DELAY_EXCHANGE(State& s, int32_t m) {
+  EngineState& e = s.eng;
+  int32_t k = 0;
+  if (e.DELAY_COUNT > 0) {
+    k = static_cast<int32_t>(1.0f + static_cast<float>(e.DELAY_COUNT) * s.rf());
+    if (k > e.DELAY_COUNT) k = e.DELAY_COUNT;
+    make_room(s);
+    const int32_t n = ++s.count.MOLECULE_COUNT;
+    copy_slot(e.DELAY_POS, e.DELAY_VEL, e.DELAY_TIME, e.DELAY_IDX, e.DELAY_VIB, k, e.MOL_POS,
+              e.MOL_VEL, e.MOL_TIME, e.MOL_IDX, e.MOL_VIB, n);
+    ADD_TO_CELL(s, e.MOL_IDX(2, n), n);
+  }
+  if (e.DELAY_COUNT < e.DELAY_CAPACITY) k = ++e.DELAY_COUNT;
+  copy_slot(e.MOL_POS, e.MOL_VEL, e.MOL_TIME, e.MOL_IDX, e.MOL_VIB, m, e.DELAY_POS, e.DELAY_VEL,
+            e.DELAY_TIME, e.DELAY_IDX, e.DELAY_VIB, k);
+}
+
+}  // namespace kolv

@@ -1,0 +1,32 @@
+#pragma once
+// The molecule store: parallel molecule arrays, the cell index kept up to date as
+// molecules change cell ("continuous indexing"), growth through scratch files, removal,
+// duplication, scaling of the population and the radial-weighting clone/remove step.
+#include <cstdint>
+
+namespace kolv {
+
+struct State;
+
+// Cell count of the index (the number of active cells).
+int32_t index_cell_count(const State& s);
+// Allocates the molecule arrays with MNM slots and CELL_XREF with XREF_SIZE entries
+// (MAX_VIB_MODES levels per molecule), all zero; failure gives the named message.
+void allocate_molecule_arrays(State& s, int32_t max_vib_modes, const char* container);
+
+void INDEX_ALL_MOLECULES(State& s);
+void DROP_FROM_CELL(State& s, int32_t c, int32_t m);
+void ADD_TO_CELL(State& s, int32_t c, int32_t m);
+void CHECK_CELL_INDEX(State& s);
+void REMOVE_MOLECULE(State& s, int32_t& m, int32_t c);
+void DUPLICATE_MOLECULE(State& s, int32_t m, int32_t c);
+void EXTEND_MNM(State& s, float f);
+void SCALE_MOLECULE_NUMBER(State& s, float f);
+// status: -1 when the molecule was removed, else 0.
+void APPLY_WEIGHT_RATIO(State& s, int32_t& m, int32_t c, float wa, float wb, int32_t& status);
+void DELAY_EXCHANGE(State& s, int32_t m);
+
+// Room for one more molecule: grows the store by 10 % when it is full.
+void make_room(State& s);
+
+}  // namespace kolv

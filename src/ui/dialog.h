@@ -22,6 +22,7 @@ enum class ControlKind {
   MessageField,  // a one-line text written by the program
   ExitButton,    // closes a modal dialog
   GroupBox,
+  TextBox,       // a read-only block of text in paragraphs, scrolled when it is long
 };
 
 struct Rgb {

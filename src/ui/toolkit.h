@@ -46,7 +46,8 @@ class Toolkit {
   // Tells the back-end that the canvas changed and may be shown again.
   virtual void refresh() {}
 
-  // ---- dialogs: load makes a dialog current; field operations act on the current one
+  // ---- dialogs: load makes a dialog current; field operations act on the current one.
+  // Loading a dialog that is already loaded only makes it current again.
   Dialog& load_dialog(int32_t number);
   Dialog& select_dialog(int32_t number);
   void unload_dialog(int32_t number);
@@ -63,6 +64,9 @@ class Toolkit {
   virtual std::string open_file_dialog(const std::string& filter, const std::string& title) = 0;
 
  protected:
+  // Called by unload_dialog before the dialog is destroyed (a back-end drops its widgets).
+  virtual void dialog_unloading(int32_t number) {}
+
   Canvas canvas_;
   std::map<int32_t, std::unique_ptr<Dialog>> dialogs_;
   int32_t current_ = 0;

@@ -1,7 +1,9 @@
 #pragma once
 // Property tables of the output step, rebuilt at every output and read by every
-// display, the force panel, the point query and the streamlines.
+// display, the force panel, the point query and the streamlines, and the little the
+// output step keeps from one output to the next.
 #include <cstdint>
+#include <string>
 
 #include "control/array.h"
 
@@ -19,7 +21,11 @@ struct ResultsState {
   // 4-5 in-plane and out-of-plane shear stress, 6-7 incident and reflected energy
   // flux, 8 net heat flux, 9 surface temperature, 9+L percent of species L.
   Array3<float> VARS;
-  int32_t VARS_ELEMENTS = 0;  // third extent of VARS (largest element count of one surface)
+
+  int32_t LAST_OUTPUT_MOLECULES = 0;  // molecule count at the previous output
+  // The latest text for the message line of the progressive-log panel (molecule
+  // increase, sample reset); the panel shows it.
+  std::string LOG_MESSAGE;
 };
 
 }  // namespace kolv

@@ -1,0 +1,26 @@
+#pragma once
+// The output step: the flow and surface property tables from the sample sums, the
+// Tecplot files, the renewal of the cell time intervals and DTM, the clocks of the next
+// output and sample, the once-only molecule increase and the drift test with its
+// sample reset.
+#include <cstdint>
+
+namespace kolv {
+
+struct State;
+
+// The whole output step, called by the time loop when FLOW_TIME passes NEXT_OUTPUT_TIME.
+void OUTPUT_STEP(State& s);
+
+// VARS(., surface, j) of element `element` (the j-th of its surface) from the surface
+// sample sums; area and distance along the surface as the geometry gives them.
+void surface_element_properties(State& s, int32_t surface, int32_t j, int32_t element, float area,
+                                float distance);
+
+// VAR(., c) of active cell c from its sample sums; volume and centroid as the geometry
+// gives them (a volume of 0 or less marks a cell without flow, which gets the stream
+// values). Returns the cell's flag: 1 when it is written to the flowfield file. Raises
+// WORST_SEPARATION_RATIO when the cell is written and worse.
+int32_t cell_properties(State& s, int32_t c, float volume, float x, float y);
+
+}  // namespace kolv

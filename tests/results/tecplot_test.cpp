@@ -1,0 +1,92 @@
+#include "results/tecplot.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace kolv {
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+TEST(TecplotNumber, FourteenCharacterExponentForm) {
+  struct Case {
+    float v;
+    const char* text;
+  } cases[] = {
+      {12.345f, "   0.12345E+02"}, {0.0f, "   0.00000E+00"},   {-12.345f, "  -0.12345E+02"},
+      {1.0f, "   0.10000E+01"},    {9.999996f, "   0.10000E+02"}, {1.5e-20f, "   0.15000E-19"},
+      {0.1f, "   0.10000E+00"},    {3.0e38f, "   0.30000E+39"},   {-2.5e-3f, "  -0.25000E-02"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    put_tecplot_number(out, c.v);
+    EXPECT_EQ(out, c.text) << c.v;
+  }
+}
+
+TEST(TecplotText, ZoneLineHasTwelveCharacterCount) {
+  TecplotText t;
+  t.zone(37);
+  EXPECT_EQ(t.text(), "ZONE I=          37 F=POINT\n");
+}
+
+TEST(TecplotText, RecordsWrapAtTheLineLimit) {
+  struct Case {
+    int n, per_line;
+    std::vector<size_t> widths;  // characters of each line
+  } cases[] = {
+      {17, SURFACE_VALUES_PER_LINE, {17 * 14}},
+      {18, SURFACE_VALUES_PER_LINE, {17 * 14, 14}},  // nine species on a surface
+      {25, FLOWFIELD_VALUES_PER_LINE, {25 * 14}},    // nine species in the flowfield
+      {17, FLOWFIELD_VALUES_PER_LINE, {17 * 14}},    // one species in the flowfield
+  };
+  for (const Case& c : cases) {
+    std::vector<float> v(static_cast<size_t>(c.n));
+    for (int i = 0; i < c.n; ++i) v[static_cast<size_t>(i)] = static_cast<float>(i + 1);
+    TecplotText t;
+    t.record(v.data(), c.n, c.per_line);
+    std::vector<std::string> lines = lines_of(t.text());
+    ASSERT_EQ(lines.size(), c.widths.size()) << c.n;
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), c.widths[i]);
+    EXPECT_EQ(lines.back().substr(lines.back().size() - 14), [&] {
+      std::string s;
+      put_tecplot_number(s, static_cast<float>(c.n));
+      return s;
+    }());
+  }
+}
+
+TEST(TecplotText, VariablesLines) {
+  TecplotText one;
+  flowfield_variables(one, 1);
+  EXPECT_EQ(one.text(),
+            "VARIABLES = \"X\",\"Y\",\"ND\",\"D\",\"U\",\"V\",\"P\",\"TTR\",\"TRT\",\"TVB\",\"TOV\",\"MA\",\"MC\","
+            "\"MCT\",\"MFP\",\"SOF\",\"F1\"\n");
+  TecplotText nine;
+  flowfield_variables(nine, 9);
+  std::vector<std::string> lines = lines_of(nine.text());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 7), ",\"MCT\",");
+  EXPECT_EQ(lines[1], "\"MFP\",\"SOF\",\"F1\",\"F2\",\"F3\",\"F4\",\"F5\",\"F6\",\"F7\",\"F8\",\"F9\"");
+  TecplotText surf;
+  surface_variables(surf, 2);
+  EXPECT_EQ(surf.text(), "VARIABLES = \"S\",\"NF\",\"PR\",\"SSP\",\"SSC\",\"EI\",\"ER\",\"ET\",\"TS\",\"N1\",\"N2\"\n");
+}
+
+TEST(TecplotNames, SteadyAndUnsteadyFiles) {
+  EXPECT_EQ(surface_file_name(1, 3), "VESKSU.TEC");
+  EXPECT_EQ(flowfield_file_name(1, 3), "VESKFF.TEC");
+  EXPECT_EQ(surface_file_name(0, 3), "AS0003.TEC");
+  EXPECT_EQ(flowfield_file_name(0, 123), "AF0123.TEC");
+  EXPECT_EQ(output_number_text(7), "0007");
+}
+
+}  // namespace
+}  // namespace kolv

@@ -1,0 +1,18 @@
+#pragma once
+// The model surfaces as chains of surface elements: global points, elements with their
+// line coefficients, normals and strips, vertex groups at convex corners and the stream
+// entry segments on the sides of the working section.
+#include "control/state.h"
+
+namespace kolv {
+
+// Builds every surface array from the surface input of the case data and releases the
+// per-surface point arrays. Stops with the geometry-error message box when a surface is
+// neither open nor closed, or when two consecutive points coincide.
+void SET_SURFACE_GEOMETRY(State& s);
+
+// Lets the GUI process one pending window event between set-up phases; a close request
+// ends the run. Does nothing without a toolkit.
+void poll_set_up(State& s);
+
+}  // namespace kolv

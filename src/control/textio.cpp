@@ -14,7 +14,8 @@ namespace kolv {
 
 // ---------------------------------------------------------------- reading
 
-TextReader::TextReader(const std::string& path) : path_(path), in_(path) {
+TextReader::TextReader(const std::string& path, TextLines text_lines)
+    : path_(path), in_(path), text_lines_(text_lines) {
   if (!in_) throw FatalError(path + ": cannot open the file for reading (" + std::strerror(errno) + ")");
 }
 
@@ -65,6 +66,7 @@ void TextReader::begin(const std::string& what) {
     pos_ = save;
     if (first.empty()) continue;              // blank line
     if (is_number_token(first)) return;       // a value line
+    if (text_lines_ == TextLines::Refuse) fail("a number, found \"" + first + "\"");
     // A text line unless it begins like a number that is malformed.
     char c = first[0];
     if (std::isdigit(static_cast<unsigned char>(c)) || ((c == '-' || c == '+' || c == '.') && first.size() > 1 &&
@@ -107,6 +109,15 @@ float TextReader::get_real() {
   if (std::fabs(v) > 3.4e38) fail("a number within single precision");
   return static_cast<float>(v);
 }
+
+int32_t TextReader::read_int_in(const std::string& what, int32_t lo, int32_t hi) {
+  int32_t v = read_int(what);
+  if (v < lo || v > hi)
+    reject(what + " from " + std::to_string(lo) + " to " + std::to_string(hi) + " (found " + std::to_string(v) + ")");
+  return v;
+}
+
+void TextReader::reject(const std::string& expected) const { fail_input(path_, line_no_, expected); }
 
 void TextReader::skip_lines(int n) {
   for (int i = 0; i < n; ++i) next_line();

@@ -19,13 +19,19 @@
 
 namespace kolv {
 
+// How a read treats a line that does not begin with a number: Skip passes over it as a
+// text line; Refuse makes it an error (files whose text lines are skipped explicitly
+// with skip_lines, so that every value line must hold its value).
+enum class TextLines { Skip, Refuse };
+
 class TextReader {
  public:
   // Opens the file; a missing or unreadable file is a fatal error naming it.
-  explicit TextReader(const std::string& path);
+  explicit TextReader(const std::string& path, TextLines text_lines = TextLines::Skip);
 
-  // Starts a new read: moves to the next line that holds a number (text lines are
-  // skipped). `what` names the value expected, for the error message.
+  // Starts a new read: moves to the next line that holds a number (blank lines are
+  // passed over; text lines skipped or refused). `what` names the value expected, for
+  // the error message.
   void begin(const std::string& what);
   // The next number of the current read (from further lines when the line is used up).
   int32_t get_int();
@@ -36,6 +42,11 @@ class TextReader {
   int32_t read_int(const std::string& what) { begin(what); return get_int(); }
   float read_real(const std::string& what) { begin(what); return get_real(); }
   double read_double(const std::string& what) { begin(what); return get_double(); }
+  // A read of one integer that must lie in lo..hi (counts, codes).
+  int32_t read_int_in(const std::string& what, int32_t lo, int32_t hi);
+
+  // Rejects the value just read: names the file, its line and what was expected.
+  [[noreturn]] void reject(const std::string& expected) const;
 
   // Skips the next n lines whatever they hold (the header of KOLV.DAT).
   void skip_lines(int n);
@@ -57,6 +68,7 @@ class TextReader {
   size_t pos_ = 0;
   int line_no_ = 0;
   std::string what_;
+  TextLines text_lines_;
 };
 
 // True when a token reads as a number in free format (integer or real, with optional

@@ -1,8 +1,15 @@
 #include "results/output.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "control/state.h"
+#include "control/textio.h"
+#include "engine/sampling.h"
+#include "engine/store.h"
+#include "results/tecplot.h"
 
 namespace kolv {
 
@@ -161,6 +168,153 @@ int32_t cell_properties(State& s, int32_t c, float volume, float x, float y) {
     for (int32_t i = 3; i <= 18 + nsp; ++i) v(i, c) = 0;
   }
   return ic;
+}
+
+namespace {
+
+// Tecplot output is switched on the output panel; it starts enabled and the panel
+// selection is not part of this build's display state yet.
+bool tecplot_enabled(const State&) { return true; }
+
+// Steps 2 and 3: the surface table and the surface file.
+void surface_output(State& s, bool tecplot) {
+  const GeometryState& g = s.geom;
+  const int32_t nsp = s.gas.SPECIES_COUNT;
+  TecplotText t;
+  if (s.cas.SURFACE_COUNT > 0) surface_variables(t, nsp);
+  std::vector<float> rec(static_cast<size_t>(9 + nsp));
+  for (int32_t surf = 1; surf <= s.cas.SURFACE_COUNT; ++surf) {
+    const int32_t count = g.SURF_ELEMENT_COUNT(1, surf);
+    const int32_t offset = g.SURF_ELEMENT_COUNT(2, surf);
+    t.zone(count);
+    for (int32_t j = 1; j <= count; ++j) {
+      const int32_t e = offset + j;
+      surface_element_properties(s, surf, j, e, g.EL_DATA(7, e), g.EL_DATA(8, e));
+      for (int i = 1; i <= 9; ++i) rec[static_cast<size_t>(i - 1)] = s.res.VARS(i, surf, j);
+      for (int32_t L = 1; L <= nsp; ++L) rec[static_cast<size_t>(8 + L)] = static_cast<float>(s.eng.SURF_SAMPLE(0, e, L));
+      t.record(rec.data(), 9 + nsp, SURFACE_VALUES_PER_LINE);
+    }
+  }
+  if (tecplot) write_output_file(surface_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT), t.text());
+}
+
+// Steps 5 to 7: the flow table, the flags of the cells written, and the flowfield file
+// with the cell zone and one zone per boundary polygon.
+void flowfield_output(State& s, bool tecplot, std::vector<int32_t>& ic) {
+  const GeometryState& g = s.geom;
+  const int32_t nsp = s.gas.SPECIES_COUNT;
+  const int32_t ncell = g.CELL_COUNT;
+  ic.assign(static_cast<size_t>(ncell) + 1, 1);
+  int32_t good = ncell;
+  s.count.WORST_SEPARATION_RATIO = 0;
+  for (int32_t c = 1; c <= ncell; ++c) {
+    ic[static_cast<size_t>(c)] = cell_properties(s, c, g.RCELL(1, c), g.RCELL(2, c), g.RCELL(3, c));
+    if (ic[static_cast<size_t>(c)] == 0) good -= 1;
+  }
+  if (!tecplot) return;
+  TecplotText t;
+  flowfield_variables(t, nsp);
+  t.zone(good);
+  const Array2<float>& var = s.res.VAR;
+  std::vector<float> rec(static_cast<size_t>(16 + nsp));
+  for (int32_t c = 1; c <= ncell; ++c) {
+    if (ic[static_cast<size_t>(c)] != 1) continue;
+    for (int i = 1; i <= 16; ++i) rec[static_cast<size_t>(i - 1)] = var(i, c);
+    for (int32_t L = 1; L <= nsp; ++L) rec[static_cast<size_t>(15 + L)] = var(18 + L, c);
+    t.record(rec.data(), 16 + nsp, FLOWFIELD_VALUES_PER_LINE);
+  }
+  // A point with no adjacent cell repeats the values of the point before it (zeros
+  // for the very first point).
+  std::vector<float> point(static_cast<size_t>(16 + nsp), 0.0f);
+  auto value = [&](int32_t c1, int32_t c2, int32_t i) {
+    if (c1 >= 1 && c2 >= 1) return 0.5f * (var(i, c1) + var(i, c2));
+    return var(i, c1 >= 1 ? c1 : c2);
+  };
+  for (int32_t p = 1; p <= g.POLYGON_COUNT; ++p) {
+    const int32_t count = g.POLYGON_TABLE(1, p);
+    if (count < 1) continue;
+    t.zone(count);
+    for (int32_t k = 1; k <= count; ++k) {
+      const int32_t b = g.POLYGON_TABLE(2, p) + k;
+      const int32_t c1 = g.NBPT(1, b), c2 = g.NBPT(2, b);
+      point[0] = g.PBPT(1, b);
+      point[1] = g.PBPT(2, b);
+      if (c1 >= 1 || c2 >= 1) {
+        for (int i = 3; i <= 16; ++i) point[static_cast<size_t>(i - 1)] = value(c1, c2, i);
+        for (int32_t L = 1; L <= nsp; ++L) point[static_cast<size_t>(15 + L)] = value(c1, c2, 18 + L);
+      }
+      t.record(point.data(), 16 + nsp, FLOWFIELD_VALUES_PER_LINE);
+    }
+  }
+  write_output_file(flowfield_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT), t.text());
+}
+
+// Step 8: new cell time intervals from the mean collision times, and the overall step.
+void renew_time_steps(State& s, const std::vector<int32_t>& ic) {
+  float& dtm = s.clock.DTM;
+  dtm = 2.0f * dtm;
+  const float cap = 2.0f * s.clock.INITIAL_DTM;
+  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
+    const float mct = s.res.VAR(14, c);
+    if (ic[static_cast<size_t>(c)] != 1 || !(mct > 0.0f)) continue;
+    float h = mct / (2.0f * static_cast<float>(s.cas.MOVES_PER_COLLISION_TIME));
+    if (h > cap) h = cap;
+    s.geom.RCELL(10, c) = h;
+    if (2.0f * h < dtm) dtm = 2.0f * h;
+  }
+}
+
+// Step 10: once the flow is nearly steady, finer time steps and (once) more molecules.
+void molecule_number_control(State& s) {
+  Clocks& k = s.clock;
+  CaseParams& cas = s.cas;
+  const int32_t n = s.count.MOLECULE_COUNT;
+  const int32_t d = std::abs(n - s.res.LAST_OUTPUT_MOLECULES);
+  if (k.FLOW_TIME > 0.5f * k.STEADY_FLOW_TIME && cas.MOVES_PER_COLLISION_TIME < 5 &&
+      static_cast<float>(d) / static_cast<float>(n) < 0.01f)
+    k.STEADY_FLOW_TIME = k.FLOW_TIME / 0.85f;
+  s.res.LAST_OUTPUT_MOLECULES = n;
+  if (k.FLOW_TIME > 0.84f * k.STEADY_FLOW_TIME && cas.MOVES_PER_COLLISION_TIME < 5) {
+    k.DTM = static_cast<float>(cas.MOVES_PER_COLLISION_TIME) * k.DTM / 6.0f;
+    cas.MOVES_PER_COLLISION_TIME = 6;
+    if (static_cast<float>(n) < 0.75f * static_cast<float>(cas.MAX_MOLECULES)) {
+      const float f = 0.75f * static_cast<float>(cas.MAX_MOLECULES) / static_cast<float>(n);
+      s.res.LOG_MESSAGE = "Molecules are being increased by factor " + format_fortran(f, "(G12.6)");
+      SCALE_MOLECULE_NUMBER(s, f);
+      cas.FNUM = cas.FNUM / f;
+    }
+  }
+}
+
+// Step 11: a sample whose molecule number has drifted too far is started again.
+void drift_test(State& s) {
+  const int32_t n = s.count.MOLECULE_COUNT;
+  const float d = static_cast<float>(std::abs(n - s.count.SAMPLE_START_COUNT));
+  const bool young = s.clock.FLOW_TIME - s.count.SAMPLE_START_TIME < s.count.SAMPLE_START_TIME;
+  const float limit = (young ? 6.0f : 8.0f) * std::sqrt(static_cast<float>(n));
+  if (d > limit) {
+    s.res.LOG_MESSAGE = young ? "Sample reset due to molecule number change by six standard deviations"
+                              : "Sample reset due to molecule number change by eight standard deviations";
+    RESET_SAMPLE(s);
+  }
+}
+
+}  // namespace
+
+void OUTPUT_STEP(State& s) {
+  s.count.OUTPUT_COUNT += 1;
+  const bool tecplot = tecplot_enabled(s);
+  surface_output(s, tecplot);
+  std::vector<int32_t> ic;
+  flowfield_output(s, tecplot, ic);
+  renew_time_steps(s, ic);
+  s.clock.NEXT_OUTPUT_TIME += s.clock.OUTPUT_PERIOD;
+  s.clock.NEXT_SAMPLE_TIME += s.clock.SAMPLE_SKIP_TIME;
+  if (s.sw.GUI_MODE == 1) molecule_number_control(s);
+  drift_test(s);
+  // The surface distribution, molecule-number history and flowfield displays are
+  // redrawn here once the displays exist.
+  if (s.sw.STEADY_SAMPLING == 0 || s.clock.FLOW_TIME < s.clock.STEADY_FLOW_TIME) RESET_SAMPLE(s);
 }
 
 }  // namespace kolv

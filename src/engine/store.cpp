@@ -33,18 +33,16 @@ void copy_molecule(EngineState& e, int32_t a, int32_t b) {
             e.MOL_TIME, e.MOL_IDX, e.MOL_VIB, b);
 }
 
-// Allotment of a cell from the layout rule, at least one slot so that every block can
-// take a molecule and grow.
-int32_t allotment(int32_t base, int32_t count) {
-  int32_t a = static_cast<int32_t>(static_cast<float>(base) + static_cast<float>(count) * BLOCK_GROWTH);
-  return a > 0 ? a : 1;
-}
-
 void check_io(bool ok) {
   if (!ok) throw FatalError("INPUT/OUTPUT ERROR ON A MOLECULE SCRATCH FILE");
 }
 
 }  // namespace
+
+int32_t cell_allotment(int32_t base, int32_t count) {
+  const int32_t a = static_cast<int32_t>(static_cast<float>(base) + static_cast<float>(count) * BLOCK_GROWTH);
+  return a > 0 ? a : 1;  // every block can take a molecule and grow
+}
 
 int32_t index_cell_count(const State& s) { return s.eng.CELL_SLOTS.extent(1); }
 
@@ -74,7 +72,7 @@ void INDEX_ALL_MOLECULES(State& s) {
   const int32_t base = s.cas.MNM / ncell;
   int32_t sum = 0;
   for (int32_t c = 1; c <= ncell; ++c) {
-    e.CELL_SLOTS(3, c) = allotment(base, e.CELL_SLOTS(2, c));
+    e.CELL_SLOTS(3, c) = cell_allotment(base, e.CELL_SLOTS(2, c));
     e.CELL_SLOTS(1, c) = sum;
     sum += e.CELL_SLOTS(3, c);
     e.CELL_SLOTS(2, c) = 0;

@@ -8,6 +8,9 @@ namespace kolv {
 
 struct State;
 
+// Slots reserved for a cell holding `count` molecules, `base` = MNM / CELL_COUNT: the
+// layout rule of the index, never below one slot.
+int32_t cell_allotment(int32_t base, int32_t count);
 // Cell count of the index (the number of active cells).
 int32_t index_cell_count(const State& s);
 // Allocates the molecule arrays with MNM slots and CELL_XREF with XREF_SIZE entries

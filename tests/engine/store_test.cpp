@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "control/state.h"
+#include "engine_fixture.h"
 
 namespace kolv {
 namespace {
@@ -40,25 +41,7 @@ int32_t add_molecule(State& s, int32_t c) {
   return m;
 }
 
-// Every molecule is listed exactly once, in the block of its cell, and blocks do not overlap.
-void expect_consistent(const State& s) {
-  const EngineState& e = s.eng;
-  const int32_t ncell = index_cell_count(s);
-  int32_t listed = 0;
-  for (int32_t c = 1; c <= ncell; ++c) {
-    ASSERT_LE(e.CELL_SLOTS(2, c), e.CELL_SLOTS(3, c)) << "cell " << c;
-    if (c < ncell) ASSERT_GE(e.CELL_SLOTS(1, c + 1), e.CELL_SLOTS(1, c) + e.CELL_SLOTS(3, c));
-    listed += e.CELL_SLOTS(2, c);
-  }
-  ASSERT_LE(e.CELL_SLOTS(1, ncell) + e.CELL_SLOTS(3, ncell), e.XREF_SIZE);
-  ASSERT_EQ(listed, s.count.MOLECULE_COUNT);
-  for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) {
-    const int32_t c = e.MOL_IDX(2, m), k = e.MOL_IDX(1, m);
-    ASSERT_EQ(e.CELL_XREF(k), m);
-    ASSERT_GT(k, e.CELL_SLOTS(1, c));
-    ASSERT_LE(k, e.CELL_SLOTS(1, c) + e.CELL_SLOTS(2, c));
-  }
-}
+void expect_consistent(const State& s) { test::expect_index_consistent(s); }
 
 TEST(Store, RandomAddsMovesAndRemovalsKeepTheIndexConsistent) {
   // Tiny allotments force block growth, shifting and full rebuilds inside ADD_TO_CELL.

@@ -1,0 +1,337 @@
+#include "engine/collisions.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "control/errors.h"
+#include "control/state.h"
+#include "engine/reactions.h"
+#include "engine/store.h"
+
+namespace kolv {
+
+namespace {
+
+// A slot 1..n drawn uniformly.
+inline int32_t draw_slot(State& s, int32_t n) {
+  return static_cast<int32_t>((static_cast<float>(n) - 0.0001f) * s.rf()) + 1;
+}
+
+// The molecule in slot t of cell block `off`.
+inline int32_t in_block(const EngineState& e, int32_t off, int32_t t) { return e.CELL_XREF(off + t); }
+
+// A molecule that may take part: neither created in this step nor marked for removal.
+inline bool usable(const EngineState& e, int32_t m) { return e.MOL_IDX(1, m) > 0 && e.MOL_IDX(2, m) > 0; }
+
+// Molecule of sub-cell run `sub` at a position drawn only when the run holds several.
+inline int32_t from_subcell(State& s, int32_t sub) {
+  const EngineState& e = s.eng;
+  const int32_t count = e.ISCH(2, sub);
+  const int32_t pos = count == 1 ? 1 : draw_slot(s, count);
+  return e.IPS(3, e.IPS(1, e.ISCH(1, sub) + pos));
+}
+
+// Partner of the molecule in slot k of cell block `off` holding n molecules.
+int32_t draw_partner(State& s, int32_t m1, int32_t k, int32_t off, int32_t n, int32_t ns) {
+  const EngineState& e = s.eng;
+  const GeometryState& g = s.geom;
+  int32_t m2 = m1;
+  if (ns <= 1) {
+    for (int32_t draws = 0; m2 == m1 && draws < 20; ++draws) m2 = in_block(e, off, draw_slot(s, n));
+    return m2;
+  }
+  const int32_t s1 = e.IPS(2, k);
+  if (e.ISCH(2, s1) >= 2) {
+    for (int32_t draws = 0; m2 == m1 && draws < 10; ++draws) m2 = from_subcell(s, s1);
+    return m2;
+  }
+  const int32_t row = e.SUBCELL_RC(1, s1), col = e.SUBCELL_RC(2, s1);
+  auto scan = [&](const Array1<int32_t>& di, const Array1<int32_t>& dj, int32_t count, float span) {
+    const int32_t j0 = static_cast<int32_t>(span * s.rf()) + 1;
+    for (int32_t i = 0; i <= count && m2 == m1; ++i) {
+      int32_t j = j0 + i;
+      if (j > count) j -= count;
+      const int32_t cc = col + di(j), rr = row + dj(j);
+      if (cc < 1 || cc > ns || rr < 1 || rr > ns) continue;
+      const int32_t sub = (rr - 1) * ns + cc;
+      if (e.ISCH(2, sub) > 0) m2 = from_subcell(s, sub);
+    }
+  };
+  scan(g.NEIGHBOUR_DI, g.NEIGHBOUR_DJ, 8, 7.9999f);
+  if (m2 == m1) scan(g.RING_DI, g.RING_DJ, 16, 15.9999f);
+  while (m2 == m1) m2 = in_block(e, off, draw_slot(s, n));
+  return m2;
+}
+
+// Vibrational collision number of mode v of species i colliding with j at energy E.
+float vib_collision_number(const State& s, int32_t v, int32_t i, int32_t j, float omega_pq, float ec, float energy) {
+  const GasState& g = s.gas;
+  const float c2 = g.VIB_CONST(2, v, i);
+  if (c2 <= 0.0f) return g.VIB_CONST(1, v, i);
+  const float theta = g.VIB_TEMP(v, i);
+  const float omega = s.eng.PAIR_DATA(3, i, j);
+  float t = ec / ((2.5f - omega_pq) * phys::BOLTZ);
+  for (int k = 0; k < 3; ++k) {
+    const float x = theta / t;
+    const float z = x < 50.0f ? 2.0f * x / (std::exp(x) - 1.0f) : 0.0f;
+    t = energy / ((0.5f * z + 2.5f - omega) * phys::BOLTZ);
+  }
+  const float y = c2 * std::pow(t, -0.3333333f);
+  return y < 50.0f ? (g.VIB_CONST(1, v, i) / std::pow(t, omega)) * std::exp(y) : 1.0e7f;
+}
+
+// Larsen-Borgnakke exchange of molecule m (species i, partner species j); ec is the
+// collision's translational energy, updated.
+void exchange_internal(State& s, int32_t m, int32_t i, int32_t j, float omega_pq, int32_t reacted, float& ec) {
+  EngineState& e = s.eng;
+  const GasState& g = s.gas;
+  const float omega = e.PAIR_DATA(3, i, j);
+  if (g.MAX_VIB_MODES > 0) {
+    for (int32_t v = 1; v <= g.VIB_MODES(i); ++v) {
+      const float kt = phys::BOLTZ * g.VIB_TEMP(v, i);
+      const float energy = ec + static_cast<float>(e.MOL_VIB(v, m)) * kt;
+      const float zv = vib_collision_number(s, v, i, j, omega_pq, ec, energy);
+      if (reacted == 1 || s.rf() < 1.0f / zv) {
+        const int32_t lmax = static_cast<int32_t>(energy / kt);
+        float ev = 0;
+        for (;;) {
+          int32_t level = static_cast<int32_t>((static_cast<float>(lmax) + 0.99999f) * s.rf());
+          if (level > 127) level = 127;
+          e.MOL_VIB(v, m) = static_cast<int8_t>(level);
+          ev = static_cast<float>(level) * kt;
+          if (ev < energy && s.rf() < std::pow(1.0f - ev / energy, 1.5f - omega)) break;
+        }
+        ec = energy - ev;
+      }
+    }
+  }
+  const int32_t dof = g.SPECIES_INT(1, i);
+  if (dof > 0) {
+    if (reacted == 1 || s.rf() < e.PAIR_DATA(7, i, j)) {
+      const float energy = e.MOL_VEL(4, m) + ec;
+      float x = 0;
+      if (dof == 2) x = 1.0f - std::pow(s.rf(), 1.0f / (2.5f - omega));
+      else SAMPLE_ENERGY_FRACTION(s, 0.5f * static_cast<float>(dof) - 1.0f, 1.5f - omega, x);
+      e.MOL_VEL(4, m) = x * energy;
+      ec = energy - x * energy;
+    }
+  }
+}
+
+// One candidate pair of cell c (block `off`, n molecules, ns sub-cell divisions).
+void candidate_pair(State& s, int32_t c, int32_t off, int32_t n, int32_t ns) {
+  EngineState& e = s.eng;
+  GeometryState& geo = s.geom;
+  const GasState& g = s.gas;
+  const bool multi = e.MOL_IDX_COUNT == 3;
+  const bool reacting = g.REACTION_COUNT > 0;
+
+  int32_t k = 0, m1 = 0;
+  do {
+    k = draw_slot(s, n);
+    m1 = in_block(e, off, k);
+  } while (!usable(e, m1));
+  int32_t m2 = draw_partner(s, m1, k, off, n, ns);
+  // A partner marked for removal by an earlier pair of this cell is redrawn.
+  for (int32_t draws = 0; reacting && m2 != m1 && !usable(e, m2) && draws < 20; ++draws)
+    m2 = in_block(e, off, draw_slot(s, n));
+  if (reacting && !usable(e, m2)) m2 = m1;
+
+  float* v1 = &e.MOL_VEL(1, m1);
+  float* v2 = &e.MOL_VEL(1, m2);
+  const float du = v1[0] - v2[0], dv = v1[1] - v2[1], dw = v1[2] - v2[2];
+  float cr2 = du * du + dv * dv + dw * dw;
+  if (cr2 <= 1.0e-6f) {
+    geo.RCELL(12, c) += 1.0f;
+    return;
+  }
+  float cr = std::sqrt(cr2);
+  int32_t p = 1, q = 1;
+  if (multi) {
+    p = std::abs(e.MOL_IDX(3, m1));
+    q = std::abs(e.MOL_IDX(3, m2));
+  }
+  const float* pd = &e.PAIR_DATA(1, p, q);  // mr, sigma, omega, d, Tref, 1/Gamma, rot. prob.
+  const float omega = pd[2];
+  float sigma_cr = pd[1] * cr * pd[5];
+  if (omega != 0.5f) sigma_cr *= std::pow(phys::BOLTZ2 * pd[4] / (pd[0] * cr2), omega - 0.5f);
+  float& max_sigma_cr = geo.RCELL(11, c);
+  if (sigma_cr > max_sigma_cr) max_sigma_cr = sigma_cr;
+  if (s.rf() >= sigma_cr / max_sigma_cr) return;
+
+  s.count.TOTAL_COLLISIONS += 1.0;
+  if (g.SPECIES_COUNT > 1) {
+    e.PAIR_COLLISIONS(p, q) += 1.0;
+    e.PAIR_COLLISIONS(q, p) += 1.0;
+  }
+  e.CELL_COLLISIONS(c) += 1.0;
+  const float sx = e.MOL_POS(1, m1) - e.MOL_POS(1, m2), sy = e.MOL_POS(2, m1) - e.MOL_POS(2, m2);
+  e.CELL_SEPARATION(c) += static_cast<double>(std::sqrt(sx * sx + sy * sy));
+
+  const float mr = pd[0];
+  float f1 = 0.5f, f2 = 0.5f;  // mr / m(q) and mr / m(p)
+  if (multi) {
+    f1 = mr / g.SPECIES_DATA(4, q);
+    f2 = mr / g.SPECIES_DATA(4, p);
+  }
+  float vcm[3];
+  for (int d = 0; d < 3; ++d) vcm[d] = f1 * v1[d] + f2 * v2[d];
+
+  int32_t reacted = 0;
+  if (reacting && multi) {
+    TRY_REACTION(s, reacted, c, m1, m2, p, q, cr2, cr, vcm, f1, f2);
+    v1 = &e.MOL_VEL(1, m1);  // the store may have grown, and m2 may be a third body now
+    v2 = &e.MOL_VEL(1, m2);
+  }
+  if (g.SPECIES_INT(1, p) > 0 || g.SPECIES_INT(1, q) > 0) {
+    const float mrpq = e.PAIR_DATA(1, p, q), omega_pq = e.PAIR_DATA(3, p, q);
+    float ec = 0.5f * mrpq * cr2;
+    exchange_internal(s, m1, p, q, omega_pq, reacted, ec);
+    exchange_internal(s, m2, q, p, omega_pq, reacted, ec);
+    cr = std::sqrt(2.0f * ec / mrpq);
+  }
+  const float cos_chi = 2.0f * s.rf() - 1.0f;
+  const float sin_chi = std::sqrt(1.0f - cos_chi * cos_chi);
+  const float eps = 2.0f * phys::PI * s.rf();
+  const float c0 = cr * cos_chi, c1 = cr * sin_chi * std::cos(eps), c2 = cr * sin_chi * std::sin(eps);
+  // v(m1) = vcm + (mr / m(p)) c', v(m2) = vcm - (mr / m(q)) c'
+  v1[0] = vcm[0] + f2 * c0;
+  v1[1] = vcm[1] + f2 * c1;
+  v1[2] = vcm[2] + f2 * c2;
+  v2[0] = vcm[0] - f1 * c0;
+  v2[1] = vcm[1] - f1 * c1;
+  v2[2] = vcm[2] - f1 * c2;
+}
+
+// Removes the molecules of cell c marked for removal by a recombination.
+void remove_marked(State& s, int32_t c) {
+  EngineState& e = s.eng;
+  for (int32_t t = e.CELL_SLOTS(2, c); t >= 1; --t) {
+    int32_t m = e.CELL_XREF(e.CELL_SLOTS(1, c) + t);
+    if (e.MOL_IDX(1, m) < 0) REMOVE_MOLECULE(s, m, c);
+  }
+}
+
+void collide_cell(State& s, int32_t c, float dt) {
+  EngineState& e = s.eng;
+  GeometryState& g = s.geom;
+  const int32_t n = e.CELL_SLOTS(2, c);
+  float sum = 0.0f;
+  for (int32_t sp = 1; sp <= s.gas.SPECIES_COUNT; ++sp) sum += static_cast<float>(e.CELL_SAMPLE(1, c, sp));
+  float nbar = 0;
+  if (s.count.SAMPLE_COUNT < 1 || sum <= 1.0f) {
+    nbar = static_cast<float>(n);
+    if (s.sw.RADIAL_WEIGHTING == 1) {
+      const float w = g.RCELL(3, c) / s.cas.WEIGHTING_RADIUS;
+      if (w > 1.0f) nbar *= w;
+    }
+  } else {
+    nbar = sum / static_cast<float>(s.count.SAMPLE_COUNT);
+  }
+  float a = static_cast<float>(n) * 0.5f * nbar * s.cas.FNUM * g.RCELL(11, c) * dt / g.RCELL(1, c) + g.RCELL(12, c);
+  if (a < 0.0f) a = 0.0f;
+  const int32_t pairs = static_cast<int32_t>(a);
+  g.RCELL(12, c) = a - static_cast<float>(pairs);
+  if (n < 2 || pairs == 0) {
+    g.RCELL(12, c) += static_cast<float>(pairs);
+    return;
+  }
+  int32_t ns = 0, nss = 0;
+  INDEX_SUBCELLS(s, c, ns, nss);
+  const int32_t off = e.CELL_SLOTS(1, c);
+  for (int32_t k = 0; k < pairs; ++k) candidate_pair(s, c, off, n, ns);
+  if (s.gas.REACTION_COUNT > 0) remove_marked(s, c);
+}
+
+}  // namespace
+
+void SAMPLE_ENERGY_FRACTION(State& s, float a, float b, float& x) {
+  for (;;) {
+    x = s.rf();
+    float value = 0;
+    if (a < 1.0e-6f) value = std::pow(1.0f - x, b);
+    else if (b < 1.0e-6f) value = std::pow(1.0f - x, a);
+    else value = std::pow((a + b) * x / a, a) * std::pow((a + b) * (1.0f - x) / b, b);
+    if (s.rf() < value) return;
+  }
+}
+
+void INDEX_SUBCELLS(State& s, int32_t c, int32_t& NS, int32_t& NSS) {
+  EngineState& e = s.eng;
+  const GeometryState& g = s.geom;
+  const int32_t n = e.CELL_SLOTS(2, c);
+  try {
+    if (e.IPS.extent(1) < n) e.IPS.resize_last(n);
+  } catch (const std::bad_alloc&) {
+    fail_allocation("ALLOCATE", "IPS");
+  }
+  NS = static_cast<int32_t>(std::sqrt(static_cast<float>(n) / g.RCELL(8, c)));
+  if (NS <= 1) return;
+  NSS = NS * NS;
+  try {
+    if (e.ISCH.extent(1) < NSS) {
+      e.ISCH.resize_last(NSS);
+      e.SUBCELL_RC.resize_last(NSS);
+    }
+  } catch (const std::bad_alloc&) {
+    fail_allocation("ALLOCATE", "ISCH");
+  }
+  for (int32_t row = 1; row <= NS; ++row) {
+    for (int32_t col = 1; col <= NS; ++col) {
+      const int32_t sub = (row - 1) * NS + col;
+      e.SUBCELL_RC(1, sub) = row;
+      e.SUBCELL_RC(2, sub) = col;
+      e.ISCH(2, sub) = 0;
+    }
+  }
+  const float x0 = g.RCELL(4, c), y0 = g.RCELL(6, c);
+  const float fx = static_cast<float>(NS) / (g.RCELL(5, c) - x0);
+  const float fy = static_cast<float>(NS) / (g.RCELL(7, c) - y0);
+  const int32_t off = e.CELL_SLOTS(1, c);
+  for (int32_t t = 1; t <= n; ++t) {
+    const int32_t m = e.CELL_XREF(off + t);
+    int32_t col = static_cast<int32_t>(fx * (e.MOL_POS(1, m) - x0) + 1.0f);
+    int32_t row = static_cast<int32_t>(fy * (e.MOL_POS(2, m) - y0) + 1.0f);
+    col = col < 1 ? 1 : (col > NS ? NS : col);
+    row = row < 1 ? 1 : (row > NS ? NS : row);
+    const int32_t sub = (row - 1) * NS + col;
+    e.IPS(3, t) = m;
+    e.IPS(2, t) = sub;
+    e.ISCH(2, sub) += 1;
+  }
+  int32_t running = 0;
+  for (int32_t sub = 1; sub <= NSS; ++sub) {
+    e.ISCH(1, sub) = running;
+    running += e.ISCH(2, sub);
+    e.ISCH(2, sub) = 0;
+  }
+  for (int32_t t = 1; t <= n; ++t) {
+    const int32_t sub = e.IPS(2, t);
+    e.IPS(1, e.ISCH(1, sub) + ++e.ISCH(2, sub)) = t;
+  }
+}
+
+void COLLIDE_MOLECULES(State& s) {
+  GeometryState& g = s.geom;
+  const float now = s.clock.FLOW_TIME;
+  for (int32_t c = 1; c <= g.CELL_COUNT; ++c) {
+    const float h = g.RCELL(10, c);
+    if (now - g.RCELL(9, c) > h) {
+      const float dt = 2.0f * h;
+      g.RCELL(9, c) += dt;
+      collide_cell(s, c, dt);
+    }
+  }
+  if (s.gas.REACTION_COUNT > 0) {
+    EngineState& e = s.eng;
+    for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) {
+      if (e.MOL_IDX(2, m) < 0) {
+        e.MOL_IDX(2, m) = -e.MOL_IDX(2, m);
+        ADD_TO_CELL(s, e.MOL_IDX(2, m), m);
+      }
+    }
+  }
+}
+
+}  // namespace kolv

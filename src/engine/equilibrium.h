@@ -1,0 +1,21 @@
+#pragma once
+// Equilibrium sampling helpers shared by the fill, the surface interaction and the
+// stream entry, and the two special functions the gas constants need.
+#include <cstdint>
+
+namespace kolv {
+
+struct State;
+
+// Two velocity components of a Maxwellian with most probable speed `scale`.
+void NORMAL_PAIR(State& s, float& a, float& b, float scale);
+// Rotational energy (J) of species sp at `temperature` in equilibrium.
+void SAMPLE_ROTATION(State& s, int32_t sp, float temperature, float& energy);
+// Vibrational level (0..127) of mode `mode` of species sp at `temperature`.
+void SAMPLE_VIBRATION(State& s, int32_t sp, float temperature, int8_t& level, int32_t mode);
+// Error function (rational approximation, absolute error below 1.5E-7).
+float ERF(float x);
+// Gamma function (polynomial approximation).
+float GAMMA(float x);
+
+}  // namespace kolv

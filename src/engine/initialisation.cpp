@@ -1,0 +1,393 @@
+#include "engine/initialisation.h"
+
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include "control/errors.h"
+#include "control/state.h"
+#include "engine/equilibrium.h"
+#include "engine/sampling.h"
+#include "engine/store.h"
+#include "geometry/cell_location.h"
+#include "ui/toolkit.h"
+
+namespace kolv {
+
+namespace {
+
+void keep_alive(State& s) {
+  if (s.ui) s.ui->keep_alive();
+}
+
+void set_pair_data(State& s) {
+  const GasState& g = s.gas;
+  EngineState& e = s.eng;
+  const int32_t nsp = g.SPECIES_COUNT;
+  e.PAIR_DATA.allocate({7, nsp, nsp});
+  for (int32_t p = 1; p <= nsp; ++p) {
+    for (int32_t q = 1; q <= nsp; ++q) {
+      const float mp = g.SPECIES_DATA(4, p), mq = g.SPECIES_DATA(4, q);
+      const float dp = g.SPECIES_DATA(1, p), dq = g.SPECIES_DATA(1, q);
+      e.PAIR_DATA(1, p, q) = (mq / (mp + mq)) * mp;
+      e.PAIR_DATA(2, p, q) = (phys::PI / 4.0f) * (dp + dq) * (dp + dq);
+      e.PAIR_DATA(3, p, q) = 0.5f * (g.SPECIES_DATA(3, p) + g.SPECIES_DATA(3, q));
+      e.PAIR_DATA(4, p, q) = 0.5f * (dp + dq);
+      e.PAIR_DATA(5, p, q) = 0.5f * (g.SPECIES_DATA(2, p) + g.SPECIES_DATA(2, q));
+      e.PAIR_DATA(6, p, q) = 1.0f / GAMMA(2.5f - e.PAIR_DATA(3, p, q));
+      const float zp = static_cast<float>(g.SPECIES_INT(2, p));
+      const float zq = static_cast<float>(g.SPECIES_INT(2, q));
+      // Pairs without a rotational relaxation number never read entry 7; it stays 0.
+      if (zp > 1.0e-5f || zq > 1.0e-5f) e.PAIR_DATA(7, p, q) = 2.0f / (zp + zq);
+    }
+  }
+  e.SP_REDUCED_MASS = e.PAIR_DATA(1, 1, 1);
+  e.SP_CROSS_SECTION = e.PAIR_DATA(2, 1, 1);
+  e.SP_GAMMA_INV = e.PAIR_DATA(6, 1, 1);
+  e.SP_ROT_PROB = e.PAIR_DATA(7, 1, 1);
+}
+
+void set_time_steps(State& s) {
+  const EngineState& e = s.eng;
+  CaseParams& p = s.cas;
+  Clocks& k = s.clock;
+  if (p.STREAM_SPEED / p.VMP_MAX > 1.0f) k.ENTRY_INTERVAL = 0.25f * s.geom.CELL_WIDTH_X / p.STREAM_SPEED;
+  else k.ENTRY_INTERVAL = 0.25f * s.geom.CELL_WIDTH_X / p.VMP_MAX;
+  const float mfp_limit = 0.25f * e.STREAM_MFP / p.VMP_MAX;
+  if (mfp_limit < k.ENTRY_INTERVAL) k.ENTRY_INTERVAL = mfp_limit;
+  k.DTM = 0.4f * k.ENTRY_INTERVAL;
+  if (0.1f * e.STREAM_MCT < k.DTM) k.DTM = 0.1f * e.STREAM_MCT;
+  k.INITIAL_DTM = k.DTM;
+}
+
+void set_cell_times(State& s) {
+  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
+    s.geom.RCELL(9, c) = 0.0f;
+    s.geom.RCELL(10, c) = 0.5f * s.clock.DTM;
+    s.geom.RCELL(11, c) = 2.0f * s.cas.VMP_MAX * s.eng.PAIR_DATA(2, 1, 1);
+    s.geom.RCELL(12, c) = 0.0f;
+  }
+}
+
+// Signed speed ratio of the stream normal to side k, pointing into the flow.
+float side_speed_ratio(const State& s, int32_t sp, int32_t k) {
+  const float vmp = s.eng.VMP(sp);
+  switch (k) {
+    case 1: return s.cas.STREAM_U / vmp;
+    case 2: return -s.cas.STREAM_U / vmp;
+    case 3: return s.cas.STREAM_V / vmp;
+    default: return -s.cas.STREAM_V / vmp;
+  }
+}
+
+void set_entry_rates(State& s) {
+  const GeometryState& g = s.geom;
+  EngineState& e = s.eng;
+  const float rpi = std::sqrt(phys::PI);
+  for (int32_t l = 1; l <= g.ENTRY_SEGMENT_COUNT; ++l) {
+    const int32_t k = g.ENTR_SIDE(l);
+    const float x1 = g.ENTR(1, l), y1 = g.ENTR(2, l), x2 = g.ENTR(3, l), y2 = g.ENTR(4, l);
+    float a = 0;
+    if (s.sw.AXISYMMETRIC == 0) a = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+    else if (k <= 2) a = phys::PI * std::fabs(y1 * y1 - y2 * y2);
+    else a = 2.0f * phys::PI * y1 * std::fabs(x1 - x2);
+    for (int32_t sp = 1; sp <= s.gas.SPECIES_COUNT; ++sp) {
+      const float sr = side_speed_ratio(s, sp, k);
+      float f = 0;
+      if (std::fabs(sr) < 9.9f) f = (std::exp(-sr * sr) + rpi * sr * (1.0f + ERF(sr))) / (2.0f * rpi);
+      else if (sr >= 9.9f) f = sr;
+      e.ENTRY_RATE(1, sp, l) = s.gas.STREAM_FRACTION(sp) * s.cas.STREAM_DENSITY * e.VMP(sp) * a *
+                               s.clock.ENTRY_INTERVAL * f / s.cas.FNUM;
+      e.ENTRY_RATE(2, sp, l) = 0.0f;
+    }
+  }
+  for (int32_t sp = 1; sp <= s.gas.SPECIES_COUNT; ++sp) {
+    for (int32_t k = 1; k <= 4; ++k) {
+      const float sr = side_speed_ratio(s, sp, k);
+      const float a2 = sr + std::sqrt(sr * sr + 2.0f);
+      e.SIDE_SPEED_RATIO(1, sp, k) = sr;
+      e.SIDE_SPEED_RATIO(2, sp, k) = a2;
+      e.SIDE_SPEED_RATIO(3, sp, k) = 0.5f * (1.0f + sr * (2.0f * sr - a2));
+    }
+  }
+}
+
+// Places one new stream molecule of species sp at (x, y) in cell c (slot already listed).
+void fill_molecule(State& s, int32_t m, int32_t c, int32_t sp, float x, float y) {
+  EngineState& e = s.eng;
+  const GasState& g = s.gas;
+  e.MOL_POS(1, m) = x;
+  e.MOL_POS(2, m) = y;
+  e.MOL_TIME(m) = (2.0f * s.rf() - 1.0f) * s.geom.RCELL(10, c);
+  float comp[3];
+  for (float& v : comp) {
+    const float r1 = s.rf();
+    const float r2 = s.rf();
+    v = std::sqrt(-std::log(r1)) * std::sin(2.0f * phys::PI * r2);
+  }
+  e.MOL_VEL(1, m) = e.VMP(sp) * comp[0] + s.cas.STREAM_U;
+  e.MOL_VEL(2, m) = e.VMP(sp) * comp[1] + s.cas.STREAM_V;
+  e.MOL_VEL(3, m) = e.VMP(sp) * comp[2];
+  if (e.MOL_VEL_COUNT == 4) {
+    e.MOL_VEL(4, m) = 0.0f;
+    if (g.SPECIES_INT(1, sp) > 0) SAMPLE_ROTATION(s, sp, s.cas.STREAM_TEMPERATURE, e.MOL_VEL(4, m));
+  }
+  if (g.MAX_VIB_MODES > 0) {
+    for (int32_t k = 1; k <= g.MAX_VIB_MODES; ++k) e.MOL_VIB(k, m) = 0;
+    for (int32_t k = 1; k <= g.VIB_MODES(sp); ++k)
+      SAMPLE_VIBRATION(s, sp, s.cas.STREAM_TEMPERATURE, e.MOL_VIB(k, m), k);
+  }
+}
+
+void fill_cells(State& s) {
+  EngineState& e = s.eng;
+  const GeometryState& g = s.geom;
+  const int32_t a0 = s.cas.MNM / g.CELL_COUNT;
+  float carried = 0.0f;
+  for (int32_t c = 1; c <= g.CELL_COUNT; ++c) {
+    e.CELL_SLOTS(1, c) = c == 1 ? 0 : e.CELL_SLOTS(1, c - 1) + e.CELL_SLOTS(3, c - 1);
+    e.CELL_SLOTS(2, c) = 0;
+    for (int32_t sp = 1; sp <= s.gas.SPECIES_COUNT; ++sp) {
+      float n = g.RCELL(1, c) * s.cas.STREAM_DENSITY * s.gas.STREAM_FRACTION(sp) / s.cas.FNUM;
+      if (n < 0.0f) n = 0.0f;
+      if (s.sw.RADIAL_WEIGHTING == 1) {
+        float w = g.RCELL(3, c) / s.cas.WEIGHTING_RADIUS;
+        if (w < 1.0f) w = 1.0f;
+        n /= w;
+      }
+      n += carried;
+      const int32_t whole = static_cast<int32_t>(n);
+      const int32_t target = s.count.MOLECULE_COUNT + whole;
+      carried = n - static_cast<float>(whole);
+      const float xlo = g.RCELL(4, c), xhi = g.RCELL(5, c), ylo = g.RCELL(6, c), yhi = g.RCELL(7, c);
+      int32_t tries = 0;
+      while (s.count.MOLECULE_COUNT < target && tries < 100) {
+        const float x = xlo + s.rf() * (xhi - xlo);
+        const float y = ylo + s.rf() * (yhi - ylo);
+        int32_t cell_number = 0;
+        FIND_CELL(s, cell_number, x, y);
+        tries += 1;
+        if (cell_number < 1 || g.ICELL(2, cell_number) != c) continue;
+        make_room(s);  // an overfull fill grows the store instead of stopping the run
+        const int32_t m = ++s.count.MOLECULE_COUNT;
+        tries = 0;
+        const int32_t k = e.CELL_SLOTS(1, c) + ++e.CELL_SLOTS(2, c);
+        if (k > e.XREF_SIZE) {  // only when there are fewer slots than cells
+          e.CELL_XREF.resize_last(k);
+          e.XREF_SIZE = k;
+        }
+        e.MOL_IDX(1, m) = k;
+        e.CELL_XREF(k) = m;
+        e.MOL_IDX(2, m) = c;
+        if (e.MOL_IDX_COUNT == 3) e.MOL_IDX(3, m) = sp;
+        fill_molecule(s, m, c, sp, x, y);
+      }
+      e.CELL_SLOTS(3, c) = cell_allotment(a0, e.CELL_SLOTS(2, c));
+    }
+    if (c % 1000 == 0) keep_alive(s);
+  }
+}
+
+void set_delay_buffer(State& s) {
+  EngineState& e = s.eng;
+  int32_t cap = s.cas.MNM / 250;
+  if (cap < 100) cap = 100;
+  e.DELAY_CAPACITY = cap;
+  try {
+    e.DELAY_POS.allocate({2, cap});
+    e.DELAY_VEL.allocate({e.MOL_VEL_COUNT, cap});
+    e.DELAY_TIME.allocate({cap});
+    e.DELAY_IDX.allocate({e.MOL_IDX_COUNT, cap});
+    if (s.gas.MAX_VIB_MODES > 0) e.DELAY_VIB.allocate({s.gas.MAX_VIB_MODES, cap});
+  } catch (const std::bad_alloc&) {
+    fail_allocation("ALLOCATE", "DELAY BUFFER MOLECULES");
+  }
+  e.DELAY_COUNT = 0;
+  if (s.count.MOLECULE_COUNT <= cap) return;
+  for (int32_t k = 1; k <= cap; ++k) {
+    int32_t m = static_cast<int32_t>(static_cast<float>(s.count.MOLECULE_COUNT) * s.rf());
+    if (m == 0) m = 1;
+    e.DELAY_POS(1, k) = e.MOL_POS(1, m);
+    e.DELAY_POS(2, k) = e.MOL_POS(2, m);
+    for (int32_t i = 1; i <= e.MOL_VEL_COUNT; ++i) e.DELAY_VEL(i, k) = e.MOL_VEL(i, m);
+    for (int32_t i = 1; i <= e.MOL_IDX_COUNT; ++i) e.DELAY_IDX(i, k) = e.MOL_IDX(i, m);
+    for (int32_t i = 1; i <= s.gas.MAX_VIB_MODES; ++i) e.DELAY_VIB(i, k) = e.MOL_VIB(i, m);
+    e.DELAY_TIME(k) = e.MOL_TIME(m);
+  }
+  e.DELAY_COUNT = cap;
+}
+
+void set_clocks(State& s) {
+  Clocks& k = s.clock;
+  k.FLOW_TIME = 0.0f;
+  k.TIME_LIMIT = 100000.0f * s.cas.REFERENCE_TIME;
+  k.OUTPUT_PERIOD = k.NEXT_OUTPUT_TIME = s.cas.OUTPUT_INTERVAL * s.cas.REFERENCE_TIME;
+  const float span = k.NEXT_OUTPUT_TIME * s.cas.AVERAGING_FRACTION;
+  k.SAMPLE_INTERVAL = span / static_cast<float>(s.cas.SAMPLES_PER_OUTPUT);
+  k.SAMPLE_SKIP_TIME = k.NEXT_OUTPUT_TIME - span;
+  k.NEXT_SAMPLE_TIME = k.SAMPLE_SKIP_TIME + k.SAMPLE_INTERVAL;
+  k.STEADY_FLOW_TIME = static_cast<float>(s.cas.STEADY_AFTER_OUTPUTS) * k.NEXT_OUTPUT_TIME;
+  s.count.OUTPUT_COUNT = 0;
+  k.ENTRY_TIME = k.ENTRY_INTERVAL;
+}
+
+void allocate_property_tables(State& s) {
+  const int32_t nsp = s.gas.SPECIES_COUNT;
+  int32_t most = 1;
+  for (int32_t surf = 1; surf <= s.cas.SURFACE_COUNT; ++surf)
+    if (s.geom.SURF_ELEMENT_COUNT(1, surf) > most) most = s.geom.SURF_ELEMENT_COUNT(1, surf);
+  try {
+    s.res.VAR.allocate({nsp + 19, s.geom.CELL_COUNT}, {0, 1});
+    s.res.VARS.allocate({nsp + 10, s.cas.SURFACE_COUNT > 0 ? s.cas.SURFACE_COUNT : 1, most}, {0, 1, 1});
+  } catch (const std::bad_alloc&) {
+    fail_allocation("ALLOCATE", "VAR,VARS  1");
+  }
+}
+
+void show_molecule_count(State& s) {
+  if (!s.ui) return;
+  Canvas& cv = s.ui->canvas();
+  const std::string label = "Initial number of molecules";
+  cv.text(100, 2700, label);
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%10d", s.count.MOLECULE_COUNT);
+  cv.text(150 + cv.text_width(label), 2700, digits);
+  s.ui->refresh();
+}
+
+}  // namespace
+
+void set_stream_constants(State& s) {
+  const GasState& g = s.gas;
+  EngineState& e = s.eng;
+  CaseParams& p = s.cas;
+  const int32_t nsp = g.SPECIES_COUNT;
+  const float t = p.STREAM_TEMPERATURE, n = p.STREAM_DENSITY;
+  float mean_mass = 0.0f, dof_sum = 0.0f;
+  p.VMP_MAX = 0.0f;
+  for (int32_t sp = 1; sp <= nsp; ++sp) {
+    mean_mass += g.STREAM_FRACTION(sp) * g.SPECIES_DATA(4, sp);
+    dof_sum += g.STREAM_FRACTION(sp) * static_cast<float>(g.SPECIES_INT(1, sp) + 3);
+    e.VMP(sp) = std::sqrt(2.0f * phys::BOLTZ * t / g.SPECIES_DATA(4, sp));
+    if (e.VMP(sp) > p.VMP_MAX) p.VMP_MAX = e.VMP(sp);
+  }
+  p.STREAM_MASS_DENSITY = n * mean_mass;
+  p.STREAM_PRESSURE = n * phys::BOLTZ * t;
+  p.STREAM_SPEED = std::sqrt(p.STREAM_U * p.STREAM_U + p.STREAM_V * p.STREAM_V);
+  const float gamma = (dof_sum + 2.0f) / dof_sum;
+  p.STREAM_MACH = p.STREAM_SPEED / std::sqrt(gamma * phys::BOLTZ * t / mean_mass);
+  set_pair_data(s);
+  if (g.REACTION_COUNT > 0) SET_REACTION_COEFFICIENTS(s);
+
+  float mfp = 0.0f, rate = 0.0f;
+  const float rpi = std::sqrt(phys::PI);
+  for (int32_t sp = 1; sp <= nsp; ++sp) {
+    float nu = 0.0f;
+    for (int32_t q = 1; q <= nsp; ++q) {
+      const float d = e.PAIR_DATA(4, sp, q), tref = e.PAIR_DATA(5, sp, q);
+      nu += 2.0f * rpi * d * d * n * g.STREAM_FRACTION(q) *
+            std::pow(t / tref, 1.0f - e.PAIR_DATA(3, sp, q)) *
+            std::sqrt(2.0f * phys::BOLTZ * tref / e.PAIR_DATA(1, sp, q));
+    }
+    mfp += g.STREAM_FRACTION(sp) * (2.0f / rpi) * e.VMP(sp) / nu;
+    rate += g.STREAM_FRACTION(sp) * nu;
+  }
+  e.STREAM_MFP = mfp;
+  e.STREAM_MCT = 1.0f / rate;
+}
+
+void SET_REACTION_COEFFICIENTS(State& s) {
+  GasState& g = s.gas;
+  const EngineState& e = s.eng;
+  const int32_t nsp = g.SPECIES_COUNT;
+  for (int32_t n = 1; n <= g.REACTION_DIM; ++n)
+    for (int32_t j = 1; j <= nsp; ++j)
+      for (int32_t k = 1; k <= nsp; ++k)
+        if (g.PAIR_REACTIONS(n, k, j) == 0) g.PAIR_REACTIONS(n, k, j) = g.PAIR_REACTIONS(n, j, k);
+  for (int32_t r = 1; r <= g.REACTION_COUNT; ++r) {
+    const int32_t i = g.REACTANTS(1, r), j = g.REACTANTS(2, r);
+    const float a = i == j ? 2.0f : 1.0f;
+    const float tref = e.PAIR_DATA(5, i, j), omega = e.PAIR_DATA(3, i, j);
+    float x = a * std::sqrt(phys::PI) * g.REACTION_DATA(3, r) * std::pow(tref, g.REACTION_DATA(4, r)) /
+              (2.0f * e.PAIR_DATA(2, i, j));
+    x = x * 1.0e-10f * std::sqrt(e.PAIR_DATA(1, i, j) / (2.0f * phys::BOLTZ * tref));
+    if (g.PRODUCT_COUNT(1, r) + g.PRODUCT_COUNT(2, r) < 2) {
+      float y = g.REACTION_DATA(4, r) + 1.5f;
+      if (y < 1.0e-6f) y = 1.0e-6f;
+      g.REACTION_DATA(6, r) = GAMMA(2.5f - omega) * x / GAMMA(y);
+    } else {
+      float y = g.REACTION_DATA(4, r) + g.REACTION_DATA(1, r) + 1.5f;
+      if (y < 1.0e-6f) y = 1.0e-6f;
+      const float z = g.REACTION_DATA(1, r) + 2.5f - omega;
+      g.REACTION_DATA(6, r) =
+          GAMMA(z) * x / (GAMMA(y) * std::pow(phys::BOLTZ * tref, g.REACTION_DATA(4, r) - 1.0f + omega));
+    }
+  }
+}
+
+void INITIALISE_FLOW(State& s) {
+  EngineState& e = s.eng;
+  GasState& g = s.gas;
+  const int32_t nsp = g.SPECIES_COUNT;
+  const int32_t nseg = s.geom.ENTRY_SEGMENT_COUNT > 0 ? s.geom.ENTRY_SEGMENT_COUNT : 1;
+  try {
+    e.VMP.allocate({nsp});
+    e.ENTRY_RATE.allocate({2, nsp, nseg});
+    e.SIDE_SPEED_RATIO.allocate({3, nsp, 4});
+    e.PAIR_COLLISIONS.allocate({nsp, nsp});
+  } catch (const std::bad_alloc&) {
+    fail_allocation("ALLOCATE", "VMP");
+  }
+  Counters& n = s.count;
+  n.TOTAL_COLLISIONS = n.TOTAL_MOVES = n.TOTAL_SURFACE_HITS = n.TOTAL_ENTERED = n.TOTAL_EXITED = 0.0;
+  n.ROUNDOFF_REMOVALS = 0;
+
+  set_stream_constants(s);
+  set_time_steps(s);
+  set_cell_times(s);
+  set_entry_rates(s);
+  keep_alive(s);
+
+  e.MOL_VEL_COUNT = 3;
+  for (int32_t sp = 1; sp <= nsp; ++sp)
+    if (g.SPECIES_INT(1, sp) > 0) e.MOL_VEL_COUNT = 4;
+  e.MOL_IDX_COUNT = nsp > 1 ? 3 : 2;
+  e.XREF_SIZE = static_cast<int32_t>(6.0f * static_cast<float>(s.cas.MNM));
+  allocate_molecule_arrays(s, g.MAX_VIB_MODES, "INITIAL MOLECULES");
+  allocate_sample_arrays(s);
+  try {
+    e.CELL_SLOTS.allocate({3, s.geom.CELL_COUNT});
+  } catch (const std::bad_alloc&) {
+    fail_allocation("ALLOCATE", "RCELL");
+  }
+  n.MOLECULE_COUNT = 0;
+  fill_cells(s);
+  keep_alive(s);
+  show_molecule_count(s);
+  n.SAMPLE_START_COUNT = n.MOLECULE_COUNT;
+
+  e.HISTORY.allocate({2, 200});
+  e.HISTORY(1, 1) = 0.0f;
+  e.HISTORY(2, 1) = static_cast<float>(n.MOLECULE_COUNT);
+  e.HISTORY_NEXT = 2;
+
+  if (s.sw.RADIAL_WEIGHTING == 1 && s.sw.STEADY_SAMPLING == 1) set_delay_buffer(s);
+
+  const int32_t p = 2 * s.cas.MNM / s.geom.CELL_COUNT;
+  const int32_t q = static_cast<int32_t>(std::sqrt(static_cast<float>(p)));
+  try {
+    e.IPS.allocate({3, p > 1 ? p : 1});
+    e.ISCH.allocate({2, 2 * q > 1 ? 2 * q : 1});
+    e.SUBCELL_RC.allocate({2, 2 * q > 1 ? 2 * q : 1});
+  } catch (const std::bad_alloc&) {
+    fail_allocation("ALLOCATE", "INITIAL MOLECULES");
+  }
+  set_clocks(s);
+  allocate_property_tables(s);
+  RESET_SAMPLE(s);
+  if (s.ui)
+    s.ui->message_box("The flow simulation will now start from zero time.", "Initialization Complete",
+                      Icon::Information);
+}
+
+}  // namespace kolv

@@ -1,0 +1,81 @@
+#include "engine/sampling.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "control/errors.h"
+#include "control/state.h"
+
+namespace kolv {
+
+void allocate_sample_arrays(State& s) {
+  EngineState& e = s.eng;
+  const int32_t nsp = s.gas.SPECIES_COUNT, ncell = s.geom.CELL_COUNT;
+  const int32_t nel = s.geom.ELEMENT_COUNT > 0 ? s.geom.ELEMENT_COUNT : 1;
+  const int32_t nsurf = s.cas.SURFACE_COUNT > 0 ? s.cas.SURFACE_COUNT : 1;
+  try {
+    e.CELL_SAMPLE.allocate({s.gas.MAX_VIB_MODES + 9, ncell, nsp}, {0, 1, 1});
+    e.CELL_COLLISIONS.allocate({ncell});
+    e.CELL_SEPARATION.allocate({ncell});
+    e.SURF_SAMPLE.allocate({7, nel, nsp}, {0, 1, 1});
+    e.SURF_TEMP_SAMPLE.allocate({2, nel});
+    e.SURF_FORCE_SAMPLE.allocate({3, nsurf});
+    e.PAIR_COLLISIONS.allocate({nsp, nsp});
+  } catch (const std::bad_alloc&) {
+    fail_allocation("ALLOCATE", "RCELL");
+  }
+}
+
+void RESET_SAMPLE(State& s) {
+  EngineState& e = s.eng;
+  s.count.SAMPLE_COUNT = 0;
+  s.count.SAMPLE_START_TIME = s.clock.FLOW_TIME;
+  s.count.SAMPLE_START_COUNT = s.count.MOLECULE_COUNT;
+  e.CELL_COLLISIONS.fill(0.0);
+  e.CELL_SEPARATION.fill(0.0);
+  e.CELL_SAMPLE.fill(0.0);
+  e.SURF_SAMPLE.fill(0.0);
+  e.SURF_TEMP_SAMPLE.fill(0.0);
+  e.SURF_FORCE_SAMPLE.fill(0.0);
+  s.count.REACTION_TALLY.fill(0.0);
+  e.PAIR_COLLISIONS.fill(0.0);
+}
+
+void SAMPLE_FLOW(State& s) {
+  EngineState& e = s.eng;
+  s.count.SAMPLE_COUNT += 1;
+  const bool weighted = s.sw.RADIAL_WEIGHTING == 1;
+  const float wr = s.cas.WEIGHTING_RADIUS;
+  const bool rot = e.MOL_VEL_COUNT == 4;
+  const bool multi = e.MOL_IDX_COUNT == 3;
+  const bool vib = s.gas.MAX_VIB_MODES > 0;
+  const int32_t nmol = s.count.MOLECULE_COUNT;
+  for (int32_t m = 1; m <= nmol; ++m) {
+    const int32_t c = std::abs(e.MOL_IDX(2, m));
+    const int32_t sp = multi ? std::abs(e.MOL_IDX(3, m)) : 1;
+    const float y = e.MOL_POS(2, m);
+    const double w = (weighted && y > wr) ? static_cast<double>(y / wr) : 1.0;
+    const double u = e.MOL_VEL(1, m), v = e.MOL_VEL(2, m), ww = e.MOL_VEL(3, m);
+    double* cs = &e.CELL_SAMPLE(0, c, sp);
+    cs[0] += 1.0;
+    cs[1] += w;
+    cs[2] += w * u;
+    cs[3] += w * v;
+    cs[4] += w * ww;
+    cs[5] += w * u * u;
+    cs[6] += w * v * v;
+    cs[7] += w * ww * ww;
+    if (rot) cs[8] += w * e.MOL_VEL(4, m);
+    if (vib) {
+      for (int32_t k = 1; k <= s.gas.VIB_MODES(sp); ++k)
+        cs[8 + k] += w * static_cast<double>(static_cast<float>(e.MOL_VIB(k, m)) * phys::BOLTZ *
+                                             s.gas.VIB_TEMP(k, sp));
+    }
+  }
+  s.clock.NEXT_SAMPLE_TIME += s.clock.SAMPLE_INTERVAL;
+  e.HISTORY(1, e.HISTORY_NEXT) = s.clock.FLOW_TIME;
+  e.HISTORY(2, e.HISTORY_NEXT) = static_cast<float>(s.count.MOLECULE_COUNT);
+  e.HISTORY_NEXT = e.HISTORY_NEXT < 200 ? e.HISTORY_NEXT + 1 : 1;
+}
+
+}  // namespace kolv

@@ -1,0 +1,14 @@
+#pragma once
+// Sample sums of the flow: what a sample adds per molecule, the reset that starts a new
+// sample, and the molecule-number history.
+namespace kolv {
+
+struct State;
+
+// Allocates the cell, surface and pair sample sums for the cells, elements, surfaces and
+// species of the case.
+void allocate_sample_arrays(State& s);
+void RESET_SAMPLE(State& s);
+void SAMPLE_FLOW(State& s);
+
+}  // namespace kolv

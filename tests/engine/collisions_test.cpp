@@ -1,0 +1,171 @@
+#include "engine/collisions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/initialisation.h"
+#include "engine/sampling.h"
+#include "engine_fixture.h"
+
+namespace kolv {
+namespace {
+
+using test::Box;
+using test::Gas;
+
+constexpr double K = 1.3806e-23;
+
+// A gas at rest in a closed box of 10 x 10 cells.
+void closed_box(State& s, Gas gas, int32_t molecules, float t = 300.0f) {
+  test::set_gas(s, gas);
+  test::make_box(s, Box{});
+  test::set_stream(s, 1.0e21f, t, 0.0f, 0.0f, molecules);
+  INITIALISE_FLOW(s);
+}
+
+// Without moves the partners in sub-cells stay the same pairs and the energy of the pairs
+// centres of mass would mix only slowly: relaxation tests give every cell a fill fraction
+// so large that it has no sub-cells, and partners come from the whole cell.
+void without_subcells(State& s) {
+  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) s.geom.RCELL(8, c) = 1.0e6f;
+}
+
+// Collisions only (molecules stay in their cells) for `steps` time steps.
+void collide_steps(State& s, int steps) {
+  for (int i = 0; i < steps; ++i) {
+    s.clock.FLOW_TIME += s.clock.DTM;
+    COLLIDE_MOLECULES(s);
+  }
+}
+
+TEST(Collisions, EquilibriumRateIsTheVariableHardSphereRate) {
+  // Total collisions per unit volume and time: 1/2 n nu, nu = 4 d^2 n sqrt(pi k Tref / m)
+  // (T / Tref)^(1 - omega). Without moves each cell keeps its n_c molecules, and the
+  // cell's expected count is 1/2 n_c^2 (FNUM / V_c) (nu / n) per unit time. The count is
+  // a sum of Bernoulli trials: standard error about its square root.
+  for (Gas gas : {Gas::HardSphere, Gas::Argon}) {
+    State s;
+    closed_box(s, gas, 20000);
+    SAMPLE_FLOW(s);  // the cell means of the candidate rule come from this sample
+    const double d = s.gas.SPECIES_DATA(1, 1), tref = 273.0, omega = s.gas.SPECIES_DATA(3, 1);
+    const double m = s.gas.SPECIES_DATA(4, 1), n = s.cas.STREAM_DENSITY, t = s.cas.STREAM_TEMPERATURE;
+    const double nu = 4 * d * d * n * std::sqrt(M_PI * K * tref / m) * std::pow(t / tref, 1 - omega);
+    const int steps = 200;
+    collide_steps(s, 5);  // lets the cell maxima of sigma cr settle
+    const double before = s.count.TOTAL_COLLISIONS;
+    collide_steps(s, steps);
+    double expected = 0;
+    for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
+      const double nc = s.eng.CELL_SLOTS(2, c);
+      expected += 0.5 * nc * nc * s.cas.FNUM / s.geom.RCELL(1, c) * (nu / n) * steps * s.clock.DTM;
+    }
+    const double got = s.count.TOTAL_COLLISIONS - before;
+    EXPECT_NEAR(got / expected, 1.0, 3.0 / std::sqrt(expected)) << static_cast<int>(gas);
+  }
+}
+
+TEST(Collisions, ConserveEnergyAndMomentumAndKeepTheTemperature) {
+  for (Gas gas : {Gas::Argon, Gas::Air, Gas::VibratingNitrogen}) {
+    State s;
+    closed_box(s, gas, 20000, gas == Gas::VibratingNitrogen ? 3000.0f : 300.0f);
+    const test::Moments a = test::moments(s);
+    collide_steps(s, 100);
+    ASSERT_GT(s.count.TOTAL_COLLISIONS, 20000.0);
+    const test::Moments b = test::moments(s);
+    const double total_a = a.kinetic_energy + a.rotational_energy + a.vibrational_energy;
+    const double total_b = b.kinetic_energy + b.rotational_energy + b.vibrational_energy;
+    if (gas == Gas::VibratingNitrogen) {
+      // Quantised vibration exchanges whole quanta: energy is conserved to rounding too.
+      EXPECT_NEAR(total_b / total_a, 1.0, 1e-5);
+    } else {
+      EXPECT_NEAR(total_b / total_a, 1.0, 1e-5) << static_cast<int>(gas);
+      // The equilibrium fill stays at its temperature: standard error sqrt(2 / (3 N)).
+      EXPECT_NEAR(b.translational_temperature / s.cas.STREAM_TEMPERATURE, 1.0, 3 * std::sqrt(2.0 / (3 * 20000)));
+    }
+    // Momentum: rounding only, far below the thermal momentum of one molecule.
+    const double unit = s.gas.SPECIES_DATA(4, 1) * 300.0;
+    for (int dd = 0; dd < 3; ++dd) EXPECT_NEAR((b.momentum[dd] - a.momentum[dd]) / unit, 0.0, 0.1) << dd;
+  }
+}
+
+TEST(Collisions, RotationRelaxesToTheTranslationalTemperature) {
+  // Air filled without rotational energy: after many collisions the rotational
+  // temperature (mean rotational energy over k for two degrees of freedom) equals the
+  // translational one, both 3/5 of the initial temperature.
+  State s;
+  closed_box(s, Gas::Air, 20000);
+  for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) s.eng.MOL_VEL(4, m) = 0.0f;
+  without_subcells(s);
+  collide_steps(s, 600);
+  const test::Moments mo = test::moments(s);
+  const double n = s.count.MOLECULE_COUNT;
+  const double trot = mo.rotational_energy / (n * K);
+  const double ttr = mo.translational_temperature;
+  EXPECT_NEAR(trot / ttr, 1.0, 3 * std::sqrt(1.0 / n + 2.0 / (3 * n)));
+  EXPECT_NEAR(ttr / 180.0, 1.0, 3 * std::sqrt(2.0 / (3 * n)));
+}
+
+TEST(Collisions, VibrationRelaxesToTheTranslationalTemperature) {
+  // Nitrogen at 3000 K filled without vibration, with a constant vibrational collision
+  // number of 5 (the temperature-dependent one is near 1E5 at 3000 K). At equilibrium the
+  // mean level is q / (1 - q), q = exp(-theta / T), with T the translational temperature.
+  State s;
+  test::set_gas(s, Gas::VibratingNitrogen);
+  s.gas.VIB_CONST(1, 1, 1) = 5.0f;
+  s.gas.VIB_CONST(2, 1, 1) = -1.0f;
+  test::make_box(s, Box{});
+  test::set_stream(s, 1.0e21f, 3000.0f, 0.0f, 0.0f, 20000);
+  INITIALISE_FLOW(s);
+  for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) s.eng.MOL_VIB(1, m) = 0;
+  without_subcells(s);
+  collide_steps(s, 600);
+  const test::Moments mo = test::moments(s);
+  const double n = s.count.MOLECULE_COUNT, theta = 3371.0;
+  const double level = mo.vibrational_energy / (n * K * theta);
+  const double t = mo.translational_temperature, q = std::exp(-theta / t);
+  const double sd = std::sqrt(q) / (1 - q) / std::sqrt(n);
+  EXPECT_NEAR(level, q / (1 - q), 3 * sd);
+}
+
+TEST(Collisions, SubCellsFollowTheMoleculeNumber) {
+  // Fill fraction 1: nine molecules give a 3 x 3 grid of sub-cells, three give none.
+  for (auto [count, ns_expected] : {std::pair{9, 3}, std::pair{3, 1}}) {
+    State s;
+    test::set_gas(s, Gas::HardSphere);
+    test::make_box(s, Box{});
+    test::set_stream(s, 1.0e20f, 300.0f, 0.0f, 0.0f, count * 100);
+    INITIALISE_FLOW(s);
+    const int32_t c = 45;
+    ASSERT_EQ(s.eng.CELL_SLOTS(2, c), count);
+    int32_t ns = 0, nss = 0;
+    INDEX_SUBCELLS(s, c, ns, nss);
+    EXPECT_EQ(ns, ns_expected);
+    if (ns < 2) continue;
+    // Every slot appears once, grouped by sub-cell, and lies in its sub-cell.
+    int32_t seen = 0;
+    for (int32_t sub = 1; sub <= nss; ++sub) {
+      for (int32_t r = 1; r <= s.eng.ISCH(2, sub); ++r) {
+        const int32_t t = s.eng.IPS(1, s.eng.ISCH(1, sub) + r);
+        EXPECT_EQ(s.eng.IPS(2, t), sub);
+        const int32_t m = s.eng.IPS(3, t);
+        const float fx = (s.eng.MOL_POS(1, m) - s.geom.RCELL(4, c)) / s.geom.CELL_WIDTH_X;
+        EXPECT_EQ(s.eng.SUBCELL_RC(2, sub), std::min(3, static_cast<int>(3 * fx) + 1));
+        ++seen;
+      }
+    }
+    EXPECT_EQ(seen, count);
+  }
+}
+
+TEST(Collisions, LoneMoleculeCarriesItsCandidatesInTheRemainder) {
+  State s;
+  closed_box(s, Gas::HardSphere, 100);  // one molecule per cell
+  collide_steps(s, 3);
+  EXPECT_EQ(s.count.TOTAL_COLLISIONS, 0.0);
+  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c)
+    if (s.eng.CELL_SLOTS(2, c) == 1) EXPECT_GT(s.geom.RCELL(12, c), 0.0f);
+}
+
+}  // namespace
+}  // namespace kolv

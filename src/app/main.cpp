@@ -1,2 +1,94 @@
+// The kolv command: the desktop program in a window, or `kolv run` without a display.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
 #include <cstdio>
-int main() { std::puts("kolv " KOLV_VERSION); return 0; }
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "control/errors.h"
+#include "control/run_cycle.h"
+#include "control/state.h"
+#include "ui/headless_backend.h"
+#include "ui/window_backend.h"
+
+namespace {
+
+struct CommandLine {
+  std::string case_dir = ".";
+  std::string answers;
+  bool cont = false, new_sample = false, new_run = false;
+  int64_t steps = -1;
+  int32_t outputs = -1;
+};
+
+int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batch) {
+  if (chdir(cl.case_dir.c_str()) != 0) {
+    std::fprintf(stderr, "kolv: cannot enter the case folder %s\n", cl.case_dir.c_str());
+    return 1;
+  }
+  auto s = std::make_unique<kolv::State>();
+  s->ui = ui.get();
+  kolv::RunRequest req;
+  if (batch) req.run_type = cl.cont ? 1 : cl.new_sample ? 2 : 3;
+  req.max_steps = cl.steps;
+  req.max_outputs = cl.outputs;
+  req.progress = batch && isatty(STDERR_FILENO);
+  try {
+    kolv::RunSummary r = kolv::run_program(*s, req);
+    if (batch) std::printf("%s\n", kolv::summary_line(*s, r).c_str());
+  } catch (const kolv::RunEnded&) {
+    return 0;
+  } catch (const kolv::FatalError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"KOLV: DSMC simulation of a rarefied-gas wind-tunnel test", "kolv"};
+  app.set_version_flag("--version", std::string("kolv ") + KOLV_VERSION);
+  CommandLine cl;
+  app.add_option("CASE_DIR", cl.case_dir, "case folder (default: the current folder)");
+
+  CLI::App* run = app.add_subcommand("run", "run a case without a display");
+  run->add_option("CASE_DIR", cl.case_dir, "case folder (default: the current folder)");
+  auto* o_new = run->add_flag("--new", cl.new_run, "new run from KOLV.DAT (the default)");
+  auto* o_cont = run->add_flag("--continue", cl.cont, "continue the current run from its restart files");
+  auto* o_sample = run->add_flag("--new-sample", cl.new_sample, "continue from the restart files with a new sample");
+  o_new->excludes(o_cont)->excludes(o_sample);
+  o_cont->excludes(o_sample);
+  run->add_option("--outputs", cl.outputs, "end after N outputs of this execution")->check(CLI::NonNegativeNumber);
+  run->add_option("--steps", cl.steps, "end after N time steps of this execution")->check(CLI::NonNegativeNumber);
+  run->add_option("--answers", cl.answers, "file of answers for the dialogs")->check(CLI::ExistingFile);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int rc = app.exit(e);
+    return rc == 0 ? 0 : 2;
+  }
+
+  if (*run) {
+    std::unique_ptr<kolv::Toolkit> ui;
+    try {
+      ui = std::make_unique<kolv::HeadlessToolkit>(cl.answers);
+    } catch (const kolv::FatalError& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+    return run_case(cl, std::move(ui), true);
+  }
+  std::unique_ptr<kolv::Toolkit> ui = kolv::make_window_toolkit();
+  if (!ui) {
+    std::fprintf(stderr,
+                 "kolv: no display is available to open the KOLV window.\n"
+                 "Run a case without a display with:  kolv run [CASE_DIR]\n");
+    return 2;
+  }
+  return run_case(cl, std::move(ui), false);
+}

@@ -7,9 +7,13 @@
 #include <cstdio>
 #include <string>
 
+#include "control/case_data.h"
+#include "control/conversion.h"
 #include "control/errors.h"
 #include "control/options.h"
 #include "control/textio.h"
+#include "geometry/cell_structure.h"
+#include "geometry/surface_geometry.h"
 #include "ui/toolkit.h"
 
 namespace kolv {
@@ -145,7 +149,12 @@ void set_up_run(State& s) {
           "The data entry wizard is not yet available in this version of KOLV: edit KOLV.DAT by hand and "
           "choose \"New Run with Existing Data\" (kolv run --new)");
     case 3:
-      throw FatalError("Setting up a new run from KOLV.DAT is not yet available in this version of KOLV");
+      CONVERT_CASE_DATA(s);
+      READ_CASE_DATA(s);
+      SET_SURFACE_GEOMETRY(s);
+      SET_GROUPS_AND_LEVELS(s);
+      SET_CELL_STRUCTURE(s);
+      throw FatalError("The flow initialisation is not yet available in this version of KOLV");
     default:
       throw FatalError("unknown run type " + std::to_string(s.sw.RUN_TYPE));
   }

@@ -314,8 +314,11 @@ void measure_cells(State& s, CellSums& cs) {
       const float x0 = c.XMIN + static_cast<float>(i - 1) * cwx, x1 = x0 + cwx;
       const float y0 = c.YMIN + static_cast<float>(j - 1) * cwy, y1 = y0 + cwy;
       const size_t own = static_cast<size_t>(grid_index(s, i, j) + 1);
-      if (g.IGRP(1, i, j) == 0) {
-        if (g.IGRP(3, i, j) == 0) {
+      // A grid cell without groups (or before the disturbance boundary, where the cell
+      // location ignores its groups) is whole, unless it is buried or cut: then the cell
+      // location puts none of its points in the flow, and it holds none.
+      if (g.IGRP(1, i, j) == 0 || g.IGRP(2, i, j) == -1) {
+        if (g.IGRP(3, i, j) < 1) {
           cs.area[own] = -1.0f;
           continue;
         }

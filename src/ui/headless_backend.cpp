@@ -1,7 +1,6 @@
 #include "ui/headless_backend.h"
 
 #include <fstream>
-#include <iostream>
 
 #include "control/errors.h"
 
@@ -127,7 +126,7 @@ void HeadlessToolkit::apply(Dialog& d, const Answer& a) const {
 }
 
 void HeadlessToolkit::message_box(const std::string& text, const std::string& title, Icon) {
-  std::cerr << "KOLV message (" << title << "): " << text << std::endl;
+  message_to_stderr(text, title);
 }
 
 std::string HeadlessToolkit::open_file_dialog(const std::string&, const std::string& title) {

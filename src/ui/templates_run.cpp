@@ -31,16 +31,16 @@ DialogTemplate dialog(int32_t number, const char* caption, int w, int h, std::ve
   return DialogTemplate{number, caption, w, h, std::move(c)};
 }
 
-// The six run kinds in two rows of three, OK at the right.
+// The six run kinds in three rows of two, OK at the right.
 DialogTemplate run_type() {
   return dialog(116, "Run Type", 320, 29, {
-      ctl(1, K::ExitButton, "OK", true, 293, 7, 24, 14),
-      ctl(1069, K::Radio, "Continue the Current Run", true, 3, 3, 96, 11),
-      ctl(1090, K::Radio, "Continue with New Sample", false, 99, 3, 96, 11),
-      ctl(1091, K::Radio, "New Run with Existing Data", false, 195, 3, 96, 11),
-      ctl(1073, K::Radio, "Set New or Modified Data", false, 3, 15, 96, 11),
-      ctl(1074, K::Radio, "Reset the Program Options", false, 99, 15, 96, 11),
-      ctl(1075, K::Radio, "About Program and Method", false, 195, 15, 96, 11),
+      ctl(1, K::ExitButton, "OK", true, 256, 8, 48, 14),
+      ctl(1069, K::Radio, "Continue the Current Run", true, 6, 1, 112, 9),
+      ctl(1090, K::Radio, "Continue with New Sample", false, 124, 1, 112, 9),
+      ctl(1091, K::Radio, "New Run with Existing Data", false, 6, 10, 112, 9),
+      ctl(1073, K::Radio, "Set New or Modified Data", false, 124, 10, 112, 9),
+      ctl(1074, K::Radio, "Reset the Program Options", false, 6, 19, 112, 9),
+      ctl(1075, K::Radio, "About Program and Method", false, 124, 19, 112, 9),
   });
 }
 

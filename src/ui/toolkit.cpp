@@ -1,5 +1,7 @@
 #include "ui/toolkit.h"
 
+#include <iostream>
+
 #include "control/errors.h"
 #include "ui/templates.h"
 
@@ -31,6 +33,10 @@ const DialogTemplate& dialog_template(int32_t number) {
 }
 
 // ---- shared parts of every back-end
+
+void message_to_stderr(const std::string& text, const std::string& title) {
+  std::cerr << "KOLV message (" << title << "): " << text << std::endl;
+}
 
 void Toolkit::keep_alive() {
   if (poll_event().kind == Event::Close) throw RunEnded();

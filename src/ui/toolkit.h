@@ -45,6 +45,9 @@ class Toolkit {
   void keep_alive();
   // Tells the back-end that the canvas changed and may be shown again.
   virtual void refresh() {}
+  // True once the display that showed the window has gone away; the run goes on
+  // without it and should end at its next output, so that no work is lost.
+  virtual bool display_lost() const { return false; }
 
   // ---- dialogs: load makes a dialog current; field operations act on the current one.
   // Loading a dialog that is already loaded only makes it current again.
@@ -71,6 +74,10 @@ class Toolkit {
   std::map<int32_t, std::unique_ptr<Dialog>> dialogs_;
   int32_t current_ = 0;
 };
+
+// A message box without a display: one line on standard error,
+// "KOLV message (<title>): <text>".
+void message_to_stderr(const std::string& text, const std::string& title);
 
 // The template of a dialog by number; a fatal error when there is none.
 const DialogTemplate& dialog_template(int32_t number);

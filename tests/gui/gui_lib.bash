@@ -1,0 +1,101 @@
+# Helpers of the GUI tests: each test script sources this file, which restarts the
+# script under its own Xvfb server, and then drives the program with xdotool.
+# Positions are given in dialog units of the template and converted with the window's
+# real size, so the tests do not depend on font metrics.
+set -euo pipefail
+
+if [ -z "${KOLV_GUI_INNER:-}" ]; then
+  export KOLV_GUI_INNER=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+KOLV=$(realpath "$1")
+GUI_DIR=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+WORK=$(mktemp -d)
+KOLV_PID=""
+cleanup() {
+  if [ -n "$KOLV_PID" ] && kill -0 "$KOLV_PID" 2>/dev/null; then kill "$KOLV_PID" 2>/dev/null || true; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -f "$WORK/kolv.err" ]; then echo "--- kolv stderr:" >&2; cat "$WORK/kolv.err" >&2; fi
+  exit 1
+}
+
+# Starts kolv in a fresh folder (the test's working folder) in the background.
+start_kolv() {
+  mkdir -p "$WORK/case"
+  (cd "$WORK/case" && exec "$KOLV" >"$WORK/kolv.out" 2>"$WORK/kolv.err") &
+  KOLV_PID=$!
+}
+
+# Prints the id of the visible window named exactly NAME, waiting up to 20 s for it.
+exact_name() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g')"; }
+
+wait_window() {
+  local name=$1 id
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "$(exact_name "$name")" 2>/dev/null | head -1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    kill -0 "$KOLV_PID" 2>/dev/null || fail "kolv ended while waiting for \"$name\""
+    sleep 0.1
+  done
+  fail "no window \"$name\" within 20 s"
+}
+
+# Waits up to 20 s until no visible window is named NAME.
+wait_gone() {
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --name "$(exact_name "$1")" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "window \"$1\" is still there after 20 s"
+}
+
+# click WINDOW TEMPLATE_WIDTH TEMPLATE_HEIGHT X Y: clicks at dialog units X, Y.
+click() {
+  local win=$1 tw=$2 th=$3 x=$4 y=$5 WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(WIDTH|HEIGHT)=')"
+  xdotool mousemove --window "$win" $((x * WIDTH / tw)) $((y * HEIGHT / th)) click 1
+  sleep 0.1
+}
+
+# enter WINDOW TEMPLATE_WIDTH TEMPLATE_HEIGHT X Y TEXT: replaces the text of the field at X, Y.
+enter() {
+  click "$1" "$2" "$3" "$4" "$5"
+  xdotool key --clearmodifiers ctrl+a BackSpace
+  xdotool type --delay 20 "$6"
+}
+
+# Clicks the OK button of a message box (it sits at the lower right, 52 and 25 pixels in).
+message_ok() {
+  local WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
+  xdotool mousemove --window "$1" $((WIDTH - 52)) $((HEIGHT - 25)) click 1
+}
+
+# Asks a window to close as a window manager's close box would.
+close_window() {
+  if [ ! -x "$WORK/close_window" ]; then
+    cc -o "$WORK/close_window" "$GUI_DIR/close_window.c" -lX11 || fail "cannot build close_window"
+  fi
+  "$WORK/close_window" "$1"
+}
+
+# Waits up to 20 s for kolv to end and sets KOLV_STATUS to its exit status (call it
+# directly, not in $(...), which could not wait for kolv).
+wait_exit() {
+  for _ in $(seq 200); do
+    if ! kill -0 "$KOLV_PID" 2>/dev/null; then
+      KOLV_STATUS=0
+      wait "$KOLV_PID" || KOLV_STATUS=$?
+      KOLV_PID=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "kolv did not end within 20 s"
+}

@@ -1,0 +1,36 @@
+# "Reset the Program Options": percentages that do not total 100 bring up the "Data
+# Error" box and the dialog again; valid ones are written to KOLV.CFG.
+source "$(dirname "$0")/gui_lib.bash"
+start_kolv
+
+run=$(wait_window "Run Type")
+[ -f "$WORK/case/KOLV.CFG" ] || fail "KOLV.CFG was not created at start"
+click "$run" 320 29 11 23    # "Reset the Program Options"
+click "$run" 320 29 280 15   # OK
+
+opt=$(wait_window "Program Options")
+enter "$opt" 130 161 89 48 "30"   # oxygen
+enter "$opt" 130 161 89 62 "60"   # nitrogen: 30 + 60 + 0 is not 100
+click "$opt" 130 161 65 150       # OK
+box=$(wait_window "Data Error")
+message_ok "$box"
+wait_gone "Data Error"
+
+opt=$(wait_window "Program Options")
+enter "$opt" 130 161 89 48 "30"
+enter "$opt" 130 161 89 62 "70"
+enter "$opt" 130 161 100 106 "0"  # reduction factor 0 is stored as 20
+click "$opt" 130 161 72 18        # "Eng (US)"
+click "$opt" 130 161 13 135       # "Use Options with Current Data"
+click "$opt" 130 161 65 150       # OK
+wait_gone "Program Options"
+
+# The options file is written before the run is set up.
+for _ in $(seq 100); do
+  [ "$(wc -w <"$WORK/case/KOLV.CFG")" -eq 5 ] && grep -q 30 "$WORK/case/KOLV.CFG" && break
+  sleep 0.1
+done
+read -r -a cfg <<<"$(tr '\n' ' ' <"$WORK/case/KOLV.CFG")"
+expected=(2 30.0000 70.0000 0.00000 20)
+[ "${cfg[*]}" = "${expected[*]}" ] || fail "KOLV.CFG holds '${cfg[*]}', expected '${expected[*]}'"
+echo "program options: ok"

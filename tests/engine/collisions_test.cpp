@@ -138,6 +138,7 @@ TEST(Collisions, SubCellsFollowTheMoleculeNumber) {
     INITIALISE_FLOW(s);
     const int32_t c = 45;
     ASSERT_EQ(s.eng.CELL_SLOTS(2, c), count);
+    s.geom.RCELL(8, c) = 1.0f;
     int32_t ns = 0, nss = 0;
     INDEX_SUBCELLS(s, c, ns, nss);
     EXPECT_EQ(ns, ns_expected);
@@ -149,7 +150,7 @@ TEST(Collisions, SubCellsFollowTheMoleculeNumber) {
         const int32_t t = s.eng.IPS(1, s.eng.ISCH(1, sub) + r);
         EXPECT_EQ(s.eng.IPS(2, t), sub);
         const int32_t m = s.eng.IPS(3, t);
-        const float fx = (s.eng.MOL_POS(1, m) - s.geom.RCELL(4, c)) / s.geom.CELL_WIDTH_X;
+        const float fx = (s.eng.MOL_POS(1, m) - s.geom.RCELL(4, c)) / (s.geom.RCELL(5, c) - s.geom.RCELL(4, c));
         EXPECT_EQ(s.eng.SUBCELL_RC(2, sub), std::min(3, static_cast<int>(3 * fx) + 1));
         ++seen;
       }

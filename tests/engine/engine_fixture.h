@@ -8,6 +8,8 @@
 
 #include "control/state.h"
 #include "engine/store.h"
+#include "geometry/cell_structure.h"
+#include "geometry/surface_geometry.h"
 
 namespace kolv::test {
 
@@ -59,71 +61,17 @@ struct Box {
   int32_t sides[4] = {2, 2, 2, 2};
 };
 
-// The cell structure of a working section without surfaces, as the cell-structure set-up
-// leaves it: every grid cell active with its full area (or volume of revolution).
+// The cell structure of a working section without surfaces, built by the geometry set-up.
 inline void make_box(State& s, const Box& b) {
   CaseParams& p = s.cas;
-  GeometryState& g = s.geom;
   p.XMIN = b.xmin, p.XMAX = b.xmax, p.YMIN = b.ymin, p.YMAX = b.ymax;
   p.X_DIVISIONS = b.nx, p.Y_DIVISIONS = b.ny;
   p.SURFACE_COUNT = 0;
   for (int k = 0; k < 4; ++k) s.sw.SIDE_TYPE[k + 1] = b.sides[k];
-  g.FLOW_WIDTH = b.xmax - b.xmin;
-  g.FLOW_HEIGHT = b.ymax - b.ymin;
-  g.CELL_WIDTH_X = g.FLOW_WIDTH / b.nx;
-  g.CELL_WIDTH_Y = g.FLOW_HEIGHT / b.ny;
-  g.GRID_CELL_COUNT = b.nx * b.ny;
-  g.GEOMETRY_TOLERANCE = 3.0e-5f * (g.CELL_WIDTH_X + g.CELL_WIDTH_Y);
-  g.IGRP.allocate({3, b.nx, b.ny});
-  g.NDISP.allocate({4, b.nx > b.ny ? b.nx : b.ny});
-  g.MAX_GROUP_LEVEL = 0;
-  g.CELL_NUMBER_COUNT = g.CELL_COUNT = g.GRID_CELL_COUNT;
-  g.ICELL.allocate({2, g.CELL_COUNT});
-  g.RCELL.allocate({12, g.CELL_COUNT});
-  for (int32_t j = 1; j <= b.ny; ++j) {
-    for (int32_t i = 1; i <= b.nx; ++i) {
-      g.IGRP(3, i, j) = 100;
-      const int32_t c = (j - 1) * b.nx + i;
-      g.ICELL(2, c) = c;
-      const float x0 = b.xmin + (i - 1) * g.CELL_WIDTH_X, y0 = b.ymin + (j - 1) * g.CELL_WIDTH_Y;
-      const float x1 = x0 + g.CELL_WIDTH_X, y1 = y0 + g.CELL_WIDTH_Y;
-      const float area = g.CELL_WIDTH_X * g.CELL_WIDTH_Y;
-      g.RCELL(1, c) = s.sw.AXISYMMETRIC ? 3.1415927f * (y0 + y1) * area : area;
-      g.RCELL(2, c) = 0.5f * (x0 + x1);
-      g.RCELL(3, c) = 0.5f * (y0 + y1);
-      g.RCELL(4, c) = x0, g.RCELL(5, c) = x1, g.RCELL(6, c) = y0, g.RCELL(7, c) = y1;
-      g.RCELL(8, c) = 1.0f;
-    }
-  }
-  const int32_t ndi[8] = {-1, -1, 0, 1, 1, 1, 0, -1}, ndj[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-  const int32_t rdi[16] = {-2, -2, -2, -1, 0, 1, 2, 2, 2, 2, 2, 1, 0, -1, -2, -2};
-  const int32_t rdj[16] = {0, 1, 2, 2, 2, 2, 2, 1, 0, -1, -2, -2, -2, -2, -2, -1};
-  g.NEIGHBOUR_DI.allocate({8});
-  g.NEIGHBOUR_DJ.allocate({8});
-  g.RING_DI.allocate({16});
-  g.RING_DJ.allocate({16});
-  for (int k = 0; k < 8; ++k) g.NEIGHBOUR_DI(k + 1) = ndi[k], g.NEIGHBOUR_DJ(k + 1) = ndj[k];
-  for (int k = 0; k < 16; ++k) g.RING_DI(k + 1) = rdi[k], g.RING_DJ(k + 1) = rdj[k];
-  // Stream sides become entry segments, walked clockwise.
-  int32_t nseg = 0;
-  float seg[4][5];
-  int32_t side[4];
-  auto add = [&](int32_t k, float x1, float y1, float x2, float y2) {
-    seg[nseg][0] = x1, seg[nseg][1] = y1, seg[nseg][2] = x2, seg[nseg][3] = y2;
-    seg[nseg][4] = (k <= 2) ? (s.sw.AXISYMMETRIC ? y2 * y2 - y1 * y1 : y2 - y1) : x2 - x1;
-    side[nseg++] = k;
-  };
-  if (b.sides[0] == 3) add(1, b.xmin, b.ymin, b.xmin, b.ymax);
-  if (b.sides[3] == 3) add(4, b.xmin, b.ymax, b.xmax, b.ymax);
-  if (b.sides[1] == 3) add(2, b.xmax, b.ymax, b.xmax, b.ymin);
-  if (b.sides[2] == 3) add(3, b.xmax, b.ymin, b.xmin, b.ymin);
-  g.ENTRY_SEGMENT_COUNT = nseg;
-  g.ENTR.allocate({5, nseg > 0 ? nseg : 1});
-  g.ENTR_SIDE.allocate({nseg > 0 ? nseg : 1});
-  for (int32_t l = 0; l < nseg; ++l) {
-    for (int k = 0; k < 5; ++k) g.ENTR(k + 1, l + 1) = seg[l][k];
-    g.ENTR_SIDE(l + 1) = side[l];
-  }
+  s.geom.NDISP.allocate({4, b.nx > b.ny ? b.nx : b.ny});
+  SET_SURFACE_GEOMETRY(s);
+  SET_GROUPS_AND_LEVELS(s);
+  SET_CELL_STRUCTURE(s);
 }
 
 // Stream and run parameters for about `molecules` simulated molecules in the box.

@@ -1,0 +1,448 @@
+#include "engine/moves.h"
+
+#include <cmath>
+
+#include "control/state.h"
+#include "engine/store.h"
+#include "engine/surface_interaction.h"
+#include "geometry/cell_location.h"
+
+namespace kolv {
+
+namespace {
+
+// Removal of a molecule that left the flow.
+void exit_flow(State& s, int32_t& m, int32_t c) {
+  REMOVE_MOLECULE(s, m, c);
+  s.count.TOTAL_EXITED += 1.0;
+}
+
+// A molecule whose new position lies in no cell is replaced by a copy of a random
+// molecule of the cell it came from; a cell left empty gets no copy.
+void substitute(State& s, int32_t& m, int32_t c) {
+  REMOVE_MOLECULE(s, m, c);
+  s.count.ROUNDOFF_REMOVALS += 1;
+  const int32_t count = s.eng.CELL_SLOTS(2, c);
+  if (count < 1) return;
+  const int32_t k = static_cast<int32_t>((static_cast<float>(count) - 0.0001f) * s.rf()) + 1 + s.eng.CELL_SLOTS(1, c);
+  DUPLICATE_MOLECULE(s, s.eng.CELL_XREF(k), c);
+}
+
+// Moves molecule m from active cell c to the active cell of cell number n.
+void cell_update(State& s, int32_t m, int32_t c, int32_t n) {
+  int32_t a = s.geom.ICELL(2, n);
+  if (a == 0) a = c;
+  s.eng.MOL_IDX(2, m) = a;
+  if (a != c) {
+    DROP_FROM_CELL(s, c, m);
+    ADD_TO_CELL(s, a, m);
+  }
+}
+
+// Searches the elements of cut cell n (level code -n) for the nearest crossing approached
+// from the flow side. `checked`: elements already searched in this sub-move (or null).
+template <class Move>
+void search_cut_cell(State& s, int32_t n, Move& mv, int32_t* checked, int32_t& nchecked, float& tmin,
+                     int32_t& hit) {
+  const GeometryState& g = s.geom;
+  const int32_t off = g.CUT_INDEX(2, n);
+  for (int32_t k = off + 1; k <= off + g.CUT_INDEX(1, n); ++k) {
+    const int32_t el = g.ISFE(k);
+    if (checked) {
+      bool seen = false;
+      for (int32_t q = 0; q < nchecked && !seen; ++q) seen = checked[q] == el;
+      if (seen) continue;
+      checked[nchecked++] = el;
+    }
+    float t = 1.2f, vn = 0.0f;
+    mv.cross(el, t, vn);
+    if (t < tmin && vn <= 0.0f) {
+      tmin = t;
+      hit = el;
+    }
+  }
+}
+
+// Geometry of one plane sub-move.
+struct PlaneMove {
+  State& s;
+  int32_t m;
+  float x0, y0, dx, dy, DT, rem, x1, y1;
+
+  void cross(int32_t el, float& t, float& vn) {
+    ELEMENT_CROSSING(s, el, x0, y0, dx, dy, t);
+    vn = s.geom.EL_DATA(5, el) * s.eng.MOL_VEL(1, m) + s.geom.EL_DATA(6, el) * s.eng.MOL_VEL(2, m);
+  }
+  // Side check; a plane of symmetry reached before `limit` shortens the sub-move.
+  float side_check(float limit) {
+    float f = 1.1f;
+    SIDE_CHECK(s, m, x1, dx, y1, dy, f);
+    if (f >= 0.0f && f < limit) {
+      x1 = x0 + f * dx;
+      y1 = y0 + f * dy;
+      rem += (1.0f - f) * DT;
+    }
+    return f;
+  }
+  void place_end() {
+    s.eng.MOL_POS(1, m) = x1;
+    s.eng.MOL_POS(2, m) = y1;
+  }
+  void place_hit(int32_t el, float t) {
+    x1 = x0 + t * dx;
+    y1 = y0 + t * dy;
+    place_end();
+    REFLECT_PLANE(s, m, el);
+  }
+};
+
+// Geometry of one axially symmetric sub-move: the straight 3-D path from (x0, r0, 0).
+struct AxiMove {
+  State& s;
+  int32_t m;
+  float x0, y0, dx, dy, DT, rem, x1, y1;  // y0 = r0, y1 = end radius
+  float dz, w0;
+  int32_t side = 0;
+
+  void steps() {
+    dx = s.eng.MOL_VEL(1, m) * DT;
+    dy = s.eng.MOL_VEL(2, m) * DT;
+    dz = s.eng.MOL_VEL(3, m) * DT;
+    x1 = x0 + dx;
+    y1 = std::sqrt((y0 + dy) * (y0 + dy) + dz * dz);
+  }
+  void cross(int32_t el, float& t, float& vn) {
+    float xc, yc, zc, rc;
+    ELEMENT_CROSSING_AXI(s, el, x0, y0, dx, dy, dz, xc, yc, zc, rc, t);
+    const float vr = t < 1.1f ? (s.eng.MOL_VEL(2, m) * yc + s.eng.MOL_VEL(3, m) * zc) / rc : 0.0f;
+    vn = s.geom.EL_DATA(5, el) * s.eng.MOL_VEL(1, m) + s.geom.EL_DATA(6, el) * vr;
+  }
+  float side_check(float) {
+    float f = 1.1f;
+    SIDE_CHECK_AXI(s, m, x1, dx, y1, y0, DT, f, side);
+    if (f >= 0.0f && f < 1.0f) {
+      rem += (1.0f - f) * DT;
+      DT *= f;
+      steps();
+    }
+    return f;
+  }
+  // The end of the 3-D path folded back into the meridional plane, with the velocity
+  // turned into the new plane and the plane of symmetry reached reversing its component.
+  void place_end() {
+    EngineState& e = s.eng;
+    const float yy = y0 + dy;
+    const float r = std::sqrt(yy * yy + dz * dz);
+    const float v = e.MOL_VEL(2, m), w = e.MOL_VEL(3, m);
+    if (r > 0.0f) {
+      e.MOL_VEL(2, m) = (v * yy + w * dz) / r;
+      e.MOL_VEL(3, m) = (w * yy - v * dz) / r;
+    }
+    if (side == 1 || side == 2) e.MOL_VEL(1, m) = -e.MOL_VEL(1, m);
+    if (side == 3 || side == 4) e.MOL_VEL(2, m) = -e.MOL_VEL(2, m);
+    x1 = x0 + dx;
+    y1 = r;
+    e.MOL_POS(1, m) = x1;
+    e.MOL_POS(2, m) = y1;
+  }
+  void place_hit(int32_t el, float t) {
+    const float x = x0 + t * dx, y = y0 + t * dy, z = t * dz;
+    const float r = std::sqrt(y * y + z * z);
+    REFLECT_AXI(s, m, el, x, y, z, r, w0);
+    x1 = x;
+    y1 = r;
+    s.eng.MOL_POS(1, m) = x1;
+    s.eng.MOL_POS(2, m) = y1;
+  }
+};
+
+// The branches of a sub-move shared by plane and axially symmetric flow, once the step
+// (dx, dy), DT and the remaining time are set. Returns false when m was removed.
+template <class Move>
+bool complete_sub_move(State& s, int32_t& m, int32_t c, Move& mv) {
+  const GeometryState& g = s.geom;
+  const int32_t i0 = grid_column(s, mv.x0), j0 = grid_row(s, mv.y0);
+  const int32_t i1 = grid_column(s, mv.x1), j1 = grid_row(s, mv.y1);
+  const int32_t l0 = g.IGRP(3, i0, j0);
+  const bool same = i0 == i1 && j0 == j1;
+  if (same && l0 > g.MAX_GROUP_LEVEL + 1) {  // far from every surface
+    if (mv.side_check(1.0f) < 0.0f) {
+      exit_flow(s, m, c);
+      return false;
+    }
+    mv.place_end();
+    return true;
+  }
+  if (!same && g.IGRP(2, i1, j1) == -1) {  // before the flow disturbance boundary
+    exit_flow(s, m, c);
+    return false;
+  }
+  float tmin = 1.1f;
+  int32_t hit = 0;
+  if (same) {
+    int32_t none = 0;
+    if (l0 < 0) search_cut_cell(s, -l0, mv, nullptr, none, tmin, hit);
+  } else {
+    const int32_t ci[4] = {i0, i1, i0, i1}, cj[4] = {j0, j1, j1, j0};
+    const int32_t ncells = (i0 != i1 && j0 != j1) ? 4 : 2;
+    int32_t lowest = l0;
+    for (int32_t k = 1; k < ncells; ++k) lowest = std::min(lowest, g.IGRP(3, ci[k], cj[k]));
+    if (lowest < 1) {
+      int32_t nchecked = 0;
+      int32_t* checked = s.geom.ICHECK.data();
+      for (int32_t k = 0; k < ncells; ++k) {
+        const int32_t level = g.IGRP(3, ci[k], cj[k]);
+        if (level < 0) search_cut_cell(s, -level, mv, checked, nchecked, tmin, hit);
+      }
+    }
+  }
+  int32_t n = 0;
+  if (hit > 0 && tmin <= 1.01f) {
+    s.count.TOTAL_SURFACE_HITS += 1.0;
+    const float t = tmin - 0.01f;
+    mv.place_hit(hit, t);
+    if (same) FIND_CELL_IN_GRID_CELL(s, n, mv.x1, mv.y1, j1, i1);
+    else FIND_CELL(s, n, mv.x1, mv.y1);
+    if (n < 1) {
+      substitute(s, m, c);
+      return false;
+    }
+    cell_update(s, m, c, n);
+    mv.rem += (1.0f - t) * mv.DT;
+    const float least = 0.001f * g.RCELL(10, c);
+    if (mv.rem < least) mv.rem = least;
+    return true;
+  }
+  if (mv.side_check(0.99999f) < 0.0f) {
+    exit_flow(s, m, c);
+    return false;
+  }
+  mv.place_end();
+  if (same) FIND_CELL_IN_GRID_CELL(s, n, mv.x1, mv.y1, j1, i1);
+  else FIND_CELL(s, n, mv.x1, mv.y1);
+  if (n < 1) {
+    substitute(s, m, c);
+    return false;
+  }
+  cell_update(s, m, c, n);
+  return true;
+}
+
+// Limits a step of duration DT at speed u to `limit`; true when it was limited.
+inline bool limit_step(float u, float limit, float& d, float& DT) {
+  d = u * DT;
+  if (std::fabs(d) <= limit) return false;
+  d = std::copysign(limit, u);
+  DT = d / u;
+  return true;
+}
+
+}  // namespace
+
+void MOVE_PLANE(State& s, int32_t& m, int32_t& c, float& DT) {
+  const GeometryState& g = s.geom;
+  const float tol = g.GEOMETRY_TOLERANCE;
+  const float dt0 = DT;
+  const float u = s.eng.MOL_VEL(1, m), v = s.eng.MOL_VEL(2, m);
+  PlaneMove mv{s, m, s.eng.MOL_POS(1, m), s.eng.MOL_POS(2, m), 0, 0, DT, 0, 0, 0};
+  limit_step(u, g.CELL_WIDTH_X - tol, mv.dx, mv.DT);
+  if (limit_step(v, g.CELL_WIDTH_Y - tol, mv.dy, mv.DT)) mv.dx = u * mv.DT;
+  mv.x1 = mv.x0 + mv.dx;
+  mv.y1 = mv.y0 + mv.dy;
+  mv.rem = dt0 - mv.DT;
+  if (complete_sub_move(s, m, c, mv)) {
+    c = s.eng.MOL_IDX(2, m);
+    DT = mv.rem;
+  } else {
+    DT = 0.0f;
+  }
+}
+
+void MOVE_AXI(State& s, int32_t& m, int32_t& c, float& DT) {
+  const GeometryState& g = s.geom;
+  EngineState& e = s.eng;
+  const float tol = g.GEOMETRY_TOLERANCE;
+  const float dt0 = DT;
+  const float r0 = e.MOL_POS(2, m);
+  const float u = e.MOL_VEL(1, m), v = e.MOL_VEL(2, m), w = e.MOL_VEL(3, m);
+  const bool weighted = s.sw.RADIAL_WEIGHTING == 1;
+  const float wr = s.cas.WEIGHTING_RADIUS;
+  AxiMove mv{s, m, e.MOL_POS(1, m), r0, 0, 0, DT, 0, 0, 0, 0, 1.0f};
+  if (weighted && r0 > wr) mv.w0 = r0 / wr;
+  float d = 0;
+  limit_step(u, g.CELL_WIDTH_X - tol, d, mv.DT);
+  mv.steps();
+  const float ly = g.CELL_WIDTH_Y - tol;
+  const float dr = mv.y1 - r0;
+  if (std::fabs(dr) > ly) {  // the time at which the radius reaches r0 +- ly
+    const float big_r = dr > 0.0f ? r0 + ly : r0 - ly;
+    const float q = v * v + w * w;
+    const float root = std::sqrt(std::fabs((v * r0) * (v * r0) - (r0 * r0 - big_r * big_r) * q));
+    mv.DT = ((dr > 0.0f ? root : -root) - v * r0) / q;
+    mv.steps();
+    mv.y1 = big_r;
+  }
+  // Near the axis a sub-move turns the velocity strongly: at most a tenth of the radius.
+  // A molecule exactly on the axis has no such limit (its straight path is well defined).
+  if (r0 > 0.0f) {
+    const float t_axis = 0.1f * r0 / (std::fabs(v) + std::fabs(w));
+    if (t_axis < mv.DT) {
+      mv.DT = t_axis;
+      mv.steps();
+    }
+  }
+  mv.rem = dt0 - mv.DT;
+  if (!complete_sub_move(s, m, c, mv)) {
+    DT = 0.0f;
+    return;
+  }
+  if (weighted) {
+    const float r = e.MOL_POS(2, m);
+    const float w1 = r > wr ? r / wr : 1.0f;
+    int32_t status = 0;
+    APPLY_WEIGHT_RATIO(s, m, e.MOL_IDX(2, m), mv.w0, w1, status);
+    if (status < 0) {
+      DT = 0.0f;
+      return;
+    }
+  }
+  c = e.MOL_IDX(2, m);
+  DT = mv.rem;
+}
+
+void MOVE_MOLECULES(State& s) {
+  EngineState& e = s.eng;
+  const GeometryState& g = s.geom;
+  const float now = s.clock.FLOW_TIME;
+  const bool axi = s.sw.AXISYMMETRIC == 1;
+  for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) {
+    int32_t c = e.MOL_IDX(2, m);
+    const float h = g.RCELL(10, c);
+    if (now - e.MOL_TIME(m) <= h) continue;
+    float dt = 2.0f * h;
+    e.MOL_TIME(m) += dt;
+    s.count.TOTAL_MOVES += 1.0;
+    while (g.RCELL(10, c) * 3.0e-5f < dt) {
+      if (axi) MOVE_AXI(s, m, c, dt);
+      else MOVE_PLANE(s, m, c, dt);
+    }
+  }
+}
+
+void ELEMENT_CROSSING(const State& s, int32_t e, float x0, float y0, float dx, float dy, float& t) {
+  const GeometryState& g = s.geom;
+  const float a = g.EL_DATA(1, e), b = g.EL_DATA(2, e), c = g.EL_DATA(3, e);
+  const float d = a * dx + b * dy;
+  t = 1.2f;
+  if (std::fabs(d) <= 1.0e-20f) return;
+  const float tt = -(a * x0 + b * y0 + c) / d;
+  if (tt < 0.0f || tt >= 1.01f) return;
+  const int32_t p1 = g.EL_PTS(1, e);
+  const float sfrac = g.EL_PTS(3, e) == 1 ? (x0 + tt * dx - g.PT_X(p1)) / (-b) : (y0 + tt * dy - g.PT_Y(p1)) / a;
+  if (sfrac < 0.0f || sfrac > 1.0f) return;
+  t = tt;
+}
+
+void ELEMENT_CROSSING_AXI(const State& s, int32_t e, float x0, float r0, float dx, float dy, float dz, float& xc,
+                          float& yc, float& zc, float& rc, float& t) {
+  const GeometryState& g = s.geom;
+  const float a = g.EL_DATA(1, e), b = g.EL_DATA(2, e), c = g.EL_DATA(3, e);
+  const int32_t p1 = g.EL_PTS(1, e);
+  auto point = [&](float tt) {
+    xc = x0 + tt * dx;
+    yc = r0 + tt * dy;
+    zc = tt * dz;
+    rc = std::sqrt(yc * yc + zc * zc);
+  };
+  t = 1.2f;
+  if (std::fabs(b) <= 1.0e-6f) {  // an element at constant x: a disc or annulus
+    const float d = a * dx;
+    if (std::fabs(d) <= 1.0e-20f) return;
+    const float tt = -(a * x0 + c) / d;
+    if (tt < 0.0f || tt >= 1.01f) {
+      t = 1.1f;
+      return;
+    }
+    point(tt);
+    const float sfrac = (rc - g.PT_Y(p1)) / a;
+    if (sfrac >= 0.0f && sfrac <= 1.0f) t = tt;
+    return;
+  }
+  // A cone or cylinder a x + b r + c = 0 with r = sqrt(y^2 + z^2).
+  const float ax = a * x0 + c;
+  const float aa = (a * dx) * (a * dx) - b * b * (dy * dy + dz * dz);
+  const float bb = ax * a * dx - b * b * dy * r0;
+  const float cc = ax * ax - (b * r0) * (b * r0);
+  const float q = bb * bb - aa * cc;
+  if (q <= 0.0f || std::fabs(aa) <= 1.0e-20f) return;
+  const float root = std::sqrt(q);
+  float best = 1.2f;
+  for (float tt : {(-bb + root) / aa, (-bb - root) / aa}) {
+    if (tt < 0.0f || tt >= 1.01f || tt >= best) continue;
+    const float x = x0 + tt * dx;
+    const float sfrac = (x - g.PT_X(p1)) / (-b);
+    if (sfrac > 0.0f && sfrac < 1.0f) best = tt;
+  }
+  t = best;
+  if (t < 1.1f) point(t);
+}
+
+void SIDE_CHECK(State& s, int32_t m, float& x1, float dx, float& y1, float dy, float& f) {
+  const CaseParams& p = s.cas;
+  const float tol = s.geom.GEOMETRY_TOLERANCE;
+  const float x0 = x1 - dx, y0 = y1 - dy;
+  bool leaving = false;
+  f = 1.1f;
+  // One side: crossed when the end is at or beyond it; a plane of symmetry reflects.
+  auto side = [&](bool crossed, int32_t type, float plane, float start, float d, float& end, int32_t comp) {
+    if (!crossed) return;
+    if (type != 2) {
+      if (f > 1.0f) leaving = true;
+      return;
+    }
+    const float g = (plane - start) / d;
+    if (g >= f) return;
+    f = g < 1.0e-5f ? 1.0e-5f : g;
+    end = plane;
+    s.eng.MOL_VEL(comp, m) = -s.eng.MOL_VEL(comp, m);
+  };
+  side(x1 <= p.XMIN, s.sw.SIDE_TYPE[1], p.XMIN + tol, x0, dx, x1, 1);
+  side(x1 >= p.XMAX, s.sw.SIDE_TYPE[2], p.XMAX - tol, x0, dx, x1, 1);
+  side(y1 <= p.YMIN, s.sw.SIDE_TYPE[3], p.YMIN + tol, y0, dy, y1, 2);
+  side(y1 >= p.YMAX, s.sw.SIDE_TYPE[4], p.YMAX - tol, y0, dy, y1, 2);
+  if (leaving) f = -1.0f;
+}
+
+void SIDE_CHECK_AXI(State& s, int32_t m, float x1, float dx, float r1, float r0, float DT, float& f,
+                    int32_t& side) {
+  const CaseParams& p = s.cas;
+  const float tol = s.geom.GEOMETRY_TOLERANCE;
+  const float x0 = x1 - dx;
+  const float v = s.eng.MOL_VEL(2, m), w = s.eng.MOL_VEL(3, m);
+  bool leaving = false;
+  f = 1.1f;
+  side = 0;
+  auto check = [&](bool crossed, int32_t k, float g) {
+    if (!crossed) return;
+    if (s.sw.SIDE_TYPE[k] != 2) {
+      if (f > 1.0f) leaving = true;
+      return;
+    }
+    if (g >= f) return;
+    f = g < 1.0e-5f ? 1.0e-5f : g;
+    side = k;
+  };
+  // Time at which the radius reaches Y, as a fraction of DT (outward or inward root).
+  auto radial = [&](float y, float sign) {
+    const float q = v * v + w * w;
+    const float qq = (v * r0) * (v * r0) - (r0 * r0 - y * y) * q;
+    return (sign * std::sqrt(qq > 0.0f ? qq : 0.0f) - v * r0) / q / DT;
+  };
+  if (x1 <= p.XMIN) check(true, 1, (p.XMIN + tol - x0) / dx);
+  if (x1 >= p.XMAX) check(true, 2, (p.XMAX - tol - x0) / dx);
+  if (r1 <= p.YMIN) check(true, 3, s.sw.SIDE_TYPE[3] == 2 ? radial(p.YMIN, -1.0f) : 0.0f);
+  if (r1 >= p.YMAX) check(true, 4, s.sw.SIDE_TYPE[4] == 2 ? radial(p.YMAX, 1.0f) : 0.0f);
+  if (leaving) f = -1.0f;
+}
+
+}  // namespace kolv

@@ -380,7 +380,8 @@ void set_active_cells(State& s, const CellSums& cs) {
     const bool us = s.opt.UNIT_SYSTEM == 2;
     const std::string label = "The total flow volume is";
     const int w = cv.text_width(label);
-    cv.text(0, 2400, std::string(69, ' '));
+    // Blank the message line (the left half of the window, where the set-up messages go).
+    cv.clear_window(0, 2400, 5000, 2400 + cv.text_height());
     cv.text(100, 2400, label);
     cv.text(w + 150, 2400, format_fortran(us ? total / 0.02831685f : total, "(G13.6)"));
     cv.text(w + 1200, 2400, us ? "cubic feet" : "cubic metres");

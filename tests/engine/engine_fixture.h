@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "control/state.h"
+#include "engine/collisions.h"
+#include "engine/entry.h"
+#include "engine/moves.h"
+#include "engine/sampling.h"
 #include "engine/store.h"
 #include "geometry/cell_structure.h"
 #include "geometry/surface_geometry.h"
@@ -88,6 +92,20 @@ inline void set_stream(State& s, float n, float t, float u, float v, int32_t mol
   p.SAMPLES_PER_OUTPUT = 10;
   p.STEADY_AFTER_OUTPUTS = 1;
   p.MOVES_PER_COLLISION_TIME = 4;
+}
+
+// Time steps of the run cycle: entry, moves, collisions, and a sample when one is due.
+inline void run_steps(State& s, int steps) {
+  for (int i = 0; i < steps; ++i) {
+    s.clock.FLOW_TIME += s.clock.DTM;
+    if (s.clock.FLOW_TIME > s.clock.ENTRY_TIME) STREAM_ENTRY(s);
+    MOVE_MOLECULES(s);
+    COLLIDE_MOLECULES(s);
+    if (s.clock.FLOW_TIME > s.clock.NEXT_SAMPLE_TIME) {
+      CHECK_CELL_INDEX(s);
+      SAMPLE_FLOW(s);
+    }
+  }
 }
 
 // Every molecule is listed exactly once, in the block of its cell, and blocks do not overlap.

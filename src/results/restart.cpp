@@ -1,0 +1,392 @@
+#include "results/restart.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "control/errors.h"
+#include "control/state.h"
+#include "control/textio.h"
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the restart files are little-endian");
+
+namespace kolv {
+
+namespace {
+
+const char* const FILE_NAMES[3] = {"VESKP.RES", "VESKM.RES", "VESKV.RES"};
+const char FILE_LETTERS[3] = {'P', 'M', 'V'};
+constexpr char MAGIC[8] = {'K', 'O', 'L', 'V', 'R', 'E', 'S', 0};
+
+struct Header {
+  char magic[8];
+  int32_t version;
+  char letter;
+  char pad[3];
+  uint64_t stamp;
+  uint64_t bytes;  // length of the record that follows
+};
+static_assert(sizeof(Header) == 32, "header layout");
+
+// ------------------------------------------------------------------ the item lists
+//
+// One function per file visits every saved item in order; the writer and the reader
+// are the two visitors, so the two can never disagree. An array goes with its lower
+// bounds and extents, and the reader allocates it with them.
+
+// VESKP.RES: the 32 dimensions. Items that are lengths of arrays are taken from the
+// arrays when writing and are only checked for sense when reading.
+template <class IO>
+void dimension_items(State& s, IO& io) {
+  GeometryState& g = s.geom;
+  EngineState& e = s.eng;
+  int32_t indiv = g.INDIV.extent(), isfe = g.ISFE.extent(), ips = e.IPS.extent(1), isch = e.ISCH.extent(1),
+          vars = s.res.VARS.extent(2);
+  io(s.cas.SURFACE_COUNT), io(g.MAX_SURFACE_POINTS), io(g.MAX_CELL_LAYERS), io(s.gas.SPECIES_COUNT);
+  io(g.POINT_COUNT), io(g.ELEMENT_COUNT), io(g.VERTEX_GROUP_COUNT), io(g.ENTRY_SEGMENT_COUNT);
+  io(s.cas.X_DIVISIONS), io(s.cas.Y_DIVISIONS), io(g.GROUP_COUNT), io(indiv);
+  io(g.CELL_NUMBER_COUNT), io(isfe), io(g.CELL_COUNT), io(g.POLYGON_COUNT);
+  io(g.BOUNDARY_POINT_COUNT), io(s.cas.MNM), io(e.MOL_VEL_COUNT), io(e.MOL_IDX_COUNT);
+  io(e.XREF_SIZE), io(ips), io(isch), io(g.CUT_CELL_COUNT);
+  io(g.ELEMENT_LIST_ROOM), io(e.DELAY_CAPACITY), io(s.sw.RADIAL_WEIGHTING), io(s.sw.STEADY_SAMPLING);
+  io(s.gas.MAX_VIB_MODES), io(s.gas.REACTION_DIM), io(s.gas.THIRD_BODY_DIM), io(vars);
+}
+
+bool has_delay_buffer(const State& s) { return s.sw.RADIAL_WEIGHTING == 1 && s.sw.STEADY_SAMPLING == 1; }
+
+// VESKM.RES: the molecules.
+template <class IO>
+void molecule_items(State& s, IO& io) {
+  EngineState& e = s.eng;
+  io(e.MOL_POS), io(e.MOL_VEL), io(e.MOL_TIME), io(e.MOL_IDX);
+  io(e.IPS);
+  if (s.gas.MAX_VIB_MODES > 0) io(e.MOL_VIB);
+  io(e.ISCH), io(e.CELL_XREF), io(s.count.MOLECULE_COUNT);
+  if (has_delay_buffer(s)) {
+    io(e.DELAY_POS), io(e.DELAY_VEL), io(e.DELAY_VIB), io(e.DELAY_TIME), io(e.DELAY_IDX);
+    io(e.DELAY_COUNT);
+  }
+}
+
+// VESKV.RES: all other variables, in groups.
+template <class IO>
+void variable_items(State& s, IO& io) {
+  GeometryState& g = s.geom;
+  EngineState& e = s.eng;
+  CaseParams& p = s.cas;
+  Clocks& k = s.clock;
+  Counters& n = s.count;
+  GasState& gas = s.gas;
+  io(s.sw.AXISYMMETRIC);
+  // surfaces and elements
+  io(g.SURF_POINT_COUNT), io(g.SURF_LAYERS), io(g.PT_SURF), io(g.VG_PT), io(g.LAYER_WEIGHT), io(g.EL_PTS);
+  io(g.LAYER_TABLE), io(g.SURF_POINT_OFFSET), io(g.SURF_ELEMENT_COUNT);
+  for (int side = 1; side <= 4; ++side) io(s.sw.SIDE_TYPE[side]);
+  io(g.SURF_TEMP), io(g.SURF_VEL), io(g.SURF_DEPTH), io(g.PT_X), io(g.PT_Y), io(g.EL_DATA);
+  io(g.EL_SIDE1), io(g.EL_SIDE2), io(g.VG_SIDE1), io(g.VG_SIDE2);
+  // working section
+  io(p.WEIGHTING_RADIUS), io(p.XMIN), io(p.XMAX), io(p.YMIN), io(p.YMAX), io(g.GRID_CELL_COUNT);
+  io(g.MAX_LEVEL), io(g.MAX_GROUP_LEVEL), io(s.sw.DISTURBANCE_BOUNDARY), io(g.CELL_WIDTH_X);
+  io(g.CELL_WIDTH_Y), io(g.FLOW_WIDTH), io(g.FLOW_HEIGHT), io(g.FAN_ANGLE);
+  // cells
+  io(g.IGRP), io(e.CELL_SLOTS), io(g.ICELL), io(g.CUT_INDEX), io(g.POLYGON_TABLE);
+  io(s.res.LAST_OUTPUT_MOLECULES), io(g.NBPT), io(e.SUBCELL_RC), io(g.INDIV), io(g.IPC), io(g.ISFE);
+  io(g.NEIGHBOUR_DI), io(g.NEIGHBOUR_DJ), io(g.RING_DI), io(g.RING_DJ), io(g.RCELL), io(g.PBPT);
+  io(p.MOVES_PER_COLLISION_TIME), io(g.NDISP);
+  // stream
+  io(p.STREAM_DENSITY), io(p.STREAM_TEMPERATURE), io(p.STREAM_U), io(p.STREAM_V), io(p.STREAM_SPEED);
+  io(p.STREAM_MACH), io(e.SP_CROSS_SECTION), io(e.SP_REDUCED_MASS), io(e.SP_GAMMA_INV), io(p.VMP_MAX);
+  io(gas.STREAM_FRACTION), io(e.VMP), io(gas.SPECIES_DATA), io(g.ENTR), io(e.ENTRY_RATE);
+  io(e.SIDE_SPEED_RATIO), io(e.PAIR_DATA), io(gas.SPECIES_INT), io(g.ENTR_SIDE);
+  // run control
+  float reserved = 0;
+  io(p.SAMPLES_PER_OUTPUT), io(p.STEADY_AFTER_OUTPUTS), io(n.ROUNDOFF_REMOVALS), io(n.OUTPUT_COUNT);
+  io(p.FNUM), io(p.REFERENCE_TIME), io(p.OUTPUT_INTERVAL), io(p.AVERAGING_FRACTION);
+  io(g.GEOMETRY_TOLERANCE), io(k.ENTRY_INTERVAL), io(k.DTM), io(reserved), io(k.SAMPLE_INTERVAL);
+  io(k.SAMPLE_SKIP_TIME), io(n.WORST_SEPARATION_RATIO), io(k.OUTPUT_PERIOD), io(k.FLOW_TIME);
+  io(k.TIME_LIMIT), io(k.STEADY_FLOW_TIME), io(k.NEXT_OUTPUT_TIME), io(k.NEXT_SAMPLE_TIME), io(k.ENTRY_TIME);
+  // totals and samples
+  io(n.TOTAL_COLLISIONS), io(e.PAIR_COLLISIONS), io(n.TOTAL_MOVES), io(n.TOTAL_ENTERED);
+  io(n.TOTAL_EXITED), io(n.TOTAL_SURFACE_HITS), io(k.INITIAL_DTM), io(n.SAMPLE_COUNT);
+  io(n.SAMPLE_START_TIME), io(e.CELL_COLLISIONS), io(e.CELL_SEPARATION), io(e.CELL_SAMPLE);
+  io(e.SURF_SAMPLE), io(e.SURF_FORCE_SAMPLE), io(e.SURF_TEMP_SAMPLE);
+  io(s.sw.GUI_MODE), io(p.MAX_MOLECULES);
+  if (gas.MAX_VIB_MODES > 0) io(gas.VIB_MODES), io(gas.VIB_TEMP), io(gas.VIB_CONST);
+  // reactions
+  io(gas.REACTION_COUNT), io(gas.THIRD_BODY_TABLE_COUNT), io(gas.REACTION_DATA), io(gas.THIRD_BODY);
+  io(gas.REACTANTS), io(gas.PRODUCT_COUNT), io(gas.PRODUCTS), io(gas.PAIR_REACTION_COUNT);
+  io(gas.PAIR_REACTIONS), io(n.REACTION_TALLY);
+  // output tables
+  io(s.res.VAR), io(s.res.VARS);
+  // display state: the panel selections join this group with the in-run panels
+  io(e.HISTORY), io(e.HISTORY_NEXT), io(n.SAMPLE_START_COUNT);
+  io(p.STREAM_MASS_DENSITY), io(p.STREAM_PRESSURE);
+}
+
+// ------------------------------------------------------------------ writing
+
+class RestartWriter {
+ public:
+  explicit RestartWriter(std::FILE* f) : f_(f) {}
+  template <class T>
+  void operator()(T& v) {
+    put(&v, sizeof v);
+  }
+  template <class T, int R>
+  void operator()(Array<T, R>& a) {
+    for (int d = 0; d < R; ++d) {
+      const int32_t lo = a.lower(d), n = a.extent(d);
+      put(&lo, sizeof lo);
+      put(&n, sizeof n);
+    }
+    put(a.data(), a.size() * sizeof(T));
+  }
+  uint64_t bytes() const { return bytes_; }
+  bool ok() const { return ok_; }
+
+ private:
+  void put(const void* p, size_t n) {
+    if (n > 0 && std::fwrite(p, 1, n, f_) != n) ok_ = false;
+    bytes_ += n;
+  }
+  std::FILE* f_;
+  uint64_t bytes_ = 0;
+  bool ok_ = true;
+};
+
+std::string temp_name(int i) { return std::string(FILE_NAMES[i]) + ".new"; }
+
+// One file under its temporary name: header, record, then the header again with the
+// record length. False when anything failed.
+template <class Items>
+bool write_temp(State& s, int i, uint64_t stamp, Items items) {
+  std::FILE* f = std::fopen(temp_name(i).c_str(), "wb");
+  if (!f) return false;
+  Header h{};
+  std::memcpy(h.magic, MAGIC, sizeof MAGIC);
+  h.version = RESTART_FORMAT_VERSION;
+  h.letter = FILE_LETTERS[i];
+  h.stamp = stamp;
+  bool ok = std::fwrite(&h, sizeof h, 1, f) == 1;
+  RestartWriter w(f);
+  items(s, w);
+  h.bytes = w.bytes();
+  ok = ok && w.ok() && std::fseek(f, 0, SEEK_SET) == 0 && std::fwrite(&h, sizeof h, 1, f) == 1;
+  ok = (std::fflush(f) == 0) && ok;
+  ok = (::fsync(::fileno(f)) == 0) && ok;
+  ok = (std::fclose(f) == 0) && ok;
+  return ok;
+}
+
+uint64_t new_stamp() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  static uint64_t sequence = 0;
+  return (static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec)) ^
+         (static_cast<uint64_t>(::getpid()) << 40) ^ ++sequence;
+}
+
+bool write_set(State& s, uint64_t stamp) {
+  return write_temp(s, 0, stamp, [](State& st, RestartWriter& w) { dimension_items(st, w); }) &&
+         write_temp(s, 1, stamp, [](State& st, RestartWriter& w) { molecule_items(st, w); }) &&
+         write_temp(s, 2, stamp, [](State& st, RestartWriter& w) {
+           variable_items(st, w);
+           int32_t check = RESTART_CHECK_INTEGER;
+           w(check);
+         });
+}
+
+void sync_folder() {
+  int fd = ::open(".", O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// ------------------------------------------------------------------ reading
+
+[[noreturn]] void refuse(const std::string& file, const std::string& problem) {
+  throw FatalError("Restart file " + file + " " + problem);
+}
+
+// The header of a restart file, checked against the file's length. False when the
+// file is missing; a foreign, truncated or mismatched file is refused.
+bool probe(const std::string& path, char letter, Header& h) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  struct stat st {};
+  const bool got = std::fread(&h, sizeof h, 1, f) == 1 && ::fstat(::fileno(f), &st) == 0;
+  std::fclose(f);
+  if (!got || std::memcmp(h.magic, MAGIC, sizeof MAGIC) != 0) refuse(path, "is not a KOLV restart file");
+  if (h.version != RESTART_FORMAT_VERSION)
+    refuse(path, "was written by a different version of KOLV (restart format " + std::to_string(h.version) +
+                     ", this program reads format " + std::to_string(RESTART_FORMAT_VERSION) + ")");
+  if (h.letter != letter) refuse(path, "holds another part of the restart set than its name says");
+  const uint64_t data = static_cast<uint64_t>(st.st_size) - sizeof h;
+  if (data != h.bytes)
+    refuse(path, "is truncated or damaged (" + std::to_string(data) + " bytes of data, " + std::to_string(h.bytes) +
+                     " expected)");
+  return true;
+}
+
+// Which of the files make up the set to read: the three restart files when they belong
+// together; after a write interrupted while renaming, the renamed files together with
+// the remaining temporary files of the same stamp. use_temp[i] tells which.
+void choose_set(bool use_temp[3]) {
+  Header final_h[3], temp_h[3];
+  bool temp_ok[3];
+  for (int i = 0; i < 3; ++i) {
+    use_temp[i] = false;
+    if (!probe(FILE_NAMES[i], FILE_LETTERS[i], final_h[i]))
+      refuse(FILE_NAMES[i], "is missing: a run can only be continued in the folder where it wrote its restart files");
+  }
+  if (final_h[1].stamp == final_h[0].stamp && final_h[2].stamp == final_h[0].stamp) return;
+  for (int i = 0; i < 3; ++i) {
+    try {
+      temp_ok[i] = probe(temp_name(i), FILE_LETTERS[i], temp_h[i]);
+    } catch (const FatalError&) {
+      temp_ok[i] = false;  // cut short: that write never finished
+    }
+  }
+  for (int cand = 0; cand < 3; ++cand) {
+    if (!temp_ok[cand]) continue;
+    const uint64_t stamp = temp_h[cand].stamp;
+    bool complete = true;
+    for (int i = 0; i < 3; ++i) {
+      use_temp[i] = temp_ok[i] && temp_h[i].stamp == stamp;
+      complete = complete && (use_temp[i] || final_h[i].stamp == stamp);
+    }
+    if (complete) return;
+  }
+  for (int i = 1; i < 3; ++i)
+    if (final_h[i].stamp != final_h[0].stamp)
+      refuse(FILE_NAMES[i], std::string("belongs to another output than ") + FILE_NAMES[0] +
+                                ": the restart set is mixed and cannot be continued");
+}
+
+struct RestartFile {
+  std::string name;  // the name the file was read under
+  std::string record;
+};
+
+void load(const std::string& path, RestartFile& out) {
+  out.name = path;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) refuse(path, "cannot be read");
+  std::string all;
+  char buf[1 << 16];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) all.append(buf, n);
+  const bool read_error = std::ferror(f) != 0;
+  std::fclose(f);
+  if (read_error || all.size() < sizeof(Header)) refuse(path, "cannot be read");
+  out.record = all.substr(sizeof(Header));
+}
+
+class RestartReader {
+ public:
+  explicit RestartReader(const RestartFile& f) : f_(f) {}
+  template <class T>
+  void operator()(T& v) {
+    get(&v, sizeof v);
+  }
+  template <class T, int R>
+  void operator()(Array<T, R>& a) {
+    typename Array<T, R>::Extent lo, n;
+    size_t total = 1;
+    for (int d = 0; d < R; ++d) {
+      get(&lo[d], sizeof(int32_t));
+      get(&n[d], sizeof(int32_t));
+      if (n[d] < 0) damaged();
+      total *= static_cast<size_t>(n[d]);
+      if (total > f_.record.size()) damaged();
+    }
+    if (total * sizeof(T) > f_.record.size() - pos_) damaged();
+    a.allocate(n, lo);
+    get(a.data(), total * sizeof(T));
+  }
+  void finish() const {
+    if (pos_ != f_.record.size()) damaged();
+  }
+
+ private:
+  void get(void* p, size_t n) {
+    if (n > f_.record.size() - pos_) damaged();
+    if (n > 0) std::memcpy(p, f_.record.data() + pos_, n);
+    pos_ += n;
+  }
+  [[noreturn]] void damaged() const {
+    refuse(f_.name, "does not hold the items of this version of KOLV (damaged, or from another program)");
+  }
+  const RestartFile& f_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+void RESTART_WRITE(State& s) {
+  // A set left by a write interrupted while renaming is put in place first: its
+  // temporary files are about to be overwritten.
+  bool all_exist = true;
+  for (int i = 0; i < 3; ++i) all_exist = all_exist && ::access(FILE_NAMES[i], F_OK) == 0;
+  if (all_exist) {
+    bool use_temp[3];
+    try {
+      choose_set(use_temp);
+      for (int i = 0; i < 3; ++i)
+        if (use_temp[i]) std::rename(temp_name(i).c_str(), FILE_NAMES[i]);
+    } catch (const FatalError&) {
+      // an unreadable old set is simply replaced
+    }
+  }
+  const uint64_t stamp = new_stamp();
+  bool written = false;
+  for (int attempt = 0; attempt < 5 && !written; ++attempt) {
+    written = write_set(s, stamp);
+    if (!written) usleep(200000);
+  }
+  if (!written) {
+    for (int i = 0; i < 3; ++i) std::remove(temp_name(i).c_str());
+    throw FatalError("KOLV could not write the restart files (is the folder writable and is there room on the "
+                     "disk?); the restart files of the previous output are left as they were");
+  }
+  for (int i = 0; i < 3; ++i)
+    if (std::rename(temp_name(i).c_str(), FILE_NAMES[i]) != 0)
+      throw FatalError(std::string("KOLV could not replace the restart file ") + FILE_NAMES[i]);
+  sync_folder();
+}
+
+void RESTART_READ(State& s) {
+  bool use_temp[3];
+  choose_set(use_temp);
+  RestartFile files[3];
+  for (int i = 0; i < 3; ++i) load(use_temp[i] ? temp_name(i) : FILE_NAMES[i], files[i]);
+  try {
+    RestartReader dims(files[0]);
+    dimension_items(s, dims);
+    dims.finish();
+    RestartReader mols(files[1]);
+    molecule_items(s, mols);
+    mols.finish();
+    RestartReader vars(files[2]);
+    variable_items(s, vars);
+    int32_t check = 0;
+    vars(check);
+    vars.finish();
+    if (check != RESTART_CHECK_INTEGER)
+      throw FatalError(layout_int(s.count.MOLECULE_COUNT) + " Molecules, Check integer" + layout_int(check));
+  } catch (const std::bad_alloc&) {
+    fail_allocation("ALLOCATE", "RESTART VARIABLES");
+  }
+  // Not saved: the work list of the molecule moves and the rotational relaxation
+  // probability of a one-species gas, which the pair data hold.
+  s.geom.ICHECK.allocate({4 * s.geom.ELEMENT_LIST_ROOM});
+  if (s.gas.SPECIES_COUNT == 1 && s.eng.PAIR_DATA.size() >= 7) s.eng.SP_ROT_PROB = s.eng.PAIR_DATA(7, 1, 1);
+}
+
+}  // namespace kolv

@@ -1,0 +1,253 @@
+#include "results/restart.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "../engine/engine_fixture.h"
+#include "control/errors.h"
+#include "engine/collisions.h"
+#include "engine/initialisation.h"
+#include "engine/sampling.h"
+#include "scratch_dir.h"
+
+namespace kolv {
+namespace {
+
+using test::Box;
+using test::Gas;
+
+enum class Kind { Plain, Vibration, RadialWeighting };
+
+// A started run with non-trivial samples, collisions and history.
+void make_run(State& s, Kind kind, int32_t molecules = 3000) {
+  test::set_gas(s, kind == Kind::Vibration ? Gas::VibratingNitrogen : Gas::Air);
+  Box b;
+  if (kind == Kind::RadialWeighting) {
+    s.sw.AXISYMMETRIC = 1;
+    s.sw.RADIAL_WEIGHTING = 1;
+    s.sw.STEADY_SAMPLING = 1;
+    s.cas.WEIGHTING_RADIUS = 0.02f;
+    b.sides[2] = 1;
+  }
+  test::make_box(s, b);
+  test::set_stream(s, 1.0e20f, 300.0f, 400.0f, 0.0f, molecules);
+  INITIALISE_FLOW(s);
+  for (int step = 0; step < 3; ++step) {
+    s.clock.FLOW_TIME += s.clock.DTM;
+    COLLIDE_MOLECULES(s);
+    SAMPLE_FLOW(s);
+  }
+  if (kind == Kind::RadialWeighting) {
+    ASSERT_GT(s.eng.DELAY_CAPACITY, 2);
+    s.eng.DELAY_COUNT = 2;
+    for (int d = 1; d <= 2; ++d) {
+      s.eng.DELAY_POS(1, d) = 0.01f * d;
+      s.eng.DELAY_TIME(d) = 1e-6f * d;
+    }
+  }
+}
+
+std::string record_of(const std::string& file) { return read_file(file).substr(32); }
+
+TEST(Restart, RoundTripIsBitForBit) {
+  for (Kind kind : {Kind::Plain, Kind::Vibration, Kind::RadialWeighting}) {
+    ScratchDir dir;
+    State a;
+    make_run(a, kind);
+    RESTART_WRITE(a);
+    const std::string p = record_of("VESKP.RES"), m = record_of("VESKM.RES"), v = record_of("VESKV.RES");
+    State b;
+    RESTART_READ(b);
+    // Writing what was read gives the same records, item for item.
+    RESTART_WRITE(b);
+    EXPECT_EQ(record_of("VESKP.RES"), p);
+    EXPECT_EQ(record_of("VESKM.RES"), m);
+    EXPECT_EQ(record_of("VESKV.RES"), v);
+    // And the items themselves are those of the run.
+    EXPECT_EQ(b.clock.FLOW_TIME, a.clock.FLOW_TIME);
+    EXPECT_EQ(b.clock.NEXT_SAMPLE_TIME, a.clock.NEXT_SAMPLE_TIME);
+    EXPECT_EQ(b.count.MOLECULE_COUNT, a.count.MOLECULE_COUNT);
+    EXPECT_EQ(b.count.SAMPLE_COUNT, 3);
+    EXPECT_EQ(b.cas.MNM, a.cas.MNM);
+    ASSERT_EQ(b.eng.MOL_VEL.size(), a.eng.MOL_VEL.size());
+    EXPECT_EQ(0, std::memcmp(b.eng.MOL_VEL.data(), a.eng.MOL_VEL.data(), a.eng.MOL_VEL.size() * sizeof(float)));
+    ASSERT_EQ(b.eng.CELL_SAMPLE.size(), a.eng.CELL_SAMPLE.size());
+    EXPECT_EQ(0, std::memcmp(b.eng.CELL_SAMPLE.data(), a.eng.CELL_SAMPLE.data(),
+                             a.eng.CELL_SAMPLE.size() * sizeof(double)));
+    EXPECT_EQ(b.geom.RCELL(10, 7), a.geom.RCELL(10, 7));
+    EXPECT_EQ(b.eng.PAIR_DATA(7, 1, 1), a.eng.PAIR_DATA(7, 1, 1));
+    if (kind == Kind::Vibration) {
+      ASSERT_EQ(b.eng.MOL_VIB.size(), a.eng.MOL_VIB.size());
+      EXPECT_EQ(0, std::memcmp(b.eng.MOL_VIB.data(), a.eng.MOL_VIB.data(), a.eng.MOL_VIB.size()));
+      EXPECT_EQ(b.gas.VIB_TEMP(1, 1), 3371.0f);
+      EXPECT_EQ(b.eng.SP_ROT_PROB, a.eng.SP_ROT_PROB);  // restored from the pair data
+    } else {
+      EXPECT_TRUE(b.eng.MOL_VIB.empty());
+    }
+    if (kind == Kind::RadialWeighting) {
+      EXPECT_EQ(b.eng.DELAY_COUNT, 2);
+      EXPECT_EQ(b.eng.DELAY_CAPACITY, a.eng.DELAY_CAPACITY);
+      EXPECT_EQ(b.eng.DELAY_POS(1, 2), 0.02f);
+      EXPECT_EQ(b.eng.DELAY_TIME(2), 2e-6f);
+    } else {
+      EXPECT_TRUE(b.eng.DELAY_POS.empty());
+    }
+  }
+}
+
+void expect_refused(const std::string& needle1, const std::string& needle2) {
+  State b;
+  try {
+    RESTART_READ(b);
+    ADD_FAILURE() << "the restart set was accepted";
+  } catch (const FatalError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find(needle1), std::string::npos) << what;
+    EXPECT_NE(what.find(needle2), std::string::npos) << what;
+  }
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(Restart, BadSetsAreRefusedWithTheFileNamed) {
+  ScratchDir dir;
+  State a;
+  make_run(a, Kind::Plain, 500);
+  RESTART_WRITE(a);
+  const std::string p = read_file("VESKP.RES"), m = read_file("VESKM.RES"), v = read_file("VESKV.RES");
+  auto restore = [&] {
+    write_bytes("VESKP.RES", p);
+    write_bytes("VESKM.RES", m);
+    write_bytes("VESKV.RES", v);
+  };
+
+  std::remove("VESKM.RES");
+  expect_refused("VESKM.RES", "missing");
+  restore();
+  write_bytes("VESKV.RES", v.substr(0, v.size() - 100));
+  expect_refused("VESKV.RES", "truncated");
+  restore();
+  write_bytes("VESKP.RES", "VARIABLES = \"X\",\"Y\"\n");
+  expect_refused("VESKP.RES", "not a KOLV restart file");
+  restore();
+  write_bytes("VESKP.RES", m);  // a restart file, but not the dimensions
+  expect_refused("VESKP.RES", "another part");
+  restore();
+  std::string other_version = p;
+  other_version[8] = 9;
+  write_bytes("VESKP.RES", other_version);
+  expect_refused("VESKP.RES", "different version");
+  restore();
+  // A molecule file of a later output with the dimensions and variables of this one.
+  a.clock.FLOW_TIME += 1.0f;
+  RESTART_WRITE(a);
+  const std::string m2 = read_file("VESKM.RES");
+  restore();
+  write_bytes("VESKM.RES", m2);
+  expect_refused("VESKM.RES", "mixed");
+  restore();
+  // A wrong check integer (the last item of the variables).
+  std::string bad_check = v;
+  const int32_t wrong = 7654321;
+  std::memcpy(&bad_check[bad_check.size() - 4], &wrong, 4);
+  write_bytes("VESKV.RES", bad_check);
+  expect_refused(std::to_string(a.count.MOLECULE_COUNT) + " Molecules, Check integer", "7654321");
+  restore();
+  State ok;
+  RESTART_READ(ok);
+  EXPECT_EQ(ok.count.MOLECULE_COUNT, a.count.MOLECULE_COUNT);
+}
+
+TEST(Restart, FailedWriteLeavesThePreviousSet) {
+  ScratchDir dir;
+  State a;
+  make_run(a, Kind::Plain, 500);
+  RESTART_WRITE(a);
+  const std::string v = read_file("VESKV.RES");
+  // A temporary name that cannot be opened as a file (as in a read-only folder).
+  ASSERT_EQ(::mkdir("VESKM.RES.new", 0755), 0);
+  const float written = a.clock.FLOW_TIME;
+  a.clock.FLOW_TIME += 1.0f;
+  try {
+    RESTART_WRITE(a);
+    ADD_FAILURE() << "the write did not fail";
+  } catch (const FatalError& e) {
+    EXPECT_NE(std::string(e.what()).find("left as they were"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(read_file("VESKV.RES"), v);
+  State b;
+  RESTART_READ(b);
+  EXPECT_EQ(b.clock.FLOW_TIME, written);
+}
+
+TEST(Restart, KilledWhileWritingLeavesAReadableSet) {
+  ScratchDir dir;
+  State a;
+  make_run(a, Kind::Plain, 30000);
+  RESTART_WRITE(a);
+  for (int trial = 0; trial < 12; ++trial) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 1;; ++i) {
+        a.clock.FLOW_TIME = static_cast<float>(i);
+        RESTART_WRITE(a);
+      }
+    }
+    ::usleep(static_cast<useconds_t>(3000 + 7919 * trial % 40000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    State b;
+    try {
+      RESTART_READ(b);
+    } catch (const FatalError& e) {
+      FAIL() << "trial " << trial << ": " << e.what();
+    }
+    EXPECT_EQ(b.count.MOLECULE_COUNT, a.count.MOLECULE_COUNT);
+    // The set of the run before the child started or of one of the child's writes.
+    const float t = b.clock.FLOW_TIME;
+    EXPECT_TRUE(t == a.clock.FLOW_TIME || t == static_cast<float>(static_cast<int>(t))) << t;
+  }
+}
+
+TEST(Restart, WriteInterruptedWhileRenamingIsCompletedByTheReader) {
+  ScratchDir dir;
+  State a;
+  make_run(a, Kind::Plain, 500);
+  RESTART_WRITE(a);
+  const std::string old_m = read_file("VESKM.RES"), old_v = read_file("VESKV.RES");
+  a.clock.FLOW_TIME = 5.0f;
+  RESTART_WRITE(a);
+  const std::string new_m = read_file("VESKM.RES"), new_v = read_file("VESKV.RES");
+  // Killed after renaming the dimensions: the others are still under temporary names.
+  write_bytes("VESKM.RES.new", new_m);
+  write_bytes("VESKV.RES.new", new_v);
+  write_bytes("VESKM.RES", old_m);
+  write_bytes("VESKV.RES", old_v);
+  State b;
+  RESTART_READ(b);
+  EXPECT_EQ(b.clock.FLOW_TIME, 5.0f);
+  // Killed while writing the temporary files: the complete old set is read.
+  write_bytes("VESKM.RES.new", new_m.substr(0, 100));
+  std::remove("VESKV.RES.new");
+  std::remove("VESKP.RES.new");
+  write_bytes("VESKM.RES", new_m);
+  write_bytes("VESKV.RES", new_v);
+  State c;
+  RESTART_READ(c);
+  EXPECT_EQ(c.clock.FLOW_TIME, 5.0f);
+}
+
+}  // namespace
+}  // namespace kolv

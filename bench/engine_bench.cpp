@@ -1,0 +1,108 @@
+// Molecule moves and collisions per CPU second of the time loop (set-up excluded) on
+//   (a) the default example case (examples/cylinder), and
+//   (b) a closed box of air at rest (four planes of symmetry, no surfaces, 300000 molecules).
+// Build with -DKOLV_BENCH=ON and run from the repository root:
+//   build/engine_bench --benchmark_counters_tabular=true
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "control/case_data.h"
+#include "control/conversion.h"
+#include "control/gas_models.h"
+#include "control/state.h"
+#include "control/textio.h"
+#include "engine/collisions.h"
+#include "engine/entry.h"
+#include "engine/initialisation.h"
+#include "engine/moves.h"
+#include "engine/sampling.h"
+#include "engine/store.h"
+#include "geometry/cell_structure.h"
+#include "geometry/surface_geometry.h"
+
+namespace {
+
+using namespace kolv;
+
+void build_geometry(State& s) {
+  SET_SURFACE_GEOMETRY(s);
+  SET_GROUPS_AND_LEVELS(s);
+  SET_CELL_STRUCTURE(s);
+}
+
+std::unique_ptr<State> default_example() {
+  auto s = std::make_unique<State>();
+  const std::string dir = (std::filesystem::temp_directory_path() / "kolv_engine_bench").string();
+  std::filesystem::create_directories(dir);
+  convert_case_data(*s, "examples/cylinder/KOLV.DAT", dir + "/VESKD.DAT");
+  read_case_data(*s, dir + "/VESKD.DAT", dir + "/VESKD.TXT");
+  build_geometry(*s);
+  INITIALISE_FLOW(*s);
+  return s;
+}
+
+std::unique_ptr<State> closed_box_of_air() {
+  auto s = std::make_unique<State>();
+  CaseParams& p = s->cas;
+  p.XMIN = 0.0f, p.XMAX = 0.1f, p.YMIN = 0.0f, p.YMAX = 0.1f;
+  p.X_DIVISIONS = p.Y_DIVISIONS = 100;
+  for (int k = 1; k <= 4; ++k) s->sw.SIDE_TYPE[k] = 2;
+  s->geom.NDISP.allocate({4, 100});
+  TextWriter summary;
+  LOAD_GAS_MODEL(*s, 1, summary);
+  FINISH_GAS_MODEL(*s);
+  build_geometry(*s);
+  p.STREAM_DENSITY = 1.0e21f, p.STREAM_TEMPERATURE = 300.0f;
+  p.FNUM = 1.0e21f * 0.01f / 300000.0f;
+  p.MNM = 400000;
+  p.REFERENCE_TIME = 1.0e-4f;
+  p.OUTPUT_INTERVAL = 1.0f;
+  p.AVERAGING_FRACTION = 1.0f;
+  p.SAMPLES_PER_OUTPUT = 100;
+  p.STEADY_AFTER_OUTPUTS = 1;
+  p.MOVES_PER_COLLISION_TIME = 4;
+  INITIALISE_FLOW(*s);
+  return s;
+}
+
+// The engine's part of one time step of the run cycle.
+void time_step(State& s) {
+  s.clock.FLOW_TIME += s.clock.DTM;
+  if (s.clock.FLOW_TIME > s.clock.ENTRY_TIME) STREAM_ENTRY(s);
+  MOVE_MOLECULES(s);
+  COLLIDE_MOLECULES(s);
+  if (s.clock.FLOW_TIME > s.clock.NEXT_SAMPLE_TIME) {
+    CHECK_CELL_INDEX(s);
+    SAMPLE_FLOW(s);
+  }
+}
+
+void run(benchmark::State& bs, State& s, int warm_up) {
+  for (int i = 0; i < warm_up; ++i) time_step(s);
+  const double moves0 = s.count.TOTAL_MOVES, coll0 = s.count.TOTAL_COLLISIONS;
+  for (auto _ : bs) time_step(s);
+  bs.counters["molecules"] = s.count.MOLECULE_COUNT;
+  bs.counters["moves/s"] = benchmark::Counter(s.count.TOTAL_MOVES - moves0, benchmark::Counter::kIsRate);
+  bs.counters["collisions/s"] = benchmark::Counter(s.count.TOTAL_COLLISIONS - coll0, benchmark::Counter::kIsRate);
+}
+
+void BM_DefaultExample(benchmark::State& bs) {
+  auto s = default_example();
+  run(bs, *s, 500);
+}
+
+void BM_ClosedBoxOfAir(benchmark::State& bs) {
+  auto s = closed_box_of_air();
+  run(bs, *s, 20);
+}
+
+BENCHMARK(BM_DefaultExample)->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClosedBoxOfAir)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

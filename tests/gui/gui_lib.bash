@@ -25,6 +25,9 @@ fail() {
   exit 1
 }
 
+# In a sanitizer build: the font caches of fontconfig live until the process ends.
+export LSAN_OPTIONS="suppressions=$GUI_DIR/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 # Starts kolv in a fresh folder (the test's working folder) in the background.
 start_kolv() {
   mkdir -p "$WORK/case"
@@ -67,7 +70,7 @@ click() {
 enter() {
   click "$1" "$2" "$3" "$4" "$5"
   xdotool key --clearmodifiers ctrl+a BackSpace
-  xdotool type --delay 20 "$6"
+  xdotool type --delay 20 -- "$6"
 }
 
 # Clicks the OK button of a message box (it sits at the lower right, 52 and 25 pixels in).

@@ -9,6 +9,14 @@ click "$run" 320 29 11 23    # "Reset the Program Options"
 click "$run" 320 29 280 15   # OK
 
 opt=$(wait_window "Program Options")
+# A typed real that is not a number keeps the dialog up after a message.
+enter "$opt" 130 161 89 48 "-1e"
+click "$opt" 130 161 65 150       # OK
+box=$(wait_window "Data Error")
+message_ok "$box"
+wait_gone "Data Error"
+[ "$(wait_window "Program Options")" = "$opt" ] || fail "the options dialog closed on a field that is not a number"
+
 enter "$opt" 130 161 89 48 "30"   # oxygen
 enter "$opt" 130 161 89 62 "60"   # nitrogen: 30 + 60 + 0 is not 100
 click "$opt" 130 161 65 150       # OK

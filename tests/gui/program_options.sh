@@ -42,3 +42,23 @@ read -r -a cfg <<<"$(tr '\n' ' ' <"$WORK/case/KOLV.CFG")"
 expected=(2 30.0000 70.0000 0.00000 20)
 [ "${cfg[*]}" = "${expected[*]}" ] || fail "KOLV.CFG holds '${cfg[*]}', expected '${expected[*]}'"
 echo "program options: ok"
+
+# Non-standard options bring up dialog 162 before a new run; restoring them rewrites
+# KOLV.CFG with the standard values.
+wait_exit
+start_kolv
+run=$(wait_window "Run Type")
+click "$run" 320 29 11 14    # "New Run with Existing Data"
+click "$run" 320 29 280 15   # OK
+ns=$(wait_window "Non-standard Program Options")
+click "$ns" 160 80 13 27     # "Restore Options to the Standard Values"
+click "$ns" 160 80 80 65     # OK
+wait_gone "Non-standard Program Options"
+for _ in $(seq 100); do
+  grep -q 80 "$WORK/case/KOLV.CFG" && break
+  sleep 0.1
+done
+read -r -a cfg <<<"$(tr '\n' ' ' <"$WORK/case/KOLV.CFG")"
+expected=(1 20.0000 80.0000 0.00000 1)
+[ "${cfg[*]}" = "${expected[*]}" ] || fail "KOLV.CFG holds '${cfg[*]}' after restoring, expected '${expected[*]}'"
+echo "non-standard options: ok"

@@ -277,38 +277,42 @@ void INDEX_SUBCELLS(State& s, int32_t c, int32_t& NS, int32_t& NSS) {
   } catch (const std::bad_alloc&) {
     fail_allocation("ALLOCATE", "ISCH");
   }
-  for (int32_t row = 1; row <= NS; ++row) {
-    for (int32_t col = 1; col <= NS; ++col) {
-      const int32_t sub = (row - 1) * NS + col;
-      e.SUBCELL_RC(1, sub) = row;
-      e.SUBCELL_RC(2, sub) = col;
-      e.ISCH(2, sub) = 0;
-    }
+  // Raw storage: this runs for every collided cell and reads scattered molecules.
+  int32_t* ips = e.IPS.data();     // (3, t) at 3 (t - 1)
+  int32_t* isch = e.ISCH.data();   // (2, s) at 2 (s - 1)
+  const float* pos = e.MOL_POS.data();  // (2, m) at 2 (m - 1)
+  const int32_t* xref = &e.CELL_XREF(e.CELL_SLOTS(1, c) + 1);
+  int32_t* rc = e.SUBCELL_RC.data();  // (2, s) at 2 (s - 1)
+  for (int32_t sub = 0; sub < NSS; ++sub) {
+    isch[2 * sub + 1] = 0;
+    rc[2 * sub] = sub / NS + 1;
+    rc[2 * sub + 1] = sub % NS + 1;
   }
   const float x0 = g.RCELL(4, c), y0 = g.RCELL(6, c);
   const float fx = static_cast<float>(NS) / (g.RCELL(5, c) - x0);
   const float fy = static_cast<float>(NS) / (g.RCELL(7, c) - y0);
-  const int32_t off = e.CELL_SLOTS(1, c);
-  for (int32_t t = 1; t <= n; ++t) {
-    const int32_t m = e.CELL_XREF(off + t);
-    int32_t col = static_cast<int32_t>(fx * (e.MOL_POS(1, m) - x0) + 1.0f);
-    int32_t row = static_cast<int32_t>(fy * (e.MOL_POS(2, m) - y0) + 1.0f);
+  constexpr int32_t AHEAD = 8;
+  for (int32_t t = 0; t < n; ++t) {
+    if (t + AHEAD < n) __builtin_prefetch(pos + 2 * (xref[t + AHEAD] - 1));
+    const int32_t m = xref[t];
+    int32_t col = static_cast<int32_t>(fx * (pos[2 * (m - 1)] - x0) + 1.0f);
+    int32_t row = static_cast<int32_t>(fy * (pos[2 * (m - 1) + 1] - y0) + 1.0f);
     col = col < 1 ? 1 : (col > NS ? NS : col);
     row = row < 1 ? 1 : (row > NS ? NS : row);
     const int32_t sub = (row - 1) * NS + col;
-    e.IPS(3, t) = m;
-    e.IPS(2, t) = sub;
-    e.ISCH(2, sub) += 1;
+    ips[3 * t + 2] = m;
+    ips[3 * t + 1] = sub;
+    isch[2 * (sub - 1) + 1] += 1;
   }
   int32_t running = 0;
-  for (int32_t sub = 1; sub <= NSS; ++sub) {
-    e.ISCH(1, sub) = running;
-    running += e.ISCH(2, sub);
-    e.ISCH(2, sub) = 0;
+  for (int32_t sub = 0; sub < NSS; ++sub) {
+    isch[2 * sub] = running;
+    running += isch[2 * sub + 1];
+    isch[2 * sub + 1] = 0;
   }
   for (int32_t t = 1; t <= n; ++t) {
-    const int32_t sub = e.IPS(2, t);
-    e.IPS(1, e.ISCH(1, sub) + ++e.ISCH(2, sub)) = t;
+    int32_t* run = isch + 2 * (ips[3 * (t - 1) + 1] - 1);
+    ips[3 * (run[0] + ++run[1] - 1)] = t;
   }
 }
 

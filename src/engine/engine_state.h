@@ -43,7 +43,7 @@ struct EngineState {
   // ---- sub-cell index of the cell being collided (storage only grows)
   Array2<int32_t> IPS;         // (3, slots): sorted slot, sub-cell, molecule
   Array2<int32_t> ISCH;        // (2, sub-cells): run offset, count
-  Array2<int32_t> SUBCELL_RC;  // (2, sub-cells): row, column
+  Array2<int32_t> SUBCELL_RC;  // (2, sub-cells): row, column; sub-cell (row - 1) NS + column
 
   // ---- sample sums (cleared together by RESET_SAMPLE)
   Array3<double> CELL_SAMPLE;      // (0..MAX_VIB_MODES+8, cell, sp)

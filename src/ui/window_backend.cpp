@@ -159,6 +159,14 @@ class GroupBoxWidget : public Fl_Box {
   }
 };
 
+// A modeless panel inside the main window: a press on its background belongs to the
+// panel, not to the picture under it.
+class PanelGroup : public Fl_Group {
+ public:
+  PanelGroup(int x, int y, int w, int h) : Fl_Group(x, y, w, h) { box(FL_FLAT_BOX); }
+  int handle(int event) override { return Fl_Group::handle(event) || event == FL_PUSH; }
+};
+
 class DialogView {
  public:
   // Builds the widgets of d into the current FLTK group, offset by (ox, oy) pixels.
@@ -534,8 +542,7 @@ void WindowToolkit::show_panel(Dialog& d, int x, int y) {
   Panel& p = panels_[d.number()];
   if (!p.group) {
     Fl_Group::current(nullptr);
-    p.group = new Fl_Group(px, py, units_.px(t.width), units_.py(t.height));
-    p.group->box(FL_FLAT_BOX);
+    p.group = new PanelGroup(px, py, units_.px(t.width), units_.py(t.height));
     p.view = std::make_unique<DialogView>(d, units_, px, py);
     p.group->end();
     main_->add(p.group);  // after the raster, so it is drawn over it

@@ -25,14 +25,6 @@ constexpr int32_t MAX_TABLES = 100;
 constexpr int32_t MAX_LAYERS = 1000;
 constexpr int32_t MAX_STORE = 300000000;  // keeps 6 x MNM within an integer
 
-// A number without its layout blanks, for messages.
-std::string compact(float v) {
-  std::string t = layout_real(v);
-  t.erase(0, t.find_first_not_of(' '));
-  t.erase(t.find_last_not_of(' ') + 1);
-  return t;
-}
-
 // One summary line: texts and numbers in the default text layout.
 void put(TextWriter& w, const char* t) { w.put_text(t); }
 void put(TextWriter& w, int32_t v) { w.put_int(v); }
@@ -52,7 +44,7 @@ struct Reading {
 
 float read_positive(TextReader& in, const std::string& what) {
   float v = in.read_real(what);
-  if (!(v > 0.0f)) in.reject(what + " above 0 (found " + compact(v) + ")");
+  if (!(v > 0.0f)) in.reject(what + " above 0 (found " + short_real(v) + ")");
   return v;
 }
 
@@ -122,17 +114,20 @@ void read_frame(Reading& r) {
   }
   s.cas.XMIN = in.read_real("XMIN");
   s.cas.XMAX = in.read_real("XMAX");
-  if (!(s.cas.XMAX > s.cas.XMIN)) in.reject("XMAX above XMIN = " + compact(s.cas.XMIN) + " (found " + compact(s.cas.XMAX) + ")");
+  if (!(s.cas.XMAX > s.cas.XMIN))
+    in.reject("XMAX above XMIN = " + short_real(s.cas.XMIN) + " (found " + short_real(s.cas.XMAX) + ")");
   s.cas.YMIN = in.read_real("YMIN");
   s.cas.YMAX = in.read_real("YMAX");
-  if (!(s.cas.YMAX > s.cas.YMIN)) in.reject("YMAX above YMIN = " + compact(s.cas.YMIN) + " (found " + compact(s.cas.YMAX) + ")");
+  if (!(s.cas.YMAX > s.cas.YMIN))
+    in.reject("YMAX above YMIN = " + short_real(s.cas.YMIN) + " (found " + short_real(s.cas.YMAX) + ")");
   say(r.summary, "x limits of flowfield are", s.cas.XMIN, ",", s.cas.XMAX);
   say(r.summary, "y limits of flowfield are", s.cas.YMIN, ",", s.cas.YMAX);
   s.cas.X_DIVISIONS = in.read_int_in("the number of divisions in x", 1, MAX_DIVISIONS);
   s.cas.Y_DIVISIONS = in.read_int_in("the number of divisions in y", 1, MAX_DIVISIONS);
   say(r.summary, s.cas.X_DIVISIONS, ",", s.cas.Y_DIVISIONS, " divisions in the x,y directions");
-  allocate_or_fail("ALLOCATE", "NDISP",
-                   [&] { s.geom.NDISP.allocate({4, std::max(s.cas.X_DIVISIONS, s.cas.Y_DIVISIONS)}); });
+  allocate_or_fail("ALLOCATE", "NDISP", [&] {
+    s.geom.NDISP.allocate({4, std::max(s.cas.X_DIVISIONS, s.cas.Y_DIVISIONS)});
+  });
 
   const int32_t ns = in.read_int_in("the number of surfaces", 0, MAX_SURFACES);
   s.cas.SURFACE_COUNT = ns;
@@ -212,7 +207,7 @@ void check_element_lengths(const State& s, int32_t surface, const std::string& f
     if (g.XSI(i, surface) == g.XSI(i + 1, surface) && g.YSI(i, surface) == g.YSI(i + 1, surface))
       throw FatalError(file + ": surface " + std::to_string(surface) + " has a zero-length element: points " +
                        std::to_string(i) + " and " + std::to_string(i + 1) + " are both at " +
-                       compact(g.XSI(i, surface)) + " , " + compact(g.YSI(i, surface)));
+                       short_real(g.XSI(i, surface)) + " , " + short_real(g.YSI(i, surface)));
   }
 }
 
@@ -405,8 +400,8 @@ void read_detailed_gas(Reading& r) {
       say(r.summary, "The following data is for third-body probability", t);
       say(r.summary);
       for (int32_t L = 1; L <= g.SPECIES_COUNT; ++L) {
-        g.THIRD_BODY_INPUT(t, L) =
-            in.read_real("the efficiency of species " + std::to_string(L) + " in third-body table " + std::to_string(t));
+        g.THIRD_BODY_INPUT(t, L) = in.read_real("the efficiency of species " + std::to_string(L) +
+                                                " in third-body table " + std::to_string(t));
         say(r.summary, "That for species", L, " is", g.THIRD_BODY_INPUT(t, L));
       }
     }
@@ -418,8 +413,7 @@ void read_detailed_gas(Reading& r) {
 void read_gas(Reading& r) {
   State& s = r.s;
   s.gas.GAS_OPTION = r.in.read_int("the gas option");
-  allocate_or_fail("ALLOCATE", "NUMBER OF SPECIES",
-                   [&] { s.geom.LAYER_TABLE.allocate({1000, s.cas.SURFACE_COUNT}); });
+  allocate_or_fail("ALLOCATE", "NUMBER OF SPECIES", [&] { s.geom.LAYER_TABLE.allocate({1000, s.cas.SURFACE_COUNT}); });
   if (s.gas.GAS_OPTION == 0) {
     say(r.summary, "The gas data is read in detail");
     read_detailed_gas(r);
@@ -472,7 +466,7 @@ std::vector<SurfacePoint> segment_points(const Segment& seg, int32_t s, int32_t 
                        " starts at its center, which gives elements of zero length");
     if (r2 / r1 < 0.999f || r2 / r1 > 1.001f)
       throw FatalError("Line " + std::to_string(s) + " arc segment " + std::to_string(k) +
-                       " ends are not on circle centered at " + compact(seg.xc) + " " + compact(seg.yc));
+                       " ends are not on circle centered at " + short_real(seg.xc) + " " + short_real(seg.yc));
     a1 = std::atan2(seg.ys - seg.yc, seg.xs - seg.xc);
     if (a1 < 0.0f) a1 += TWO_PI;
     a2 = std::atan2(seg.ye - seg.yc, seg.xe - seg.xc);

@@ -20,7 +20,8 @@ const char* const COORDINATE_NAMES[4] = {"the minimum x coordinate", "the maximu
 
 float read_positive(TextReader& in, const std::string& what, float limit) {
   float v = in.read_real(what);
-  if (!(v > 0.0f && v <= limit)) in.reject(what + " above 0 and at most " + layout_real(limit));
+  if (!(v > 0.0f && v <= limit))
+    in.reject(what + " above 0 and at most " + short_real(limit) + " (found " + short_real(v) + ")");
   return v;
 }
 
@@ -90,10 +91,14 @@ void decide_points(const CaseInput& in, CaseDecisions& d) {
 
 const char* gas_model_text(int32_t option) {
   switch (option) {
-    case 1: return "A two-species ideal gas model is employed";
-    case 7: return "A three-species ideal gas model is employed";
-    case 6: return "A three-species gas with vibration is employed";
-    default: return "A five-species real gas model is employed";
+    case 1:
+      return "A two-species ideal gas model is employed";
+    case 7:
+      return "A three-species ideal gas model is employed";
+    case 6:
+      return "A three-species gas with vibration is employed";
+    default:
+      return "A five-species real gas model is employed";
   }
 }
 
@@ -129,9 +134,9 @@ void report_decisions(Toolkit& ui, const CaseDecisions& d) {
 void grade_memory(Toolkit* ui, float q) {
   const AdequacyGrade& g = adequacy_grade(q);
   if (ui)
-    ui->message_box("The number of simulated molecules in a square mean free path is " +
-                        format_fortran(q, "(G12.6)") + g.sentence,
-                    g.title, g.icon);
+    ui->message_box(
+        "The number of simulated molecules in a square mean free path is " + format_fortran(q, "(G12.6)") + g.sentence,
+        g.title, g.icon);
   if (g.ends_run) throw RunEnded();
 }
 
@@ -142,9 +147,18 @@ void put_pair(TextWriter& w, float x, float y) {
   w.end_record();
 }
 
-void put_line(TextWriter& w, int32_t v) { w.put_int(v); w.end_record(); }
-void put_line(TextWriter& w, float v) { w.put_real(v); w.end_record(); }
-void put_line(TextWriter& w, const char* t) { w.put_text(t); w.end_record(); }
+void put_line(TextWriter& w, int32_t v) {
+  w.put_int(v);
+  w.end_record();
+}
+void put_line(TextWriter& w, float v) {
+  w.put_real(v);
+  w.end_record();
+}
+void put_line(TextWriter& w, const char* t) {
+  w.put_text(t);
+  w.end_record();
+}
 
 void put_surface(TextWriter& w, const CaseSurface& surface, const std::vector<int32_t>& counts, int32_t points,
                  const CaseDecisions& d) {
@@ -297,7 +311,8 @@ std::string general_data_text(const CaseInput& in, const CaseDecisions& d) {
   put_line(w, d.nx);
   put_line(w, d.ny);
   put_line(w, static_cast<int32_t>(in.surfaces.size()));
-  for (size_t s = 0; s < in.surfaces.size(); ++s) put_surface(w, in.surfaces[s], d.segment_points[s], d.surface_points[s], d);
+  for (size_t s = 0; s < in.surfaces.size(); ++s)
+    put_surface(w, in.surfaces[s], d.segment_points[s], d.surface_points[s], d);
   put_line(w, in.cutoff);
   if (in.cutoff > 0) {
     put_line(w, in.cut_y);

@@ -192,6 +192,13 @@ std::string layout_int(int32_t v) { return right(std::to_string(v), 12); }
 std::string layout_real(float v) { return general_form(v, 15, 6, 4, 'E', 2); }
 std::string layout_double(double v) { return general_form(v, 25, 15, 5, 'D', 3); }
 
+std::string short_real(float v) {
+  std::string t = layout_real(v);
+  t.erase(0, t.find_first_not_of(' '));
+  t.erase(t.find_last_not_of(' ') + 1);
+  return t;
+}
+
 std::string format_fortran(double v, const std::string& format) {
   std::string f;
   for (char c : format)

@@ -100,6 +100,8 @@ class TextWriter {
 std::string layout_int(int32_t v);
 std::string layout_real(float v);
 std::string layout_double(double v);
+// A real in its default-layout form without the layout blanks, for messages.
+std::string short_real(float v);
 
 // One number in an explicit Fortran-style format: "(Iw)", "(Fw.d)", "(Ew.d)",
 // "(Gw.d)" or "(Dw.d)" (parentheses optional). A value that does not fit fills the

@@ -20,9 +20,9 @@ using test::write_text;
 
 struct BadFile {
   const char* name;
-  int first, count;         // lines replaced (count 0 with first 0: the file is missing)
+  int first, count;  // lines replaced (count 0 with first 0: the file is missing)
   const char* replacement;
-  const char* message;      // the message, or the part that names file, line and value
+  const char* message;  // the message, or the part that names file, line and value
 };
 
 // Runs `action` and returns the fatal error's text ("" when none was raised).
@@ -41,7 +41,8 @@ TEST(BadInput, BrokenKolvDat) {
       {"missing file", 0, 0, "", "KOLV.DAT: cannot open the file for reading"},
       {"a value line that is not a number", 10, 1, "minus 0.4",
        "KOLV.DAT, line 10: expected the minimum x coordinate (a number, found \"minus\")"},
-      {"a text line deleted", 9, 1, "", "KOLV.DAT, line 11: expected the side kind at minimum x coordinate (a number, found \"The\")"},
+      {"a text line deleted", 9, 1, "",
+       "KOLV.DAT, line 11: expected the side kind at minimum x coordinate (a number, found \"The\")"},
       {"a negative count", 33, 1, "-1",
        "KOLV.DAT, line 33: expected the number of surfaces from 0 to 10000 (found -1)"},
       {"an absurd count", 35, 1, "2000000",
@@ -50,13 +51,15 @@ TEST(BadInput, BrokenKolvDat) {
        "KOLV.DAT, line 15: expected the maximum x coordinate above the minimum x coordinate"},
       {"absurd memory", 6, 1, "1.0E6", "KOLV.DAT, line 6: expected the number of megabytes above 0 and at most"},
       {"an unknown segment type", 37, 1, "3", "KOLV.DAT, line 37: expected the type of segment 1 of surface 1"},
-      {"a truncated file", 55, 8, "", "KOLV.DAT, line 54: expected the stream number density (the file ends before it)"},
+      {"a truncated file", 55, 8, "",
+       "KOLV.DAT, line 54: expected the stream number density (the file ends before it)"},
       {"an arc starting at its centre", 44, 1, "0.0", "Segment 1 of surface 1 has zero length"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    if (c.first > 0) write_text(dir.file("KOLV.DAT"), replace_lines(test::example_cylinder(), c.first, c.count, c.replacement));
+    if (c.first > 0)
+      write_text(dir.file("KOLV.DAT"), replace_lines(test::example_cylinder(), c.first, c.count, c.replacement));
     write_text(dir.file("VESKD.DAT"), "old data\n");
     State s;
     const std::string what = fatal_text([&] { convert_case_data(s, dir.file("KOLV.DAT"), dir.file("VESKD.DAT")); });

@@ -1,11 +1,12 @@
 // Reading the general case data file and its summary.
+#include "control/case_data.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "case_fixture.h"
-#include "control/case_data.h"
 
 namespace kolv {
 namespace {
@@ -184,7 +185,8 @@ TEST(CaseData, SurfaceArraysGrowAndKeepEarlierSurfaces) {
   const int32_t weights2[5] = {4, 5, 6, 7, 8};
   for (int k = 1; k <= 5; ++k) EXPECT_EQ(g.LAYER_WEIGHT(k, 2), weights2[k - 1]);
   // Surface 2: a line of 4 points, then the clockwise arc over the right side.
-  const float want_x[7] = {0.0f, 0.1f, 0.2f, 0.3f, 0.3f + 0.1f * std::cos(0.5235988f), 0.3f + 0.1f * std::cos(0.5235988f), 0.3f};
+  const float want_x[7] = {
+      0.0f, 0.1f, 0.2f, 0.3f, 0.3f + 0.1f * std::cos(0.5235988f), 0.3f + 0.1f * std::cos(0.5235988f), 0.3f};
   const float want_y[7] = {0.1f, 0.1f, 0.1f, 0.1f, 0.05f, -0.05f, -0.1f};
   for (int i = 1; i <= 7; ++i) {
     EXPECT_NEAR(g.XSI(i, 2), want_x[i - 1], 1e-6f) << i;

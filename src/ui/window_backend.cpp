@@ -566,6 +566,7 @@ void WindowToolkit::dialog_unloading(int32_t number) {
 }
 
 void WindowToolkit::run_modal(Dialog& d, int x, int y, int focus_field) {
+  update_display();  // the picture as it stands while the user answers
   const DialogTemplate& t = d.tmpl();
   const int w = units_.px(t.width), h = units_.py(t.height);
   const auto [sx, sy] = place(x, y, w, h);
@@ -599,6 +600,7 @@ void WindowToolkit::message_box(const std::string& text, const std::string& titl
     message_to_stderr(text, title);
     return;
   }
+  update_display();
   fl_font(DIALOG_FONT, DIALOG_FONT_SIZE + 1);
   int tw = 360, th = 0;
   fl_measure(text.c_str(), tw, th, 0);
@@ -633,7 +635,7 @@ void WindowToolkit::message_box(const std::string& text, const std::string& titl
   finish_modal(win);
 }
 
-// "Text Files|*.txt|All Files|*.*" becomes FLTK's "Text Files (*.txt)\tAll Files (*)".
+// "Text Files (*.txt)|*.txt|All Files|*.*" becomes FLTK's "Text Files (*.txt)\tAll Files (*)".
 std::string chooser_filter(const std::string& filter) {
   std::vector<std::string> parts;
   size_t start = 0;
@@ -646,7 +648,10 @@ std::string chooser_filter(const std::string& filter) {
     for (char& c : pattern)
       if (c == ';') c = ',';
     if (!out.empty()) out += '\t';
-    out += parts[k] + " (" + (pattern.find(',') != std::string::npos ? "{" + pattern + "}" : pattern) + ")";
+    // FLTK reads the pattern from the parentheses, so a description keeps none of its own.
+    std::string description = parts[k].substr(0, parts[k].find('('));
+    while (!description.empty() && description.back() == ' ') description.pop_back();
+    out += description + " (" + (pattern.find(',') != std::string::npos ? "{" + pattern + "}" : pattern) + ")";
   }
   return out.empty() ? "*" : out;
 }

@@ -4,7 +4,8 @@
 # real size, so the tests do not depend on font metrics.
 set -euo pipefail
 
-if [ -z "${KOLV_GUI_INNER:-}" ]; then
+# A script that sets KOLV_GUI_OWN_SERVER=1 starts its server itself (start_server).
+if [ -z "${KOLV_GUI_INNER:-}" ] && [ -z "${KOLV_GUI_OWN_SERVER:-}" ]; then
   export KOLV_GUI_INNER=1
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
@@ -13,8 +14,10 @@ KOLV=$(realpath "$1")
 GUI_DIR=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 WORK=$(mktemp -d)
 KOLV_PID=""
+SERVER_PID=""
 cleanup() {
   if [ -n "$KOLV_PID" ] && kill -0 "$KOLV_PID" 2>/dev/null; then kill "$KOLV_PID" 2>/dev/null || true; fi
+  if [ -n "$SERVER_PID" ]; then stop_server; fi
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -23,6 +26,24 @@ fail() {
   echo "FAIL: $*" >&2
   if [ -f "$WORK/kolv.err" ]; then echo "--- kolv stderr:" >&2; cat "$WORK/kolv.err" >&2; fi
   exit 1
+}
+
+# Starts an Xvfb server of our own on a free display, for tests that stop it.
+start_server() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  SERVER_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$WORK/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -1 "$WORK/display")"
+}
+
+stop_server() {
+  kill "$SERVER_PID" 2>/dev/null || true
+  wait "$SERVER_PID" 2>/dev/null || true
+  SERVER_PID=""
 }
 
 # In a sanitizer build: the font caches of fontconfig live until the process ends.

@@ -128,6 +128,43 @@ TEST(Moves, AxiallySymmetricPathsAreStraightLinesInThreeDimensions) {
   EXPECT_LT(worst, 1e-4);  // metres, single-precision sub-moves over about 0.2 m
 }
 
+TEST(Moves, RadialWeightingKeepsAUniformGasUniform) {
+  // Argon at rest in a closed cylinder (axis, three planes of symmetry) with radial
+  // weighting from a tenth of the radius: molecules moving outward are removed or cloned
+  // (directly, or through the delay buffer under steady sampling). The weighted number
+  // density near the axis and near the outer wall stays equal; the snapshot counts of
+  // simulated molecules in the two bands bound the standard error.
+  for (int32_t steady : {0, 1}) {
+    State s;
+    s.sw.AXISYMMETRIC = 1;
+    s.sw.RADIAL_WEIGHTING = 1;
+    s.sw.STEADY_SAMPLING = steady;
+    s.cas.WEIGHTING_RADIUS = 0.01f;
+    test::set_gas(s, Gas::Argon);
+    Box b;
+    b.sides[2] = 1;
+    test::make_box(s, b);
+    test::set_stream(s, 1.0e21f, 300.0f, 0.0f, 0.0f, 15000);
+    s.cas.FNUM *= 0.2f;  // the weights thin the outer cells
+    s.cas.SAMPLES_PER_OUTPUT = 1000;
+    INITIALISE_FLOW(s);
+    test::run_steps(s, 40);
+    RESET_SAMPLE(s);
+    test::run_steps(s, 100);
+    double w[2] = {0, 0}, v[2] = {0, 0}, count[2] = {0, 0};
+    for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
+      const float r = s.geom.RCELL(3, c);
+      if (r > 0.03f && r < 0.07f) continue;
+      const int band = r < 0.05f ? 0 : 1;
+      w[band] += s.eng.CELL_SAMPLE(1, c, 1);
+      v[band] += s.geom.RCELL(1, c);
+      count[band] += s.eng.CELL_SLOTS(2, c);
+    }
+    ASSERT_GT(s.count.SAMPLE_COUNT, 10);
+    EXPECT_NEAR((w[1] / v[1]) / (w[0] / v[0]), 1.0, 3 * std::sqrt(1 / count[0] + 1 / count[1])) << steady;
+  }
+}
+
 TEST(Moves, MoleculeExactlyHalfAnIntervalBehindIsNotMoved) {
   State s;
   test::set_gas(s, Gas::HardSphere);

@@ -67,6 +67,8 @@ TEST(Reactions, HeatBathDissociationRateFollowsTheArrheniusRate) {
   EngineState& e = s.eng;
   const GasState& g = s.gas;
   ASSERT_EQ(g.PAIR_REACTION_COUNT(1, 1), 1);
+  printf("DBG state %llu\n", (unsigned long long)s.rf.state()); { float x1 = s.rf(), x2 = s.rf(); printf("DBG rf %g %g %llu\n", x1, x2, (unsigned long long)s.rf.state()); }
+  printf("DBG rd %g %g %g %g %g %g vc %d\n", g.REACTION_DATA(1,1), g.REACTION_DATA(2,1), g.REACTION_DATA(3,1), g.REACTION_DATA(4,1), g.REACTION_DATA(5,1), g.REACTION_DATA(6,1), s.eng.MOL_VEL_COUNT);
   const int32_t r = g.PAIR_REACTIONS(1, 1, 1);
   const float* pd = &e.PAIR_DATA(1, 1, 1);
   const float vmp = std::sqrt(2.0f * phys::BOLTZ * T / g.SPECIES_DATA(4, 1));
@@ -81,10 +83,12 @@ TEST(Reactions, HeatBathDissociationRateFollowsTheArrheniusRate) {
       float a = 0, b = 0, w = 0, unused = 0;
       NORMAL_PAIR(s, a, b, vmp);
       NORMAL_PAIR(s, w, unused, vmp);
+      if (i < 1) printf("DBG ab %g %g %g\n", a, b, w);
       e.MOL_VEL(1, m) = a, e.MOL_VEL(2, m) = b, e.MOL_VEL(3, m) = w;
       SAMPLE_ROTATION(s, 1, T, e.MOL_VEL(4, m));
       e.MOL_IDX(3, m) = 1;
     }
+    if (i < 2) printf("DBG v %g %g %g %g vmp %g\n", e.MOL_VEL(1, m1), e.MOL_VEL(2, m1), e.MOL_VEL(3, m1), e.MOL_VEL(4, m1), vmp);
     float vcm[3], cr2 = 0;
     for (int d = 0; d < 3; ++d) {
       vcm[d] = 0.5f * (e.MOL_VEL(d + 1, m1) + e.MOL_VEL(d + 1, m2));

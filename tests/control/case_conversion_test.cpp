@@ -226,6 +226,47 @@ TEST(Conversion, RoundTripOfTheCylinderExample) {
   }
 }
 
+TEST(Conversion, RoundTripOfAnAxiallySymmetricCaseWithCutOffAndTwoSegments) {
+  ScratchDir dir;
+  // The cylinder example, changed from the bottom up: a cut-off line from (XMIN, 0.3)
+  // to (-0.2, YMAX); a second segment, a line from (-0.1, 0) to (-0.2, 0.05); the axis
+  // at minimum y; axially symmetric flow.
+  std::string text = test::example_cylinder();
+  text = test::replace_lines(text, 54, 1, "1\nThe y coordinate\n0.3\nThe x coordinate\n-0.2");
+  text = test::replace_lines(text, 51, 0,
+                             "Segment 2 of surface 1 is a straight line\n1\nThe above code\n"
+                             "The x coordinate of the second point is\n-0.2\n"
+                             "The y coordinate of the second point is\n0.05");
+  text = test::replace_lines(text, 35, 1, "2");
+  text = test::replace_lines(text, 21, 1, "1");
+  text = test::replace_lines(text, 7, 1, "1");
+  write_text(dir.file("KOLV.DAT"), text);
+  State s;
+  convert_case_data(s, dir.file("KOLV.DAT"), dir.file("VESKD.DAT"));
+  read_case_data(s, dir.file("VESKD.DAT"), dir.file("VESKD.TXT"));
+  EXPECT_EQ(s.sw.AXISYMMETRIC, 1);
+  EXPECT_EQ(s.sw.RADIAL_WEIGHTING, 1);
+  EXPECT_EQ(s.cas.Y_DIVISIONS, 51);
+  EXPECT_NEAR(s.cas.WEIGHTING_RADIUS, 4 * 0.5f / 51, 1e-7f);
+  EXPECT_EQ(s.sw.SIDE_TYPE[3], 1);
+  EXPECT_EQ(s.sw.DISTURBANCE_BOUNDARY, 1);
+  EXPECT_EQ(s.cas.DISTURBANCE_Y, 0.3f);
+  EXPECT_EQ(s.cas.DISTURBANCE_X, -0.2f);
+  // Area as stated for the cut-off: 0.6 - 0.5 (YMAX - 0.3) x_cut = 0.62. FNUM =
+  // 1E20 x 0.62 / 25000, times YMAX x 20 / NY in axially symmetric flow.
+  EXPECT_NEAR(s.cas.FNUM, 1e20f * 0.62f / 25000 * (0.5f * 20 / 51), 1e9f);
+  // The arc's 33 points end at (-0.1, 0); the line takes the rest, INT(L / DX + 1) + 1.
+  const GeometryState& g = s.geom;
+  const int line_points = static_cast<int>(std::hypot(0.1f, 0.05f) / (1.2f / 124) + 1);
+  ASSERT_EQ(g.SURF_POINT_COUNT(1), 1 + 33 + line_points);
+  EXPECT_NEAR(g.XSI(33, 1), -0.1f, 1e-6f);
+  EXPECT_NEAR(g.YSI(33, 1), 0.0f, 1e-6f);
+  const int last = g.SURF_POINT_COUNT(1);
+  EXPECT_NEAR(g.XSI(last, 1), -0.2f, 1e-6f);
+  EXPECT_NEAR(g.YSI(last, 1), 0.05f, 1e-6f);
+  EXPECT_NEAR(g.XSI(34, 1), -0.1f - 0.1f / (line_points + 1), 1e-6f);
+}
+
 TEST(Conversion, ClockwiseFullCircleIsBuiltAsTheConversionCountsIt) {
   ScratchDir dir;
   // The cylinder example with its half arc turned into a whole clockwise circle.

@@ -125,7 +125,12 @@ void allocate_species_arrays(GasState& g) {
     g.SPECIES_DATA.allocate({4, ns});
     g.SPECIES_INT.allocate({2, ns});
   });
-  if (g.MAX_VIB_MODES <= 0) return;
+  if (g.MAX_VIB_MODES <= 0) {  // no vibration anywhere: the vibrational arrays are not allocated
+    g.VIB_MODES.release();
+    g.VIB_TEMP.release();
+    g.VIB_CONST.release();
+    return;
+  }
   const int32_t nm = g.MAX_VIB_MODES;
   allocate_or_fail("ALLOCATE", "VIBRATIONAL MODES", [&] {
     g.VIB_MODES.allocate({ns});

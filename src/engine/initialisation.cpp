@@ -364,7 +364,7 @@ void INITIALISE_FLOW(State& s) {
   fill_cells(s);
   keep_alive(s);
   show_molecule_count(s);
-  n.SAMPLE_START_COUNT = n.MOLECULE_COUNT;
+  s.res.LAST_OUTPUT_MOLECULES = n.SAMPLE_START_COUNT = n.MOLECULE_COUNT;
 
   e.HISTORY.allocate({2, 200});
   e.HISTORY(1, 1) = 0.0f;
@@ -383,6 +383,12 @@ void INITIALISE_FLOW(State& s) {
     fail_allocation("ALLOCATE", "INITIAL MOLECULES");
   }
   set_clocks(s);
+  DisplayState& d = s.display;
+  d.REFERENCE_VALUE = -1.0f;  // no reference length or area given
+  d.UNIT_DISPLAY = s.opt.UNIT_SYSTEM;
+  d.DISPLAY_HALF = 1;
+  d.STREAMLINE_COUNT = 0;
+  d.FILE_NUMBER = 1;
   allocate_property_tables(s);
   RESET_SAMPLE(s);
   if (s.ui)

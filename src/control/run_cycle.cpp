@@ -5,15 +5,25 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "control/case_data.h"
 #include "control/conversion.h"
 #include "control/errors.h"
 #include "control/options.h"
+#include "control/text_prompts.h"
 #include "control/textio.h"
+#include "engine/collisions.h"
+#include "engine/entry.h"
+#include "engine/initialisation.h"
+#include "engine/moves.h"
+#include "engine/sampling.h"
+#include "engine/store.h"
 #include "geometry/cell_structure.h"
 #include "geometry/surface_geometry.h"
+#include "results/output.h"
+#include "results/restart.h"
 #include "ui/toolkit.h"
 
 namespace kolv {
@@ -143,7 +153,11 @@ void set_up_run(State& s) {
   switch (s.sw.RUN_TYPE) {
     case 1:
     case 2:
-      throw FatalError("Continuing a run from its restart files is not yet available in this version of KOLV");
+      RESTART_READ(s);
+      if (s.sw.RUN_TYPE == 2) RESET_SAMPLE(s);
+      set_default_selections(s.display);
+      if (s.sw.GUI_MODE == 0) text_prompt_changes(s, std::cin, std::cout);
+      break;
     case 4:
       throw FatalError(
           "The data entry wizard is not yet available in this version of KOLV: edit KOLV.DAT by hand and "
@@ -154,7 +168,12 @@ void set_up_run(State& s) {
       SET_SURFACE_GEOMETRY(s);
       SET_GROUPS_AND_LEVELS(s);
       SET_CELL_STRUCTURE(s);
-      throw FatalError("The flow initialisation is not yet available in this version of KOLV");
+      INITIALISE_FLOW(s);
+      s.ui->keep_alive();
+      RESTART_WRITE(s);
+      s.ui->canvas().clear();
+      s.ui->refresh();
+      break;
     default:
       throw FatalError("unknown run type " + std::to_string(s.sw.RUN_TYPE));
   }
@@ -179,9 +198,20 @@ void print_progress(const State& s, const RunSummary& r, double cpu) {
   std::fflush(stderr);
 }
 
-// One step of the time loop after the flow time has advanced and the window was served.
-void advance_flow(State& s) {
-  throw FatalError("The DSMC time step is not yet available in this version of KOLV");
+// One step of the time loop after the flow time has advanced and the window was served:
+// entry, moves, collisions, and the sample and output when they are due. Returns true
+// when an output was made.
+bool advance_flow(State& s) {
+  if (s.clock.FLOW_TIME > s.clock.ENTRY_TIME) STREAM_ENTRY(s);
+  MOVE_MOLECULES(s);
+  COLLIDE_MOLECULES(s);
+  if (!(s.clock.FLOW_TIME > s.clock.NEXT_SAMPLE_TIME)) return false;
+  CHECK_CELL_INDEX(s);
+  SAMPLE_FLOW(s);
+  if (!(s.clock.FLOW_TIME > s.clock.NEXT_OUTPUT_TIME)) return false;
+  OUTPUT_STEP(s);
+  RESTART_WRITE(s);
+  return true;
 }
 
 }  // namespace
@@ -205,8 +235,11 @@ RunSummary time_loop(State& s, const RunRequest& req) {
     }
     s.clock.FLOW_TIME = s.clock.FLOW_TIME + s.clock.DTM;
     if (!serve_window(s)) break;
-    advance_flow(s);
+    bool output_made = advance_flow(s);
     ++r.steps;
+    // A window run whose display went away goes on to its next output and ends there,
+    // so that no work since the last restart set is lost.
+    if (output_made && s.ui->display_lost()) break;
     if (req.progress) {
       auto now = std::chrono::steady_clock::now();
       if (now - last_progress > std::chrono::seconds(1)) {

@@ -223,16 +223,9 @@ RunSummary time_loop(State& s, const RunRequest& req) {
   const int32_t outputs_at_start = s.count.OUTPUT_COUNT;
   const double cpu0 = cpu_seconds_now();
   auto last_progress = std::chrono::steady_clock::now();
-  int32_t outputs_at_display_loss = -1;
   while (s.clock.FLOW_TIME < s.clock.TIME_LIMIT) {
     if (req.max_steps >= 0 && r.steps >= req.max_steps) break;
     if (req.max_outputs >= 0 && s.count.OUTPUT_COUNT - outputs_at_start >= req.max_outputs) break;
-    // Without its display the run goes on to its next output (restart files written)
-    // and ends there.
-    if (s.ui && s.ui->display_lost()) {
-      if (outputs_at_display_loss < 0) outputs_at_display_loss = s.count.OUTPUT_COUNT;
-      else if (s.count.OUTPUT_COUNT > outputs_at_display_loss) break;
-    }
     s.clock.FLOW_TIME = s.clock.FLOW_TIME + s.clock.DTM;
     if (!serve_window(s)) break;
     bool output_made = advance_flow(s);

@@ -52,7 +52,10 @@ class Canvas {
   void arrow(float x1, float y1, float x2, float y2);  // line with a head at the end
   void rectangle(float x1, float y1, float x2, float y2);  // filled or outline
   void point(float x, float y);
-  void marker(float x, float y, int symbol, float size = 1.0f);  // symbol 1..20
+  // Symbols: 1 dot, 2 plus, 3 star, 4 circle, 5 cross, 6 square, 7 triangle, 8 diamond,
+  // 9-12 the circle, square, triangle and diamond filled; 13-20 repeat 1-8. Size 1 is
+  // about 7 pixels across.
+  void marker(float x, float y, int symbol, float size = 1.0f);
   void fill_area();  // fills the current plotting area with the selected colour
 
   // ---- window units

@@ -80,6 +80,42 @@ TEST_F(CanvasTest, AreaFractionsCountUpFromTheBottom) {
   EXPECT_EQ(c.pixel(60, 40), 0);
 }
 
+TEST_F(CanvasTest, MarkersStayInTheirBoxAndFilledOnesCoverMore) {
+  auto draw = [&](int symbol) {
+    c.clear();
+    c.select_colour(6);
+    c.marker(50.0f, 25.0f, symbol);  // pixel 50, 24
+    int n = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 100; ++x)
+        if (c.pixel(x, y) == 6) {
+          EXPECT_LE(std::abs(x - 50), 4) << "symbol " << symbol;
+          EXPECT_LE(std::abs(y - 24), 4) << "symbol " << symbol;
+          ++n;
+        }
+    return n;
+  };
+  for (int symbol = 1; symbol <= 12; ++symbol) EXPECT_GT(draw(symbol), 0) << symbol;
+  const int outline[] = {4, 6, 7, 8}, filled[] = {9, 10, 11, 12};
+  for (int k = 0; k < 4; ++k) EXPECT_GT(draw(filled[k]), draw(outline[k])) << filled[k];
+  EXPECT_EQ(draw(13), draw(1));
+}
+
+TEST_F(CanvasTest, ArrowHeadSitsAtTheEnd) {
+  c.select_colour(2);
+  c.arrow(10.0f, 25.0f, 50.0f, 25.0f);  // along row 24, pointing right
+  int above = 0, below = 0;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 100; ++x) {
+      if (c.pixel(x, y) != 2 || y == 24) continue;
+      EXPECT_GE(x, 42);  // the barbs are near the head only
+      EXPECT_LE(x, 50);
+      (y < 24 ? above : below)++;
+    }
+  EXPECT_GT(above, 0);
+  EXPECT_EQ(above, below);
+}
+
 TEST_F(CanvasTest, TextDrawsInsideItsBoxInTheForegroundColour) {
   c.set_text_colours(14, -1);
   c.text(2000, 2000, "KOLV");  // top-left at pixel 20, 10

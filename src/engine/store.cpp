@@ -33,6 +33,12 @@ void copy_molecule(EngineState& e, int32_t a, int32_t b) {
             e.MOL_TIME, e.MOL_IDX, e.MOL_VIB, b);
 }
 
+// Whether molecule m is listed in the block of cell c.
+bool listed_in(const EngineState& e, int32_t c, int32_t m) {
+  const int32_t k = std::abs(e.MOL_IDX(1, m));
+  return k > e.CELL_SLOTS(1, c) && k <= e.CELL_SLOTS(1, c) + e.CELL_SLOTS(2, c) && e.CELL_XREF(k) == m;
+}
+
 void check_io(bool ok) {
   if (!ok) throw FatalError("INPUT/OUTPUT ERROR ON A MOLECULE SCRATCH FILE");
 }
@@ -105,6 +111,9 @@ void DROP_FROM_CELL(State& s, int32_t c, int32_t m) {
 
 void ADD_TO_CELL(State& s, int32_t c, int32_t m) {
   EngineState& e = s.eng;
+  // A rebuild of the index (here or earlier in the step) lists every molecule by its cell
+  // field, so m may be listed in c already: it is never listed twice.
+  if (listed_in(e, c, m)) return;
   if (e.CELL_SLOTS(2, c) >= e.CELL_SLOTS(3, c)) {
     const int32_t ncell = index_cell_count(s);
     const int32_t old = e.CELL_SLOTS(3, c);
@@ -113,11 +122,7 @@ void ADD_TO_CELL(State& s, int32_t c, int32_t m) {
     const int32_t extra = grown - old;
     if (e.CELL_SLOTS(1, ncell) + e.CELL_SLOTS(3, ncell) + extra > e.XREF_SIZE) {
       INDEX_ALL_MOLECULES(s);
-      // The rebuild lists every molecule by its cell field: m may be listed already.
-      const int32_t k = e.MOL_IDX(1, m);
-      if (m <= s.count.MOLECULE_COUNT && k > e.CELL_SLOTS(1, c) &&
-          k <= e.CELL_SLOTS(1, c) + e.CELL_SLOTS(2, c) && e.CELL_XREF(k) == m)
-        return;
+      if (listed_in(e, c, m)) return;
     } else {
       e.CELL_SLOTS(3, c) = grown;
       for (int32_t cc = ncell; cc > c; --cc) {
@@ -154,8 +159,10 @@ void REMOVE_MOLECULE(State& s, int32_t& m, int32_t c) {
   const int32_t last = s.count.MOLECULE_COUNT;
   if (m != last) {
     copy_molecule(e, last, m);
-    const int32_t k = e.MOL_IDX(1, m);
-    if (k != 0) e.CELL_XREF(std::abs(k)) = m;
+    // Repoint its entry; a molecule not yet listed (created in this collision step)
+    // carries a stale slot field and has no entry.
+    const int32_t k = std::abs(e.MOL_IDX(1, m));
+    if (k != 0 && e.CELL_XREF(k) == last) e.CELL_XREF(k) = m;
   }
   s.count.MOLECULE_COUNT -= 1;
   m -= 1;

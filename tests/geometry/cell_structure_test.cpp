@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "geometry/cell_location.h"
@@ -82,14 +84,25 @@ Points half_disc_on_axis(double xc, double r, int n) {
 
 void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
 
-class Bodies : public ::testing::TestWithParam<BodyCase> {};
+// Each case is built once and shared by the tests of the suite, which only read it.
+class Bodies : public ::testing::TestWithParam<BodyCase> {
+ protected:
+  static const State& built() {
+    static std::map<std::string, std::unique_ptr<State>> cases;
+    std::unique_ptr<State>& s = cases[GetParam().name];
+    if (!s) {
+      s = make_case(GetParam().spec);
+      build_cells(*s);
+    }
+    return *s;
+  }
+};
 
 // The active volumes add up to the section less the body, within the error of the
 // 100 x 100 point rule in the grid cells that the surface regions reach.
 TEST_P(Bodies, ActiveVolumesAddUpToTheSectionLessTheBody) {
   const CaseSpec& c = GetParam().spec;
-  auto s = make_case(c);
-  build_cells(*s);
+  const State* s = &built();
   const Points& body = c.surfaces[0].pts;
   const double w = c.xmax - c.xmin;
   const double h = std::max(s->geom.CELL_WIDTH_X, s->geom.CELL_WIDTH_Y) / 100.0;
@@ -104,8 +117,7 @@ TEST_P(Bodies, ActiveVolumesAddUpToTheSectionLessTheBody) {
 
 TEST_P(Bodies, NoGridCellInsideTheBodyIsActive) {
   const CaseSpec& c = GetParam().spec;
-  auto s = make_case(c);
-  build_cells(*s);
+  const State* s = &built();
   const GeometryState& g = s->geom;
   const Points& body = c.surfaces[0].pts;
   const double m = 0.05 * (g.CELL_WIDTH_X + g.CELL_WIDTH_Y);  // beyond the jitter of the element lists
@@ -145,8 +157,7 @@ int32_t expected_layer(const State& s, int32_t sf, double d) {
 
 TEST_P(Bodies, PointsWithinTheSurfaceDepthLieInALayerCellOfTheNearestElement) {
   const CaseSpec& c = GetParam().spec;
-  auto s = make_case(c);
-  build_cells(*s);
+  const State* s = &built();
   const GeometryState& g = s->geom;
   const float depth = g.SURF_DEPTH(1);
   int32_t checked = 0;
@@ -173,8 +184,7 @@ TEST_P(Bodies, PointsWithinTheSurfaceDepthLieInALayerCellOfTheNearestElement) {
 }
 
 TEST_P(Bodies, CellDataAreConsistent) {
-  auto s = make_case(GetParam().spec);
-  build_cells(*s);
+  const State* s = &built();
   const GeometryState& g = s->geom;
   for (int32_t c = 1; c <= g.CELL_COUNT; ++c) {
     EXPECT_GT(g.RCELL(1, c), 0.0f);

@@ -3,8 +3,8 @@
 // general case data reader.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -40,12 +40,13 @@ class DefaultExample : public ::testing::Test {
 };
 
 TEST_F(DefaultExample, SetsUpQuicklyWithTheFlowVolumeOfTheSectionLessTheHalfCylinder) {
-  const auto start = std::chrono::steady_clock::now();
+  // CPU time, so that other work on the machine does not count.
+  const std::clock_t start = std::clock();
   SET_SURFACE_GEOMETRY(s_);
   SET_GROUPS_AND_LEVELS(s_);
   SET_CELL_STRUCTURE(s_);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::cout << "geometry and cell set-up of the default example: " << seconds << " s, "
+  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  std::cout << "geometry and cell set-up of the default example: " << seconds << " s CPU, "
             << s_.geom.ELEMENT_COUNT << " elements, " << s_.geom.GRID_CELL_COUNT << " grid cells, "
             << s_.geom.CELL_COUNT << " active cells\n";
 #ifdef NDEBUG

@@ -153,7 +153,6 @@ void TRY_REACTION(State& s, int32_t& F, int32_t c, int32_t m1, int32_t& m2, int3
     }
     psum += prob[k];
   }
-  { static int dbg = 0; if (dbg++ < 5) printf("DBG psum %g et %g er %g\n", psum, et, er); }
   if (!(s.rf() < psum)) return;
 
   const float pick = s.rf();

@@ -172,10 +172,6 @@ int32_t cell_properties(State& s, int32_t c, float volume, float x, float y) {
 
 namespace {
 
-// Tecplot output is switched on the output panel; it starts enabled and the panel
-// selection is not part of this build's display state yet.
-bool tecplot_enabled(const State&) { return true; }
-
 // Steps 2 and 3: the surface table and the surface file.
 void surface_output(State& s, bool tecplot) {
   const GeometryState& g = s.geom;
@@ -303,7 +299,7 @@ void drift_test(State& s) {
 
 void OUTPUT_STEP(State& s) {
   s.count.OUTPUT_COUNT += 1;
-  const bool tecplot = tecplot_enabled(s);
+  const bool tecplot = s.display.TECPLOT_OUTPUT == 2;  // switched on the output panel
   surface_output(s, tecplot);
   std::vector<int32_t> ic;
   flowfield_output(s, tecplot, ic);

@@ -125,8 +125,17 @@ void variable_items(State& s, IO& io) {
   io(gas.PAIR_REACTIONS), io(n.REACTION_TALLY);
   // output tables
   io(s.res.VAR), io(s.res.VARS);
-  // display state: the panel selections join this group with the in-run panels
-  io(e.HISTORY), io(e.HISTORY_NEXT), io(n.SAMPLE_START_COUNT);
+  // display state
+  DisplayState& d = s.display;
+  auto selection = [&io](Selection& x) { io(x.cur), io(x.prev); };
+  selection(d.FLOW_PROPERTY), selection(d.SURFACE_PROPERTY), selection(d.SURFACE_NUMBER);
+  io(e.HISTORY), io(e.HISTORY_NEXT);
+  selection(d.FORCE_SURFACE), selection(d.FLOW_SPECIES), selection(d.SURFACE_SPECIES), selection(d.REACTION_TYPE);
+  io(n.SAMPLE_START_COUNT);
+  selection(d.FLOW_SCALE), selection(d.SURFACE_SCALE), selection(d.COLOUR_MAP), selection(d.BACKGROUND);
+  io(d.FILE_NUMBER), io(d.STREAMLINE_X), io(d.STREAMLINE_Y), io(d.STREAMLINE_CLEAR), io(d.STREAMLINE_COUNT);
+  selection(d.HEAT_COMPONENTS), selection(d.QUERY_SPECIES);
+  io(d.TECPLOT_OUTPUT), io(d.UNIT_DISPLAY), io(d.REFERENCE_VALUE), io(d.REFERENCE_ENTERED);
   io(p.STREAM_MASS_DENSITY), io(p.STREAM_PRESSURE);
 }
 

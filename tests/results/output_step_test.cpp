@@ -154,6 +154,17 @@ TEST(OutputStep, UnsteadyFilesAreNumbered) {
   EXPECT_FALSE(read_file("AS0007.TEC").empty());
 }
 
+TEST(OutputStep, TecplotOutputSwitchedOffWritesNoFiles) {
+  ScratchDir dir;
+  SmallCase k;
+  k.s.display.TECPLOT_OUTPUT = 1;
+  OUTPUT_STEP(k.s);
+  EXPECT_TRUE(read_file("VESKFF.TEC").empty());
+  EXPECT_TRUE(read_file("VESKSU.TEC").empty());
+  EXPECT_NEAR(k.s.res.VAR(8, 1), 300, 0.01);  // the tables are still made
+  EXPECT_GT(k.s.res.VARS(2, 1, 1), 0.0f);
+}
+
 TEST(OutputStep, RenewsTimeStepsClocksAndSample) {
   ScratchDir dir;
   SmallCase k;

@@ -62,6 +62,9 @@ TEST(Restart, RoundTripIsBitForBit) {
     ScratchDir dir;
     State a;
     make_run(a, kind);
+    a.display.FLOW_PROPERTY.cur = 4;
+    a.display.FLOW_PROPERTY.prev = 3;
+    a.display.STREAMLINE_Y[49] = 0.5f;
     RESTART_WRITE(a);
     const std::string p = record_of("VESKP.RES"), m = record_of("VESKM.RES"), v = record_of("VESKV.RES");
     State b;
@@ -72,6 +75,9 @@ TEST(Restart, RoundTripIsBitForBit) {
     EXPECT_EQ(record_of("VESKM.RES"), m);
     EXPECT_EQ(record_of("VESKV.RES"), v);
     // And the items themselves are those of the run.
+    EXPECT_EQ(b.display.FLOW_PROPERTY.cur, 4);
+    EXPECT_EQ(b.display.FLOW_PROPERTY.prev, 3);
+    EXPECT_EQ(b.display.STREAMLINE_Y[49], 0.5f);
     EXPECT_EQ(b.clock.FLOW_TIME, a.clock.FLOW_TIME);
     EXPECT_EQ(b.clock.NEXT_SAMPLE_TIME, a.clock.NEXT_SAMPLE_TIME);
     EXPECT_EQ(b.count.MOLECULE_COUNT, a.count.MOLECULE_COUNT);

@@ -6,7 +6,10 @@
 #include <sstream>
 #include <vector>
 
+#include "../engine/engine_fixture.h"
 #include "control/state.h"
+#include "engine/initialisation.h"
+#include "engine/sampling.h"
 #include "results/output.h"
 #include "results/tecplot.h"
 #include "scratch_dir.h"
@@ -236,6 +239,38 @@ TEST(OutputStep, DriftTestResetsTheSample) {
     EXPECT_EQ(s.count.SAMPLE_COUNT == 0, c.reset) << c.start_count;
     EXPECT_EQ(s.res.LOG_MESSAGE, c.message);
   }
+}
+
+TEST(OutputStep, MoleculeNumberIsRaisedOnceNearSteadyFlow) {
+  ScratchDir dir;
+  State s;
+  test::set_gas(s, test::Gas::Argon);
+  test::make_box(s, test::Box{});
+  test::set_stream(s, 1.0e20f, 300.0f, 0.0f, 0.0f, 2000);
+  INITIALISE_FLOW(s);
+  const int32_t n0 = s.count.MOLECULE_COUNT;
+  const float fnum0 = s.cas.FNUM;
+  s.cas.MAX_MOLECULES = 8000;
+  s.clock.STEADY_FLOW_TIME = 0.5f * s.clock.OUTPUT_PERIOD;
+  s.clock.FLOW_TIME = s.clock.NEXT_OUTPUT_TIME + s.clock.DTM;
+  SAMPLE_FLOW(s);
+  OUTPUT_STEP(s);
+  const float f = 0.75f * 8000 / static_cast<float>(n0);
+  EXPECT_EQ(s.cas.MOVES_PER_COLLISION_TIME, 6);
+  EXPECT_NEAR(s.count.MOLECULE_COUNT, 6000, 6000 * 0.02);
+  EXPECT_FLOAT_EQ(s.cas.FNUM, fnum0 / f);
+  // The increase then trips the drift test, whose message takes the line.
+  EXPECT_EQ(s.res.LOG_MESSAGE.substr(0, 12), "Sample reset");
+  EXPECT_EQ(s.count.SAMPLE_START_COUNT, s.count.MOLECULE_COUNT);
+  ASSERT_NO_FATAL_FAILURE(test::expect_index_consistent(s));
+  // Once only: a later output leaves the number as it is.
+  const int32_t n1 = s.count.MOLECULE_COUNT;
+  s.res.LOG_MESSAGE.clear();
+  s.clock.FLOW_TIME = s.clock.NEXT_OUTPUT_TIME + s.clock.DTM;
+  SAMPLE_FLOW(s);
+  OUTPUT_STEP(s);
+  EXPECT_EQ(s.count.MOLECULE_COUNT, n1);
+  EXPECT_FLOAT_EQ(s.cas.FNUM, fnum0 / f);
 }
 
 }  // namespace

@@ -94,10 +94,9 @@ void variable_items(State& s, IO& io) {
   io(p.WEIGHTING_RADIUS), io(p.XMIN), io(p.XMAX), io(p.YMIN), io(p.YMAX), io(g.GRID_CELL_COUNT);
   io(g.MAX_LEVEL), io(g.MAX_GROUP_LEVEL), io(s.sw.DISTURBANCE_BOUNDARY), io(g.CELL_WIDTH_X);
   io(g.CELL_WIDTH_Y), io(g.FLOW_WIDTH), io(g.FLOW_HEIGHT), io(g.FAN_ANGLE);
-  // cells (the row and column table of the sub-cells is not kept: the collision step
-  // derives them from the sub-cell number)
+  // cells
   io(g.IGRP), io(e.CELL_SLOTS), io(g.ICELL), io(g.CUT_INDEX), io(g.POLYGON_TABLE);
-  io(s.res.LAST_OUTPUT_MOLECULES), io(g.NBPT), io(g.INDIV), io(g.IPC), io(g.ISFE);
+  io(s.res.LAST_OUTPUT_MOLECULES), io(g.NBPT), io(e.SUBCELL_RC), io(g.INDIV), io(g.IPC), io(g.ISFE);
   io(g.NEIGHBOUR_DI), io(g.NEIGHBOUR_DJ), io(g.RING_DI), io(g.RING_DJ), io(g.RCELL), io(g.PBPT);
   io(p.MOVES_PER_COLLISION_TIME), io(g.NDISP);
   // stream

@@ -14,6 +14,8 @@
 #include "../engine/engine_fixture.h"
 #include "control/errors.h"
 #include "engine/collisions.h"
+#include "engine/entry.h"
+#include "engine/moves.h"
 #include "engine/initialisation.h"
 #include "engine/sampling.h"
 #include "scratch_dir.h"
@@ -106,6 +108,23 @@ TEST(Restart, RoundTripIsBitForBit) {
     } else {
       EXPECT_TRUE(b.eng.DELAY_POS.empty());
     }
+    // A continued run goes on exactly as the run would have without stopping.
+    b.rf.set_state(a.rf.state());
+    for (State* st : {&a, &b}) {
+      for (int step = 0; step < 5; ++step) {
+        st->clock.FLOW_TIME += st->clock.DTM;
+        if (st->clock.FLOW_TIME > st->clock.ENTRY_TIME) STREAM_ENTRY(*st);
+        MOVE_MOLECULES(*st);
+        COLLIDE_MOLECULES(*st);
+        SAMPLE_FLOW(*st);
+      }
+    }
+    ASSERT_EQ(b.count.MOLECULE_COUNT, a.count.MOLECULE_COUNT);
+    EXPECT_EQ(0, std::memcmp(b.eng.MOL_POS.data(), a.eng.MOL_POS.data(), a.eng.MOL_POS.size() * sizeof(float)));
+    EXPECT_EQ(0, std::memcmp(b.eng.MOL_VEL.data(), a.eng.MOL_VEL.data(), a.eng.MOL_VEL.size() * sizeof(float)));
+    EXPECT_EQ(b.eng.DELAY_COUNT, a.eng.DELAY_COUNT);
+    EXPECT_EQ(0, std::memcmp(b.eng.CELL_SAMPLE.data(), a.eng.CELL_SAMPLE.data(),
+                             a.eng.CELL_SAMPLE.size() * sizeof(double)));
   }
 }
 

@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "control/errors.h"
-#include "control/textio.h"
 
 namespace kolv {
 
@@ -58,17 +58,27 @@ void flowfield_variables(TecplotText& t, int32_t nsp) {
 }
 
 void put_tecplot_number(std::string& out, float v) {
-  // Five significant digits: d.dddde+xx from printf becomes 0.ddddd with the exponent
-  // raised by one.
-  char field[16] = "   0.00000E+00";
+  // Five significant digits: d.dddde+xx (correctly rounded, as printf would) becomes
+  // 0.ddddd with the exponent raised by one.
+  char field[14] = {' ', ' ', ' ', '0', '.', '0', '0', '0', '0', '0', 'E', '+', '0', '0'};
   if (v != 0.0f) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.4e", std::fabs(static_cast<double>(v)));
-    const char* e = buf + 6;  // "d.dddd" then 'e'
-    int ex = std::atoi(e + 1) + 1;
-    char mant[6] = {buf[0], buf[2], buf[3], buf[4], buf[5], 0};
-    std::snprintf(field, sizeof field, "%s0.%sE%c%02d", v < 0 ? "  -" : "   ", mant, ex < 0 ? '-' : '+',
-                  ex < 0 ? -ex : ex);
+    const std::to_chars_result r =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<double>(v)), std::chars_format::scientific, 4);
+    *r.ptr = 0;
+    int ex = std::atoi(buf + 7) + 1;  // after "d.dddde"
+    if (v < 0) field[2] = '-';
+    field[5] = buf[0];
+    field[6] = buf[2];
+    field[7] = buf[3];
+    field[8] = buf[4];
+    field[9] = buf[5];
+    if (ex < 0) {
+      field[11] = '-';
+      ex = -ex;
+    }
+    field[12] = static_cast<char>('0' + ex / 10);
+    field[13] = static_cast<char>('0' + ex % 10);
   }
   out.append(field, 14);
 }
@@ -80,10 +90,27 @@ void TecplotText::record(const float* values, int n, int per_line) {
   }
 }
 
+namespace {
+
+// The text under a temporary name, then renamed into place, so that a viewer never
+// sees half a file. No flush to the disk: the file is rewritten at every output.
+bool replace_file(const std::string& path, const std::string& text) {
+  const std::string tmp = path + ".tmp";
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = (std::fclose(f) == 0) && ok;
+  ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(tmp.c_str());
+  return ok;
+}
+
+}  // namespace
+
 void write_output_file(const std::string& path, const std::string& text) {
   // Another program (a viewer) may hold the file: retry for about two seconds.
   for (int attempt = 0; attempt < 10; ++attempt) {
-    if (save_file_atomically(path, text)) return;
+    if (replace_file(path, text)) return;
     usleep(200000);
   }
   throw FatalError("KOLV could not write the output file " + path +

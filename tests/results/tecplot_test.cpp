@@ -23,6 +23,8 @@ TEST(TecplotNumber, FourteenCharacterExponentForm) {
       {12.345f, "   0.12345E+02"}, {0.0f, "   0.00000E+00"},   {-12.345f, "  -0.12345E+02"},
       {1.0f, "   0.10000E+01"},    {9.999996f, "   0.10000E+02"}, {1.5e-20f, "   0.15000E-19"},
       {0.1f, "   0.10000E+00"},    {3.0e38f, "   0.30000E+39"},   {-2.5e-3f, "  -0.25000E-02"},
+      // exact ties of the sixth digit round to the even fifth digit
+      {12345.5f, "   0.12346E+05"},  {12344.5f, "   0.12344E+05"},
   };
   for (const Case& c : cases) {
     std::string out;

@@ -265,65 +265,69 @@ void set_side_lines_and_vertex_groups(State& s, const std::vector<PointWork>& pw
   }
 }
 
-// Stream entry segments: the stretches of the stream sides where the flow touches them,
-// each side walked clockwise round the working section so that the flow lies on the right.
-void set_entry_segments(State& s) {
-  GeometryState& g = s.geom;
+struct EntrySegment {
+  float x1, y1, x2, y2;
+  int32_t side;
+};
+
+// Where an open surface starts (start = true) or ends on a side, as a coordinate along it.
+struct Cut {
+  float at;
+  bool start;
+  bool taken;
+};
+
+// The entry segments of one stream side, walked clockwise round the working section so
+// that the flow lies on their right: from each stretch's beginning to the start of a
+// surface, and from the end of the last surface to the far end of the side.
+void entry_segments_of_side(const State& s, int32_t side, std::vector<Cut>& cuts, std::vector<EntrySegment>& out) {
+  const GeometryState& g = s.geom;
   const CaseParams& c = s.cas;
   const float tol = g.GEOMETRY_TOLERANCE;
-  struct Cut {
-    float at;
-    bool start;
-    bool taken;
+  const bool along_y = side <= 2;
+  const float at = side == 1 ? c.XMIN : side == 2 ? c.XMAX : side == 3 ? c.YMIN : c.YMAX;
+  const float line = side == 1 || side == 3 ? at + tol : at - tol;
+  const float from = side == 1 ? c.YMIN : side == 2 ? c.YMAX : side == 3 ? c.XMAX : c.XMIN;
+  const float to = side == 1 ? c.YMAX : side == 2 ? c.YMIN : side == 3 ? c.XMIN : c.XMAX;
+  const float dir = to > from ? 1.0f : -1.0f;
+  cuts.clear();
+  auto cut_at = [&](int32_t p, bool start) {
+    const float across = along_y ? g.PT_X(p) : g.PT_Y(p);
+    if (std::fabs(across - at) < tol) cuts.push_back({along_y ? g.PT_Y(p) : g.PT_X(p), start, false});
   };
-  struct Segment {
-    float x1, y1, x2, y2;
-    int32_t side;
-  };
-  std::vector<Segment> entrt;  // room for 2 SURFACE_COUNT + 4 segments
-  entrt.reserve(static_cast<size_t>(2 * c.SURFACE_COUNT + 4));
-  std::vector<Cut> cuts;
-  for (int32_t side = 1; side <= 4; ++side) {
-    if (s.sw.SIDE_TYPE[side] != 3) continue;
-    const bool along_y = side <= 2;
-    const float line = side == 1 ? c.XMIN + tol : side == 2 ? c.XMAX - tol : side == 3 ? c.YMIN + tol : c.YMAX - tol;
-    const float from = side == 1 ? c.YMIN : side == 2 ? c.YMAX : side == 3 ? c.XMAX : c.XMIN;
-    const float to = side == 1 ? c.YMAX : side == 2 ? c.YMIN : side == 3 ? c.XMIN : c.XMAX;
-    const float dir = to > from ? 1.0f : -1.0f;
-    auto across = [&](float x, float y) { return along_y ? x : y; };
-    const float side_at = side == 1 ? c.XMIN : side == 2 ? c.XMAX : side == 3 ? c.YMIN : c.YMAX;
-    cuts.clear();
-    for (int32_t sf = 1; sf <= c.SURFACE_COUNT; ++sf) {
-      if (g.SURF_POINT_OFFSET(2, sf) == 1) continue;
-      const int32_t p1 = g.SURF_POINT_OFFSET(1, sf) + 1, pn = g.SURF_POINT_OFFSET(1, sf) + g.SURF_POINT_COUNT(sf);
-      if (std::fabs(across(g.PT_X(p1), g.PT_Y(p1)) - side_at) < tol)
-        cuts.push_back({along_y ? g.PT_Y(p1) : g.PT_X(p1), true, false});
-      if (std::fabs(across(g.PT_X(pn), g.PT_Y(pn)) - side_at) < tol)
-        cuts.push_back({along_y ? g.PT_Y(pn) : g.PT_X(pn), false, false});
-    }
-    auto add = [&](float a1, float a2) {
-      if (along_y)
-        entrt.push_back({line, a1, line, a2, side});
-      else
-        entrt.push_back({a1, line, a2, line, side});
-    };
-    if (cuts.empty()) add(from, to);
-    float cur = from;
-    for (size_t taken = 0; taken < cuts.size(); ++taken) {
-      Cut* next = nullptr;
-      for (Cut& cut : cuts)
-        if (!cut.taken && (next == nullptr || dir * cut.at < dir * next->at)) next = &cut;
-      if (next->start) add(cur, next->at);
-      cur = next->at;
-      next->taken = true;
-      if (taken + 1 == cuts.size() && !next->start) add(next->at, to);
-    }
+  for (int32_t sf = 1; sf <= c.SURFACE_COUNT; ++sf) {
+    if (g.SURF_POINT_OFFSET(2, sf) == 1) continue;
+    cut_at(g.SURF_POINT_OFFSET(1, sf) + 1, true);
+    cut_at(g.SURF_POINT_OFFSET(1, sf) + g.SURF_POINT_COUNT(sf), false);
   }
+  auto add = [&](float a1, float a2) {
+    out.push_back(along_y ? EntrySegment{line, a1, line, a2, side} : EntrySegment{a1, line, a2, line, side});
+  };
+  if (cuts.empty()) add(from, to);
+  float cur = from;
+  for (size_t taken = 0; taken < cuts.size(); ++taken) {
+    Cut* next = nullptr;
+    for (Cut& cut : cuts)
+      if (!cut.taken && (next == nullptr || dir * cut.at < dir * next->at)) next = &cut;
+    if (next->start) add(cur, next->at);
+    cur = next->at;
+    next->taken = true;
+    if (taken + 1 == cuts.size() && !next->start) add(next->at, to);
+  }
+}
+
+void set_entry_segments(State& s) {
+  GeometryState& g = s.geom;
+  std::vector<EntrySegment> entrt;  // room for 2 SURFACE_COUNT + 4 segments
+  entrt.reserve(static_cast<size_t>(2 * s.cas.SURFACE_COUNT + 4));
+  std::vector<Cut> cuts;
+  for (int32_t side = 1; side <= 4; ++side)
+    if (s.sw.SIDE_TYPE[side] == 3) entry_segments_of_side(s, side, cuts, entrt);
   g.ENTRY_SEGMENT_COUNT = static_cast<int32_t>(entrt.size());
   g.ENTR.allocate({5, g.ENTRY_SEGMENT_COUNT});
   g.ENTR_SIDE.allocate({g.ENTRY_SEGMENT_COUNT});
   for (int32_t k = 1; k <= g.ENTRY_SEGMENT_COUNT; ++k) {
-    const Segment& seg = entrt[static_cast<size_t>(k - 1)];
+    const EntrySegment& seg = entrt[static_cast<size_t>(k - 1)];
     g.ENTR(1, k) = seg.x1;
     g.ENTR(2, k) = seg.y1;
     g.ENTR(3, k) = seg.x2;

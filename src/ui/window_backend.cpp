@@ -19,6 +19,7 @@
 #include <FL/x.H>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -444,7 +445,7 @@ class WindowToolkit : public Toolkit {
   // Top-left screen position of a window of w x h pixels at window units x, y of the
   // main window (-1, -1 centres it on the main window).
   std::pair<int, int> place(int x, int y, int w, int h) const;
-  void update_display();
+  void update_display(bool throttled = false);
 
   struct Panel {
     Fl_Group* group = nullptr;
@@ -456,6 +457,7 @@ class WindowToolkit : public Toolkit {
   RasterView* raster_ = nullptr;
   std::map<int32_t, Panel> panels_;
   std::deque<Event> events_;
+  std::chrono::steady_clock::time_point last_update_;
 };
 
 WindowToolkit::~WindowToolkit() {
@@ -497,8 +499,13 @@ void WindowToolkit::open_main_window(const WindowSpec& spec) {
 }
 
 // Program changes reach the panels, and a changed raster is shown again with every
-// panel repainted after it, so the picture never covers a panel.
-void WindowToolkit::update_display() {
+// panel repainted after it, so the picture never covers a panel. Within a time step
+// (throttled) this happens at most 25 times a second: panels change every step, and
+// painting them costs far more than the step itself.
+void WindowToolkit::update_display(bool throttled) {
+  const auto now = std::chrono::steady_clock::now();
+  if (throttled && now - last_update_ < std::chrono::milliseconds(40)) return;
+  last_update_ = now;
   for (auto& [n, p] : panels_)
     if (p.view->model_changed()) p.view->load_from_model();
   if (raster_ && raster_->stale()) {
@@ -509,12 +516,14 @@ void WindowToolkit::update_display() {
 
 void WindowToolkit::refresh() {
   if (display_gone) return;
-  update_display();
+  update_display(false);
   Fl::check();
 }
 
 Event WindowToolkit::poll_event() {
-  refresh();
+  if (display_gone) return {};
+  update_display(true);
+  Fl::check();
   if (display_gone || events_.empty()) return {};
   const Event e = events_.front();
   events_.pop_front();

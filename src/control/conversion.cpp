@@ -250,7 +250,8 @@ CaseDecisions decide_case(const CaseInput& in, const Options& opt) {
   CaseDecisions d;
   const float width = in.xmax - in.xmin, height = in.ymax - in.ymin;
   d.area = height * width;
-  if (in.cutoff == 1) d.area -= 0.5f * (in.ymax - in.cut_y) * in.cut_x;
+  // The cut-off line removes the triangle (XMIN, y_cut), (XMIN, YMAX), (x_cut, YMAX).
+  if (in.cutoff == 1) d.area -= 0.5f * (in.ymax - in.cut_y) * (in.cut_x - in.xmin);
   d.max_molecules = static_cast<int32_t>(in.megabytes / 100.0f * 1000000.0f);
   d.mfp = 1.0f / (std::sqrt(2.0f) * phys::PI * phys::DIAM_NOMINAL * phys::DIAM_NOMINAL * in.density);
   d.q = static_cast<float>(d.max_molecules) / (d.area / (d.mfp * d.mfp));

@@ -252,9 +252,9 @@ TEST(Conversion, RoundTripOfAnAxiallySymmetricCaseWithCutOffAndTwoSegments) {
   EXPECT_EQ(s.sw.DISTURBANCE_BOUNDARY, 1);
   EXPECT_EQ(s.cas.DISTURBANCE_Y, 0.3f);
   EXPECT_EQ(s.cas.DISTURBANCE_X, -0.2f);
-  // Area as stated for the cut-off: 0.6 - 0.5 (YMAX - 0.3) x_cut = 0.62. FNUM =
-  // 1E20 x 0.62 / 25000, times YMAX x 20 / NY in axially symmetric flow.
-  EXPECT_NEAR(s.cas.FNUM, 1e20f * 0.62f / 25000 * (0.5f * 20 / 51), 1e9f);
+  // The cut-off removes the corner triangle: 0.6 - 0.5 (YMAX - 0.3) (x_cut - XMIN) = 0.58.
+  // FNUM = 1E20 x 0.58 / 25000, times YMAX x 20 / NY in axially symmetric flow.
+  EXPECT_NEAR(s.cas.FNUM, 1e20f * 0.58f / 25000 * (0.5f * 20 / 51), 1e9f);
   // The arc's 33 points end at (-0.1, 0); the line takes the rest, INT(L / DX + 1) + 1.
   const GeometryState& g = s.geom;
   const int line_points = static_cast<int>(std::hypot(0.1f, 0.05f) / (1.2f / 124) + 1);

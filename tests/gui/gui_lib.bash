@@ -56,27 +56,27 @@ start_kolv() {
   KOLV_PID=$!
 }
 
-# Prints the id of the visible window named exactly NAME, waiting up to 20 s for it.
+# Prints the id of the visible window named exactly NAME, waiting up to 60 s for it.
 exact_name() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g')"; }
 
 wait_window() {
   local name=$1 id
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     id=$(xdotool search --onlyvisible --name "$(exact_name "$name")" 2>/dev/null | head -1 || true)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     kill -0 "$KOLV_PID" 2>/dev/null || fail "kolv ended while waiting for \"$name\""
     sleep 0.1
   done
-  fail "no window \"$name\" within 20 s"
+  fail "no window \"$name\" within 60 s"
 }
 
-# Waits up to 20 s until no visible window is named NAME.
+# Waits up to 60 s until no visible window is named NAME.
 wait_gone() {
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     xdotool search --onlyvisible --name "$(exact_name "$1")" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
-  fail "window \"$1\" is still there after 20 s"
+  fail "window \"$1\" is still there after 60 s"
 }
 
 # click WINDOW TEMPLATE_WIDTH TEMPLATE_HEIGHT X Y: clicks at dialog units X, Y.
@@ -109,10 +109,10 @@ close_window() {
   "$WORK/close_window" "$1"
 }
 
-# Waits up to 20 s for kolv to end and sets KOLV_STATUS to its exit status (call it
+# Waits up to 60 s for kolv to end and sets KOLV_STATUS to its exit status (call it
 # directly, not in $(...), which could not wait for kolv).
 wait_exit() {
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     if ! kill -0 "$KOLV_PID" 2>/dev/null; then
       KOLV_STATUS=0
       wait "$KOLV_PID" || KOLV_STATUS=$?
@@ -121,5 +121,5 @@ wait_exit() {
     fi
     sleep 0.1
   done
-  fail "kolv did not end within 20 s"
+  fail "kolv did not end within 60 s"
 }

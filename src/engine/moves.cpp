@@ -75,6 +75,8 @@ struct PlaneMove {
   }
   // Side check; a plane of symmetry reached before `limit` shortens the sub-move.
   float side_check(float limit) {
+    const CaseParams& p = s.cas;
+    if (x1 > p.XMIN && x1 < p.XMAX && y1 > p.YMIN && y1 < p.YMAX) return 1.1f;  // no side reached
     float f = 1.1f;
     SIDE_CHECK(s, m, x1, dx, y1, dy, f);
     if (f >= 0.0f && f < limit) {

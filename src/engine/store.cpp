@@ -103,8 +103,9 @@ void DROP_FROM_CELL(State& s, int32_t c, int32_t m) {
   e.CELL_SLOTS(2, c) -= 1;
   if (k > 0 && k < last) {
     const int32_t m2 = e.CELL_XREF(last);
-    // A moved molecule marked for removal keeps its mark.
-    e.MOL_IDX(1, m2) = e.MOL_IDX(1, m2) < 0 ? -k : k;
+    // A moved molecule marked for removal (only in a reacting gas) keeps its mark; the
+    // common case writes the field without reading it, as the read is a cache miss.
+    e.MOL_IDX(1, m2) = (s.gas.REACTION_COUNT > 0 && e.MOL_IDX(1, m2) < 0) ? -k : k;
     e.CELL_XREF(k) = m2;
   }
 }

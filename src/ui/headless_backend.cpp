@@ -64,7 +64,7 @@ HeadlessToolkit::~HeadlessToolkit() {
 
 bool HeadlessToolkit::close_requested() { return close_signal != 0; }
 
-void HeadlessToolkit::open_main_window(const WindowSpec& spec) { canvas_.resize(spec.width, spec.height); }
+void HeadlessToolkit::open_main_window(const WindowSpec& window) { canvas_.resize(window.width, window.height); }
 
 Event HeadlessToolkit::poll_event() {
   Event e;

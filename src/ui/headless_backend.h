@@ -31,7 +31,7 @@ class HeadlessToolkit : public Toolkit {
   ~HeadlessToolkit() override;
 
   int screen_width() override { return 1280; }
-  void open_main_window(const WindowSpec& spec) override;
+  void open_main_window(const WindowSpec& window) override;
   Event poll_event() override;
   void show_dialog(int x, int y, int focus_field, ShowMode mode) override;
   void message_box(const std::string& text, const std::string& title, Icon icon) override;

@@ -37,7 +37,7 @@ class Toolkit {
   // ---- main window
   virtual int screen_width() = 0;
   // Opens the main window; the canvas takes its pixel size.
-  virtual void open_main_window(const WindowSpec& spec) = 0;
+  virtual void open_main_window(const WindowSpec& window) = 0;
   Canvas& canvas() { return canvas_; }
   // Takes at most one event from the window.
   virtual Event poll_event() = 0;

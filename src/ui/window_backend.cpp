@@ -420,7 +420,7 @@ class WindowToolkit : public Toolkit {
   }
 
   int screen_width() override { return display_gone ? 1280 : Fl::w(); }
-  void open_main_window(const WindowSpec& spec) override;
+  void open_main_window(const WindowSpec& window) override;
   Event poll_event() override;
   void refresh() override;
   bool display_lost() const override { return display_gone; }
@@ -482,17 +482,17 @@ void WindowToolkit::finish_modal(Fl_Double_Window* win) {
   if (close_pending()) throw RunEnded();
 }
 
-void WindowToolkit::open_main_window(const WindowSpec& spec) {
-  canvas_.resize(spec.width, spec.height);
+void WindowToolkit::open_main_window(const WindowSpec& window) {
+  canvas_.resize(window.width, window.height);
   if (display_gone) return;
   Fl_Group::current(nullptr);
-  main_ = new Fl_Double_Window(spec.width, spec.height);
-  main_->copy_label(spec.caption.c_str());
+  main_ = new Fl_Double_Window(window.width, window.height);
+  main_->copy_label(window.caption.c_str());
   main_->callback([](Fl_Widget*, void*) {});  // Escape does not close it; see dispatch()
   raster_ = new RasterView(canvas_, events_);
   main_->end();
-  const int x = spec.x < 0 ? (Fl::w() - spec.width) / 2 : spec.x;
-  const int y = spec.y < 0 ? (Fl::h() - spec.height) / 2 : spec.y;
+  const int x = window.x < 0 ? (Fl::w() - window.width) / 2 : window.x;
+  const int y = window.y < 0 ? (Fl::h() - window.height) / 2 : window.y;
   main_->position(std::max(x, 0), std::max(y, 0));
   main_->show();
   Fl::check();

@@ -62,7 +62,7 @@ TEST(CellStructure, WithoutSurfacesEveryGridCellIsActiveWithItsFullArea) {
 // Closed bodies and bodies resting on a side, plane and axially symmetric.
 struct BodyCase {
   std::string name;
-  CaseSpec spec;
+  CaseSpec shape;
 };
 
 CaseSpec body_case(float ymin, int32_t ny, int32_t axi, Points body, int32_t bottom_side = 3) {
@@ -91,7 +91,7 @@ class Bodies : public ::testing::TestWithParam<BodyCase> {
     static std::map<std::string, std::unique_ptr<State>> cases;
     std::unique_ptr<State>& s = cases[GetParam().name];
     if (!s) {
-      s = make_case(GetParam().spec);
+      s = make_case(GetParam().shape);
       build_cells(*s);
     }
     return *s;
@@ -101,7 +101,7 @@ class Bodies : public ::testing::TestWithParam<BodyCase> {
 // The active volumes add up to the section less the body, within the error of the
 // 100 x 100 point rule in the grid cells that the surface regions reach.
 TEST_P(Bodies, ActiveVolumesAddUpToTheSectionLessTheBody) {
-  const CaseSpec& c = GetParam().spec;
+  const CaseSpec& c = GetParam().shape;
   const State* s = &built();
   const Points& body = c.surfaces[0].pts;
   const double w = c.xmax - c.xmin;
@@ -116,7 +116,7 @@ TEST_P(Bodies, ActiveVolumesAddUpToTheSectionLessTheBody) {
 }
 
 TEST_P(Bodies, NoGridCellInsideTheBodyIsActive) {
-  const CaseSpec& c = GetParam().spec;
+  const CaseSpec& c = GetParam().shape;
   const State* s = &built();
   const GeometryState& g = s->geom;
   const Points& body = c.surfaces[0].pts;
@@ -156,7 +156,7 @@ int32_t expected_layer(const State& s, int32_t sf, double d) {
 }
 
 TEST_P(Bodies, PointsWithinTheSurfaceDepthLieInALayerCellOfTheNearestElement) {
-  const CaseSpec& c = GetParam().spec;
+  const CaseSpec& c = GetParam().shape;
   const State* s = &built();
   const GeometryState& g = s->geom;
   const float depth = g.SURF_DEPTH(1);

@@ -127,11 +127,13 @@ void candidate_pair(State& s, int32_t c, int32_t off, int32_t n, int32_t ns) {
   const bool multi = e.MOL_IDX_COUNT == 3;
   const bool reacting = g.REACTION_COUNT > 0;
 
+  // Only a reacting gas has molecules created or marked in this step: elsewhere the
+  // first draw stands, without reading the (scattered) fields of the molecule.
   int32_t k = 0, m1 = 0;
   do {
     k = draw_slot(s, n);
     m1 = in_block(e, off, k);
-  } while (!usable(e, m1));
+  } while (reacting && !usable(e, m1));
   int32_t m2 = draw_partner(s, m1, k, off, n, ns);
   // A partner marked for removal by an earlier pair of this cell is redrawn.
   for (int32_t draws = 0; reacting && m2 != m1 && !usable(e, m2) && draws < 20; ++draws)

@@ -44,7 +44,6 @@ float normal_speed_ratio(State& s, int32_t sp, int32_t side) {
 // Creates one entering molecule of species sp at (x, y) in cell c through side k.
 void enter_molecule(State& s, int32_t sp, int32_t k, int32_t c, float x, float y) {
   EngineState& e = s.eng;
-  const GasState& g = s.gas;
   make_room(s);
   s.count.TOTAL_ENTERED += 1.0;
   const int32_t m = ++s.count.MOLECULE_COUNT;
@@ -62,14 +61,7 @@ void enter_molecule(State& s, int32_t sp, int32_t k, int32_t c, float x, float y
     e.MOL_VEL(1, m) = a + s.cas.STREAM_U;
   }
   e.MOL_VEL(3, m) = b;
-  if (e.MOL_VEL_COUNT == 4) {
-    e.MOL_VEL(4, m) = 0.0f;
-    if (g.SPECIES_INT(1, sp) > 0) SAMPLE_ROTATION(s, sp, s.cas.STREAM_TEMPERATURE, e.MOL_VEL(4, m));
-  }
-  if (g.MAX_VIB_MODES > 0) {
-    for (int32_t v = 1; v <= g.MAX_VIB_MODES; ++v) e.MOL_VIB(v, m) = 0;
-    for (int32_t v = 1; v <= g.VIB_MODES(sp); ++v) SAMPLE_VIBRATION(s, sp, s.cas.STREAM_TEMPERATURE, e.MOL_VIB(v, m), v);
-  }
+  sample_internal_energies(s, m, sp, s.cas.STREAM_TEMPERATURE);
   if (e.MOL_IDX_COUNT == 3) e.MOL_IDX(3, m) = sp;
   const float t0 = s.clock.FLOW_TIME - s.rf() * s.clock.ENTRY_INTERVAL;
   e.MOL_TIME(m) = t0 + (2.0f * s.rf() - 1.0f) * s.geom.RCELL(10, c);

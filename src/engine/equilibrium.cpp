@@ -36,6 +36,19 @@ void SAMPLE_VIBRATION(State& s, int32_t sp, float temperature, int8_t& level, in
   level = static_cast<int8_t>(l);
 }
 
+void sample_internal_energies(State& s, int32_t m, int32_t sp, float temperature) {
+  EngineState& e = s.eng;
+  const GasState& g = s.gas;
+  if (e.MOL_VEL_COUNT == 4) {
+    e.MOL_VEL(4, m) = 0.0f;
+    if (g.SPECIES_INT(1, sp) > 0) SAMPLE_ROTATION(s, sp, temperature, e.MOL_VEL(4, m));
+  }
+  if (g.MAX_VIB_MODES > 0) {
+    for (int32_t k = 1; k <= g.MAX_VIB_MODES; ++k) e.MOL_VIB(k, m) = 0;
+    for (int32_t k = 1; k <= g.VIB_MODES(sp); ++k) SAMPLE_VIBRATION(s, sp, temperature, e.MOL_VIB(k, m), k);
+  }
+}
+
 float ERF(float x) {
   const float ax = std::fabs(x);
   float e = 1.0f;

@@ -115,7 +115,6 @@ void set_entry_rates(State& s) {
 // Places one new stream molecule of species sp at (x, y) in cell c (slot already listed).
 void fill_molecule(State& s, int32_t m, int32_t c, int32_t sp, float x, float y) {
   EngineState& e = s.eng;
-  const GasState& g = s.gas;
   e.MOL_POS(1, m) = x;
   e.MOL_POS(2, m) = y;
   e.MOL_TIME(m) = (2.0f * s.rf() - 1.0f) * s.geom.RCELL(10, c);
@@ -128,15 +127,7 @@ void fill_molecule(State& s, int32_t m, int32_t c, int32_t sp, float x, float y)
   e.MOL_VEL(1, m) = e.VMP(sp) * comp[0] + s.cas.STREAM_U;
   e.MOL_VEL(2, m) = e.VMP(sp) * comp[1] + s.cas.STREAM_V;
   e.MOL_VEL(3, m) = e.VMP(sp) * comp[2];
-  if (e.MOL_VEL_COUNT == 4) {
-    e.MOL_VEL(4, m) = 0.0f;
-    if (g.SPECIES_INT(1, sp) > 0) SAMPLE_ROTATION(s, sp, s.cas.STREAM_TEMPERATURE, e.MOL_VEL(4, m));
-  }
-  if (g.MAX_VIB_MODES > 0) {
-    for (int32_t k = 1; k <= g.MAX_VIB_MODES; ++k) e.MOL_VIB(k, m) = 0;
-    for (int32_t k = 1; k <= g.VIB_MODES(sp); ++k)
-      SAMPLE_VIBRATION(s, sp, s.cas.STREAM_TEMPERATURE, e.MOL_VIB(k, m), k);
-  }
+  sample_internal_energies(s, m, sp, s.cas.STREAM_TEMPERATURE);
 }
 
 void fill_cells(State& s) {

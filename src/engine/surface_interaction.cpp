@@ -64,12 +64,7 @@ Departure reflect(State& s, int32_t m, int32_t e, float vn, float vt, float w, f
     NORMAL_PAIR(s, a, b, c);
     d.vt = v1 + a;
     d.w = v2 + b;
-    if (es.MOL_VEL_COUNT == 4) {
-      es.MOL_VEL(4, m) = 0.0f;
-      if (g.SPECIES_INT(1, sp) > 0) SAMPLE_ROTATION(s, sp, t, es.MOL_VEL(4, m));
-    }
-    if (g.MAX_VIB_MODES > 0)
-      for (int32_t k = 1; k <= g.VIB_MODES(sp); ++k) SAMPLE_VIBRATION(s, sp, t, es.MOL_VIB(k, m), k);
+    sample_internal_energies(s, m, sp, t);
   }
   ss[2] += mass * W * d.vn;
   ss[3] -= mass * W * (d.vt - v1);

@@ -115,7 +115,9 @@ inline void expect_index_consistent(const State& s) {
   int32_t listed = 0;
   for (int32_t c = 1; c <= ncell; ++c) {
     ASSERT_LE(e.CELL_SLOTS(2, c), e.CELL_SLOTS(3, c)) << "cell " << c;
-    if (c < ncell) ASSERT_GE(e.CELL_SLOTS(1, c + 1), e.CELL_SLOTS(1, c) + e.CELL_SLOTS(3, c));
+    if (c < ncell) {
+      ASSERT_GE(e.CELL_SLOTS(1, c + 1), e.CELL_SLOTS(1, c) + e.CELL_SLOTS(3, c));
+    }
     listed += e.CELL_SLOTS(2, c);
   }
   ASSERT_LE(e.CELL_SLOTS(1, ncell) + e.CELL_SLOTS(3, ncell), e.XREF_SIZE);

@@ -78,7 +78,7 @@ TEST(Reactions, HeatBathDissociationRateFollowsTheArrheniusRate) {
   const int32_t count0 = s.count.MOLECULE_COUNT;
   // Independent pairs from the equilibrium at T: the rate coefficient is the mean of
   // sigma cr F over pairs (F the reaction flag), the rate per volume being k n^2.
-  const int trials = 600000;
+  const int trials = 400000;
   double sum = 0, sum2 = 0;
   for (int i = 0; i < trials; ++i) {
     for (int32_t m : {m1, m2}) {

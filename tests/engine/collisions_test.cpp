@@ -164,8 +164,11 @@ TEST(Collisions, LoneMoleculeCarriesItsCandidatesInTheRemainder) {
   closed_box(s, Gas::HardSphere, 100);  // one molecule per cell
   collide_steps(s, 3);
   EXPECT_EQ(s.count.TOTAL_COLLISIONS, 0.0);
-  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c)
-    if (s.eng.CELL_SLOTS(2, c) == 1) EXPECT_GT(s.geom.RCELL(12, c), 0.0f);
+  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
+    if (s.eng.CELL_SLOTS(2, c) == 1) {
+      EXPECT_GT(s.geom.RCELL(12, c), 0.0f);
+    }
+  }
 }
 
 }  // namespace

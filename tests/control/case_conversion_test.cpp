@@ -52,7 +52,7 @@ CaseInput empty_section(float megabytes, float w, float h, float density) {
 }
 
 TEST(Conversion, CylinderExampleDecisions) {
-  const CaseInput in = read_case_input(KOLV_TEST_DATA "/../../examples/cylinder/KOLV.DAT");
+  const CaseInput in = read_case_input(KOLV_EXAMPLES "/cylinder/KOLV.DAT");
   ASSERT_EQ(in.surfaces.size(), 1u);
   ASSERT_EQ(in.surfaces[0].segments.size(), 1u);
   EXPECT_EQ(in.surfaces[0].segments[0].type, -2);

@@ -62,6 +62,6 @@ inline std::string replace_lines(const std::string& text, int first, int count, 
   return join_lines(lines);
 }
 
-inline std::string example_cylinder() { return read_text(KOLV_TEST_DATA "/../../examples/cylinder/KOLV.DAT"); }
+inline std::string example_cylinder() { return read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT"); }
 
 }  // namespace kolv::test

@@ -29,7 +29,7 @@ class DefaultExample : public ::testing::Test {
     fs::create_directories(dir_);
     ui_.open_main_window({67, 0, 0, 1020, 715, "KOLV"});
     s_.ui = &ui_;
-    convert_case_data(s_, KOLV_TEST_DATA "/../../examples/cylinder/KOLV.DAT", (dir_ / "VESKD.DAT").string());
+    convert_case_data(s_, KOLV_EXAMPLES "/cylinder/KOLV.DAT", (dir_ / "VESKD.DAT").string());
     read_case_data(s_, (dir_ / "VESKD.DAT").string(), (dir_ / "VESKD.TXT").string());
   }
   void TearDown() override { fs::remove_all(dir_); }

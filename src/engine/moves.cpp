@@ -158,6 +158,22 @@ struct AxiMove {
   }
 };
 
+// Files the molecule under the cell of its new position (searched within the grid cell
+// of the end point when the move stayed in one grid cell). A position in no cell, put
+// inside a body by round-off, removes the molecule by substitution: returns false.
+template <class Move>
+bool settle(State& s, int32_t& m, int32_t c, const Move& mv, bool same, int32_t j1, int32_t i1) {
+  int32_t n = 0;
+  if (same) FIND_CELL_IN_GRID_CELL(s, n, mv.x1, mv.y1, j1, i1);
+  else FIND_CELL(s, n, mv.x1, mv.y1);
+  if (n < 1) {
+    substitute(s, m, c);
+    return false;
+  }
+  cell_update(s, m, c, n);
+  return true;
+}
+
 // The branches of a sub-move shared by plane and axially symmetric flow, once the step
 // (dx, dy), DT and the remaining time are set. Returns false when m was removed.
 template <class Move>
@@ -198,18 +214,11 @@ bool complete_sub_move(State& s, int32_t& m, int32_t c, Move& mv) {
       }
     }
   }
-  int32_t n = 0;
   if (hit > 0 && tmin <= 1.01f) {
     s.count.TOTAL_SURFACE_HITS += 1.0;
     const float t = tmin - 0.01f;
     mv.place_hit(hit, t);
-    if (same) FIND_CELL_IN_GRID_CELL(s, n, mv.x1, mv.y1, j1, i1);
-    else FIND_CELL(s, n, mv.x1, mv.y1);
-    if (n < 1) {
-      substitute(s, m, c);
-      return false;
-    }
-    cell_update(s, m, c, n);
+    if (!settle(s, m, c, mv, same, j1, i1)) return false;
     mv.rem += (1.0f - t) * mv.DT;
     const float least = 0.001f * g.RCELL(10, c);
     if (mv.rem < least) mv.rem = least;
@@ -220,14 +229,7 @@ bool complete_sub_move(State& s, int32_t& m, int32_t c, Move& mv) {
     return false;
   }
   mv.place_end();
-  if (same) FIND_CELL_IN_GRID_CELL(s, n, mv.x1, mv.y1, j1, i1);
-  else FIND_CELL(s, n, mv.x1, mv.y1);
-  if (n < 1) {
-    substitute(s, m, c);
-    return false;
-  }
-  cell_update(s, m, c, n);
-  return true;
+  return settle(s, m, c, mv, same, j1, i1);
 }
 
 // Limits a step of duration DT at speed u to `limit`; true when it was limited.

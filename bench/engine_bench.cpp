@@ -21,6 +21,7 @@
 #include "engine/moves.h"
 #include "engine/sampling.h"
 #include "engine/store.h"
+#include "engine/time_step.h"
 #include "geometry/cell_structure.h"
 #include "geometry/surface_geometry.h"
 
@@ -72,13 +73,7 @@ std::unique_ptr<State> closed_box_of_air() {
 // The engine's part of one time step of the run cycle.
 void time_step(State& s) {
   s.clock.FLOW_TIME += s.clock.DTM;
-  if (s.clock.FLOW_TIME > s.clock.ENTRY_TIME) STREAM_ENTRY(s);
-  MOVE_MOLECULES(s);
-  COLLIDE_MOLECULES(s);
-  if (s.clock.FLOW_TIME > s.clock.NEXT_SAMPLE_TIME) {
-    CHECK_CELL_INDEX(s);
-    SAMPLE_FLOW(s);
-  }
+  advance_molecules(s);
 }
 
 void run(benchmark::State& bs, State& s, int warm_up) {

@@ -14,12 +14,10 @@
 #include "control/options.h"
 #include "control/text_prompts.h"
 #include "control/textio.h"
-#include "engine/collisions.h"
-#include "engine/entry.h"
 #include "engine/initialisation.h"
-#include "engine/moves.h"
 #include "engine/sampling.h"
 #include "engine/store.h"
+#include "engine/time_step.h"
 #include "geometry/cell_structure.h"
 #include "geometry/surface_geometry.h"
 #include "results/output.h"
@@ -202,12 +200,7 @@ void print_progress(const State& s, const RunSummary& r, double cpu) {
 // entry, moves, collisions, and the sample and output when they are due. Returns true
 // when an output was made.
 bool advance_flow(State& s) {
-  if (s.clock.FLOW_TIME > s.clock.ENTRY_TIME) STREAM_ENTRY(s);
-  MOVE_MOLECULES(s);
-  COLLIDE_MOLECULES(s);
-  if (!(s.clock.FLOW_TIME > s.clock.NEXT_SAMPLE_TIME)) return false;
-  CHECK_CELL_INDEX(s);
-  SAMPLE_FLOW(s);
+  if (!advance_molecules(s)) return false;
   if (!(s.clock.FLOW_TIME > s.clock.NEXT_OUTPUT_TIME)) return false;
   OUTPUT_STEP(s);
   RESTART_WRITE(s);

@@ -12,6 +12,7 @@
 #include "engine/moves.h"
 #include "engine/sampling.h"
 #include "engine/store.h"
+#include "engine/time_step.h"
 #include "geometry/cell_structure.h"
 #include "geometry/surface_geometry.h"
 
@@ -98,13 +99,7 @@ inline void set_stream(State& s, float n, float t, float u, float v, int32_t mol
 inline void run_steps(State& s, int steps) {
   for (int i = 0; i < steps; ++i) {
     s.clock.FLOW_TIME += s.clock.DTM;
-    if (s.clock.FLOW_TIME > s.clock.ENTRY_TIME) STREAM_ENTRY(s);
-    MOVE_MOLECULES(s);
-    COLLIDE_MOLECULES(s);
-    if (s.clock.FLOW_TIME > s.clock.NEXT_SAMPLE_TIME) {
-      CHECK_CELL_INDEX(s);
-      SAMPLE_FLOW(s);
-    }
+    advance_molecules(s);
   }
 }
 

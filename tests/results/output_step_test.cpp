@@ -135,8 +135,11 @@ TEST(OutputStep, WritesBothFilesWithCellAndPolygonZones) {
   EXPECT_EQ(ff[6].substr(28), ff[5].substr(28));
   EXPECT_EQ(ff[6].substr(0, 14), num(1.0f));
   EXPECT_EQ(ff[7].substr(7 * 14, 14), num(t1));
-  for (size_t i = 2; i < ff.size(); ++i)
-    if (ff[i][0] != 'Z') EXPECT_EQ(ff[i].size(), 17u * 14) << i;
+  for (size_t i = 2; i < ff.size(); ++i) {
+    if (ff[i][0] != 'Z') {
+      EXPECT_EQ(ff[i].size(), 17u * 14) << i;
+    }
+  }
 
   std::vector<std::string> su = lines_of(read_file("VESKSU.TEC"));
   ASSERT_EQ(su.size(), 1u + 1 + 2);

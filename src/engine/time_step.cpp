@@ -1,0 +1,21 @@
+#include "engine/time_step.h"
+
+#include "engine/collisions.h"
+#include "engine/entry.h"
+#include "engine/moves.h"
+#include "engine/sampling.h"
+#include "engine/store.h"
+
+namespace kolv {
+
+bool advance_molecules(State& s) {
+  if (s.clock.FLOW_TIME > s.clock.ENTRY_TIME) STREAM_ENTRY(s);
+  MOVE_MOLECULES(s);
+  COLLIDE_MOLECULES(s);
+  if (!(s.clock.FLOW_TIME > s.clock.NEXT_SAMPLE_TIME)) return false;
+  CHECK_CELL_INDEX(s);
+  SAMPLE_FLOW(s);
+  return true;
+}
+
+}  // namespace kolv

@@ -1,0 +1,11 @@
+#pragma once
+// The engine's share of one time step, after the flow time has advanced.
+#include "control/state.h"
+
+namespace kolv {
+
+// Stream entry when the entry time has passed, the moves, the collisions, and a sample
+// of the flow when one is due. Returns true when a sample was taken.
+bool advance_molecules(State& s);
+
+}  // namespace kolv

@@ -18,7 +18,7 @@ namespace {
 struct CommandLine {
   std::string case_dir = ".";
   std::string answers;
-  bool cont = false, new_sample = false, new_run = false;
+  bool cont = false, new_sample = false, new_run = false, general_data = false;
   int64_t steps = -1;
   int32_t outputs = -1;
 };
@@ -32,6 +32,7 @@ int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batc
   s->ui = ui.get();
   kolv::RunRequest req;
   if (batch) req.run_type = cl.cont ? 1 : cl.new_sample ? 2 : 3;
+  req.use_general_data = cl.general_data;
   req.max_steps = cl.steps;
   req.max_outputs = cl.outputs;
   req.progress = batch && isatty(STDERR_FILENO);
@@ -60,8 +61,11 @@ int main(int argc, char** argv) {
   auto* o_new = run->add_flag("--new", cl.new_run, "new run from KOLV.DAT (the default)");
   auto* o_cont = run->add_flag("--continue", cl.cont, "continue the current run from its restart files");
   auto* o_sample = run->add_flag("--new-sample", cl.new_sample, "continue from the restart files with a new sample");
+  auto* o_general = run->add_flag("--use-general-data", cl.general_data,
+                                  "new run from the general case data VESKD.DAT as it stands (no conversion)");
   o_new->excludes(o_cont)->excludes(o_sample);
   o_cont->excludes(o_sample);
+  o_general->excludes(o_cont)->excludes(o_sample);
   run->add_option("--outputs", cl.outputs, "end after N outputs of this execution")->check(CLI::NonNegativeNumber);
   run->add_option("--steps", cl.steps, "end after N time steps of this execution")->check(CLI::NonNegativeNumber);
   run->add_option("--answers", cl.answers, "file of answers for the dialogs")->check(CLI::ExistingFile);

@@ -147,7 +147,7 @@ void run_type_loop(State& s, int32_t chosen) {
   }
 }
 
-void set_up_run(State& s) {
+void set_up_run(State& s, bool convert) {
   switch (s.sw.RUN_TYPE) {
     case 1:
     case 2:
@@ -161,7 +161,7 @@ void set_up_run(State& s) {
           "The data entry wizard is not yet available in this version of KOLV: edit KOLV.DAT by hand and "
           "choose \"New Run with Existing Data\" (kolv run --new)");
     case 3:
-      CONVERT_CASE_DATA(s);
+      if (convert) CONVERT_CASE_DATA(s);
       READ_CASE_DATA(s);
       SET_SURFACE_GEOMETRY(s);
       SET_GROUPS_AND_LEVELS(s);
@@ -242,7 +242,7 @@ RunSummary time_loop(State& s, const RunRequest& req) {
 RunSummary run_program(State& s, const RunRequest& req) {
   start_up(s);
   run_type_loop(s, req.run_type);
-  set_up_run(s);
+  set_up_run(s, !req.use_general_data);
   return time_loop(s, req);
 }
 

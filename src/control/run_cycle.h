@@ -15,6 +15,7 @@ struct RunRequest {
   int64_t max_steps = -1;     // end after this many time steps of this execution (-1: no limit)
   int32_t max_outputs = -1;   // end after this many outputs of this execution (-1: no limit)
   bool progress = false;      // print a progress line on standard error
+  bool use_general_data = false;  // a new run reads VESKD.DAT as it stands (no conversion)
 };
 
 // What one execution did, for the summary line.
@@ -42,8 +43,9 @@ void run_type_loop(State& s, int32_t chosen = 0);
 // The program-options dialog, shown until its percentages are valid; writes KOLV.CFG.
 // Returns the choice: 1 set new data for these options, 2 use them with the current data.
 int program_options_dialog(State& s);
-// Sets up the run of kind s.sw.RUN_TYPE (new case or continuation).
-void set_up_run(State& s);
+// Sets up the run of kind s.sw.RUN_TYPE (new case or continuation). A new run converts
+// KOLV.DAT into VESKD.DAT first unless `convert` is false (a VESKD.DAT prepared by hand).
+void set_up_run(State& s, bool convert = true);
 // The time loop, until the time limit, a close request or the request's limits.
 RunSummary time_loop(State& s, const RunRequest& req);
 

@@ -37,6 +37,7 @@ TEST(CommandLine, StatusesOfUsageVersionAndMissingDisplay) {
   EXPECT_EQ(run("--help").status, 0);
   EXPECT_EQ(run("run --bogus").status, 2);
   EXPECT_EQ(run("run --new --continue").status, 2);
+  EXPECT_EQ(run("run --use-general-data --continue").status, 2);
   Result r = run("");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("kolv run"), std::string::npos) << r.out;
@@ -51,6 +52,30 @@ TEST(CommandLine, EmptyFolderGetsOptionsAndAMessageAboutKolvDat) {
   std::stringstream ss;
   ss << cfg.rdbuf();
   EXPECT_EQ(ss.str(), "           1    20.0000        80.0000        0.00000               1\n");
+  std::system(("rm -rf " + dir).c_str());
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(CommandLine, UseGeneralDataRunsAHandPreparedVeskdDatWithoutKolvDat) {
+  std::string dir = fresh_dir();
+  std::system(("cp " KOLV_EXAMPLES "/cylinder/KOLV.DAT " + dir).c_str());
+  ASSERT_EQ(run("run --steps 0", dir).status, 0);
+  // A hand edit: a larger molecule store than the conversion chose (the last item).
+  std::string general = read_file(dir + "/VESKD.DAT");
+  general = general.substr(0, general.rfind('\n', general.size() - 2) + 1) + "      250000\n";
+  std::ofstream(dir + "/VESKD.DAT") << general;
+  std::remove((dir + "/KOLV.DAT").c_str());
+  Result r = run("run --use-general-data --steps 0", dir);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("summary: steps=0"), std::string::npos) << r.out;
+  EXPECT_EQ(read_file(dir + "/VESKD.DAT"), general);
+  EXPECT_NE(read_file(dir + "/VESKD.TXT").find("The maximum number of molecules is      250000"), std::string::npos);
   std::system(("rm -rf " + dir).c_str());
 }
 

@@ -1,5 +1,7 @@
 # Helpers of the GUI tests: each test script sources this file, which restarts the
-# script under its own Xvfb server, and then drives the program with xdotool.
+# script under its own Xvfb server (kept up between clients with -noreset, so that a
+# second start of kolv in one test never meets a server that is resetting), and then
+# drives the program with xdotool.
 # Positions are given in dialog units of the template and converted with the window's
 # real size, so the tests do not depend on font metrics.
 set -euo pipefail
@@ -7,7 +9,7 @@ set -euo pipefail
 # A script that sets KOLV_GUI_OWN_SERVER=1 starts its server itself (start_server).
 if [ -z "${KOLV_GUI_INNER:-}" ] && [ -z "${KOLV_GUI_OWN_SERVER:-}" ]; then
   export KOLV_GUI_INNER=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
 fi
 
 KOLV=$(realpath "$1")
@@ -30,7 +32,7 @@ fail() {
 
 # Starts an Xvfb server of our own on a free display, for tests that stop it.
 start_server() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
   SERVER_PID=$!
   for _ in $(seq 100); do
     [ -s "$WORK/display" ] && break

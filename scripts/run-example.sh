@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 mkdir -p runs/cylinder
 cp examples/cylinder/KOLV.DAT runs/cylinder/KOLV.DAT
-./build/kolv run runs/cylinder --new --outputs "${1:-3}"
+./build/kolv run runs/cylinder --new --outputs "${1:-20}"
 echo "Results are in runs/cylinder (VESKSU.TEC surface, VESKFF.TEC flowfield: open them in Tecplot, ParaView or VisIt)."

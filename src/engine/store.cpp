@@ -180,6 +180,21 @@ void DUPLICATE_MOLECULE(State& s, int32_t m, int32_t c) {
   ADD_TO_CELL(s, c, n);
 }
 
+// Moves the molecules 1..n and the first `nxref` entries of the cell index through the
+// two scratch files, one molecule a record, in one item order for writing and reading.
+template <class Io>
+void transfer_store(EngineState& e, int32_t n, int32_t nxref, int32_t nvib, std::FILE* fs, std::FILE* fi, Io io) {
+  const size_t nvel = static_cast<size_t>(e.MOL_VEL_COUNT), nidx = static_cast<size_t>(e.MOL_IDX_COUNT);
+  for (int32_t m = 1; m <= n; ++m) {
+    check_io(io(&e.MOL_POS(1, m), sizeof(float), 2, fs) == 2);
+    check_io(io(&e.MOL_VEL(1, m), sizeof(float), nvel, fs) == nvel);
+    check_io(io(&e.MOL_IDX(1, m), sizeof(int32_t), nidx, fs) == nidx);
+    check_io(io(&e.MOL_TIME(m), sizeof(float), 1, fs) == 1);
+    if (nvib > 0) check_io(io(&e.MOL_VIB(1, m), 1, static_cast<size_t>(nvib), fs) == static_cast<size_t>(nvib));
+  }
+  if (nxref > 0) check_io(io(e.CELL_XREF.data(), sizeof(int32_t), static_cast<size_t>(nxref), fi) == static_cast<size_t>(nxref));
+}
+
 void EXTEND_MNM(State& s, float f) {
   EngineState& e = s.eng;
   const int32_t old_mnm = s.cas.MNM;
@@ -187,19 +202,13 @@ void EXTEND_MNM(State& s, float f) {
   int32_t n1 = static_cast<int32_t>(static_cast<float>(old_mnm) * f);
   if (n1 <= old_mnm) n1 = old_mnm + 1;  // always gain room, also for tiny stores
   const int32_t x1 = static_cast<int32_t>(static_cast<float>(n1) * 6.0f);
-  const int32_t nvel = e.MOL_VEL_COUNT, nidx = e.MOL_IDX_COUNT, nvib = vib_modes(s);
+  const int32_t nvib = vib_modes(s);
 
   std::FILE* fs = std::fopen("EXTMOLS.SCR", "wb");
   std::FILE* fi = std::fopen("EXTMOLI.SCR", "wb");
   check_io(fs && fi);
-  for (int32_t m = 1; m <= old_mnm; ++m) {
-    check_io(std::fwrite(&e.MOL_POS(1, m), sizeof(float), 2, fs) == 2);
-    check_io(std::fwrite(&e.MOL_VEL(1, m), sizeof(float), nvel, fs) == size_t(nvel));
-    check_io(std::fwrite(&e.MOL_IDX(1, m), sizeof(int32_t), nidx, fs) == size_t(nidx));
-    check_io(std::fwrite(&e.MOL_TIME(m), sizeof(float), 1, fs) == 1);
-    if (nvib > 0) check_io(std::fwrite(&e.MOL_VIB(1, m), 1, nvib, fs) == size_t(nvib));
-  }
-  if (old_xref > 0) check_io(std::fwrite(e.CELL_XREF.data(), sizeof(int32_t), old_xref, fi) == size_t(old_xref));
+  const auto write = [](void* p, size_t size, size_t n, std::FILE* f) { return std::fwrite(p, size, n, f); };
+  transfer_store(e, old_mnm, old_xref, nvib, fs, fi, write);
   check_io(std::fclose(fs) == 0 && std::fclose(fi) == 0);
 
   e.MOL_POS.release();
@@ -215,14 +224,7 @@ void EXTEND_MNM(State& s, float f) {
   fs = std::fopen("EXTMOLS.SCR", "rb");
   fi = std::fopen("EXTMOLI.SCR", "rb");
   check_io(fs && fi);
-  for (int32_t m = 1; m <= old_mnm; ++m) {
-    check_io(std::fread(&e.MOL_POS(1, m), sizeof(float), 2, fs) == 2);
-    check_io(std::fread(&e.MOL_VEL(1, m), sizeof(float), nvel, fs) == size_t(nvel));
-    check_io(std::fread(&e.MOL_IDX(1, m), sizeof(int32_t), nidx, fs) == size_t(nidx));
-    check_io(std::fread(&e.MOL_TIME(m), sizeof(float), 1, fs) == 1);
-    if (nvib > 0) check_io(std::fread(&e.MOL_VIB(1, m), 1, nvib, fs) == size_t(nvib));
-  }
-  if (old_xref > 0) check_io(std::fread(e.CELL_XREF.data(), sizeof(int32_t), old_xref, fi) == size_t(old_xref));
+  transfer_store(e, old_mnm, old_xref, nvib, fs, fi, std::fread);
   std::fclose(fs);
   std::fclose(fi);
   std::remove("EXTMOLS.SCR");

@@ -176,7 +176,8 @@ namespace {
 void surface_output(State& s, bool tecplot) {
   const GeometryState& g = s.geom;
   const int32_t nsp = s.gas.SPECIES_COUNT;
-  TecplotText t;
+  TecplotText& t = s.res.TECPLOT_TEXT;
+  t.clear();
   if (s.cas.SURFACE_COUNT > 0) surface_variables(t, nsp);
   std::vector<float> rec(static_cast<size_t>(9 + nsp));
   for (int32_t surf = 1; surf <= s.cas.SURFACE_COUNT; ++surf) {
@@ -208,7 +209,8 @@ void flowfield_output(State& s, bool tecplot, std::vector<int32_t>& ic) {
     if (ic[static_cast<size_t>(c)] == 0) good -= 1;
   }
   if (!tecplot) return;
-  TecplotText t;
+  TecplotText& t = s.res.TECPLOT_TEXT;
+  t.clear();
   flowfield_variables(t, nsp);
   t.zone(good);
   const Array2<float>& var = s.res.VAR;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "control/array.h"
+#include "results/tecplot.h"
 
 namespace kolv {
 
@@ -26,6 +27,9 @@ struct ResultsState {
   // The latest text for the message line of the progressive-log panel (molecule
   // increase, sample reset); the panel shows it.
   std::string LOG_MESSAGE;
+  // The text of the Tecplot file being built; its storage is kept from one output to
+  // the next (fresh megabytes at every output would each be paged in anew).
+  TecplotText TECPLOT_TEXT;
 };
 
 }  // namespace kolv

@@ -57,22 +57,75 @@ void flowfield_variables(TecplotText& t, int32_t nsp) {
   t.variables(names.data(), static_cast<int>(names.size()), nsp == 9 ? 14 : 0);
 }
 
+namespace {
+
+// 10^k for k = 0..64 (each literal correctly rounded by the compiler).
+double power_of_ten(int k) {
+  static const double table[] = {
+      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16,
+      1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32, 1e33,
+      1e34, 1e35, 1e36, 1e37, 1e38, 1e39, 1e40, 1e41, 1e42, 1e43, 1e44, 1e45, 1e46, 1e47, 1e48, 1e49, 1e50,
+      1e51, 1e52, 1e53, 1e54, 1e55, 1e56, 1e57, 1e58, 1e59, 1e60, 1e61, 1e62, 1e63, 1e64};
+  return table[k];
+}
+
+// The five significant digits of a > 0 (float) as an integer 10000..99999 and the
+// decimal exponent of the first digit, correctly rounded. The scaling in double is
+// accurate to about 1E-11 in the last digit's units, so only a value within 1E-6 of a
+// rounding tie is in doubt: that one is left to the exact conversion (returns false).
+bool five_digits(float a, int& digits, int& exponent) {
+  const double x = a;
+  int e = static_cast<int>(std::floor(std::log10(x)));
+  for (int tries = 0; tries < 3; ++tries) {
+    const int k = 4 - e;
+    const double q = k >= 0 ? x * power_of_ten(k) : x / power_of_ten(-k);
+    if (q < 10000.0) {
+      e -= 1;
+      continue;
+    }
+    if (q >= 100000.0) {
+      e += 1;
+      continue;
+    }
+    const int lower = static_cast<int>(q);
+    const double fraction = q - lower;
+    if (std::fabs(fraction - 0.5) < 1.0e-6) return false;
+    digits = lower + (fraction > 0.5 ? 1 : 0);
+    if (digits == 100000) {  // 99999.5 and above round up to the next decade
+      digits = 10000;
+      e += 1;
+    }
+    exponent = e;
+    return true;
+  }
+  return false;
+}
+
+// The same by the exact conversion of the standard library.
+void five_digits_exactly(float a, int& digits, int& exponent) {
+  char buf[32];
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(a),
+                                               std::chars_format::scientific, 4);
+  *r.ptr = 0;  // d.dddde+xx
+  digits = (buf[0] - '0') * 10000 + (buf[2] - '0') * 1000 + (buf[3] - '0') * 100 + (buf[4] - '0') * 10 + (buf[5] - '0');
+  exponent = std::atoi(buf + 7);
+}
+
+}  // namespace
+
 void put_tecplot_number(std::string& out, float v) {
-  // Five significant digits: d.dddde+xx (correctly rounded, as printf would) becomes
-  // 0.ddddd with the exponent raised by one.
+  // Five significant digits d.dddd E xx become 0.ddddd with the exponent raised by one.
   char field[14] = {' ', ' ', ' ', '0', '.', '0', '0', '0', '0', '0', 'E', '+', '0', '0'};
   if (v != 0.0f) {
-    char buf[32];
-    const std::to_chars_result r =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(static_cast<double>(v)), std::chars_format::scientific, 4);
-    *r.ptr = 0;
-    int ex = std::atoi(buf + 7) + 1;  // after "d.dddde"
+    const float a = std::fabs(v);
+    int digits = 0, exponent = 0;
+    if (!five_digits(a, digits, exponent)) five_digits_exactly(a, digits, exponent);
     if (v < 0) field[2] = '-';
-    field[5] = buf[0];
-    field[6] = buf[2];
-    field[7] = buf[3];
-    field[8] = buf[4];
-    field[9] = buf[5];
+    for (int i = 9; i >= 5; --i) {
+      field[i] = static_cast<char>('0' + digits % 10);
+      digits /= 10;
+    }
+    int ex = exponent + 1;
     if (ex < 0) {
       field[11] = '-';
       ex = -ex;

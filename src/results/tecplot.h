@@ -32,6 +32,8 @@ class TecplotText {
   void record(const float* values, int n, int per_line);
 
   const std::string& text() const { return text_; }
+  // Empties the text and keeps its storage for the next file.
+  void clear() { text_.clear(); }
 
  private:
   std::string text_;

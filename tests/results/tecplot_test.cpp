@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -31,6 +36,45 @@ TEST(TecplotNumber, FourteenCharacterExponentForm) {
     put_tecplot_number(out, c.v);
     EXPECT_EQ(out, c.text) << c.v;
   }
+}
+
+// The field as printf's correctly rounded "%.4e" gives it: d.dddde+xx -> 0.ddddd E xx+1.
+std::string field_by_printf(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.4e", static_cast<double>(std::fabs(v)));
+  const int ex = std::atoi(buf + 7) + 1;
+  char field[32];
+  std::snprintf(field, sizeof field, "%3s0.%c%c%c%c%cE%c%02d", v < 0 ? "-" : "", buf[0], buf[2], buf[3], buf[4], buf[5],
+                ex < 0 ? '-' : '+', std::abs(ex));
+  return field;
+}
+
+TEST(TecplotNumber, AgreesWithCorrectRoundingOverTheFloatRange) {
+  std::vector<float> values;
+  std::mt19937 bits(12345);
+  while (values.size() < 200000) {  // random bit patterns: every exponent, both signs
+    const uint32_t b = static_cast<uint32_t>(bits());
+    float v;
+    std::memcpy(&v, &b, sizeof v);
+    if (std::isfinite(v) && v != 0.0f) values.push_back(v);
+  }
+  for (int k = -44; k <= 38; ++k) {  // around the decades and the round-up to them
+    for (const double d : {1.0, 9.9995, 9.99949, 9.99951, 1.00005, 1.000049, 1.000051}) {
+      const float v = static_cast<float>(d * std::pow(10.0, k));
+      if (!std::isfinite(v) || v == 0.0f) continue;
+      float w = std::nextafter(std::nextafter(v, 0.0f), 0.0f);
+      for (int i = 0; i < 5; ++i, w = std::nextafter(w, HUGE_VALF)) values.push_back(w);
+    }
+  }
+  for (const float v : {1.03125f, 12345.5f, 1.00005e-10f, 123455.0f, 65536.5f})  // exact sixth-digit ties
+    values.push_back(v);
+  int wrong = 0;
+  for (const float v : values) {
+    std::string out;
+    put_tecplot_number(out, v);
+    if (out != field_by_printf(v) && ++wrong <= 5) ADD_FAILURE() << v << ": " << out << " vs " << field_by_printf(v);
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(TecplotText, ZoneLineHasTwelveCharacterCount) {

@@ -22,6 +22,7 @@
 #include "geometry/surface_geometry.h"
 #include "results/output.h"
 #include "results/restart.h"
+#include "results/screen_image.h"
 #include "ui/toolkit.h"
 
 namespace kolv {
@@ -179,12 +180,14 @@ void set_up_run(State& s, bool convert) {
 
 namespace {
 
-// The display dispatcher's share of a step: at most one window event. Returns false
-// when the user asked to close the main window.
+// The display dispatcher's share of a step: at most one window event; a request for an
+// image of the main window writes it. Returns false when the user asked to close the
+// main window.
 bool serve_window(State& s) {
   Event e = s.ui->poll_event();
   if (e.kind == Event::Close) return false;
   if (e.kind == Event::Redraw) s.ui->refresh();
+  if (e.kind == Event::ScreenImage) screen_image_request(s);
   return true;
 }
 

@@ -16,7 +16,9 @@ namespace kolv {
 enum class Icon { Stop = 1, Exclamation = 3, Information = 4 };
 
 struct Event {
-  enum Kind { None, MousePress, Redraw, Close } kind = None;
+  // ScreenImage: the user asked for an image of the main window (the Print key in the
+  // main window).
+  enum Kind { None, MousePress, Redraw, Close, ScreenImage } kind = None;
   int button = 0;  // 1 left, 3 right
   int x = 0, y = 0;  // window units
 };

@@ -419,6 +419,16 @@ class WindowToolkit : public Toolkit {
     return true;
   }
 
+  // The Print key pressed in the main window asks for an image of the main window;
+  // the time loop writes it at its next poll.
+  bool take_print(int event, Fl_Window* window) {
+    if (event != FL_KEYDOWN || Fl::event_key() != FL_Print || !main_ || window != main_) return false;
+    Event e;
+    e.kind = Event::ScreenImage;
+    events_.push_back(e);
+    return true;
+  }
+
   int screen_width() override { return display_gone ? 1280 : Fl::w(); }
   void open_main_window(const WindowSpec& window) override;
   Event poll_event() override;
@@ -470,7 +480,7 @@ WindowToolkit::~WindowToolkit() {
 }
 
 int dispatch(int event, Fl_Window* window) {
-  if (the_toolkit && the_toolkit->take_close(event, window)) return 1;
+  if (the_toolkit && (the_toolkit->take_close(event, window) || the_toolkit->take_print(event, window))) return 1;
   return Fl::handle_(event, window);
 }
 

@@ -1,0 +1,48 @@
+# The Print key in the main window during a run writes W0001.BMP, the program's own
+# raster of the whole window; a capture of the window from the X server must match it
+# pixel for pixel, so the window shows exactly the raster and nothing else.
+source "$(dirname "$0")/gui_lib.bash"
+mkdir -p "$WORK/case"
+cp "$GUI_DIR/../../examples/cylinder/KOLV.DAT" "$WORK/case/"
+start_kolv
+
+main=$(wait_window "  KOLV   (for two-dimensional plane and axially-symmetric flows)")
+run=$(wait_window "Run Type")
+click "$run" 320 29 11 14    # "New Run with Existing Data"
+click "$run" 320 29 280 15   # OK
+message_ok "$(wait_window "Adequate computer resources")"
+message_ok "$(wait_window "Initialization Complete")"
+wait_gone "Initialization Complete"
+
+# Waits up to 60 s for a file in the case folder.
+wait_file() {
+  for _ in $(seq 600); do
+    [ -s "$WORK/case/$1" ] && return 0
+    kill -0 "$KOLV_PID" 2>/dev/null || fail "kolv ended while waiting for $1"
+    sleep 0.1
+  done
+  fail "no $1 within 60 s"
+}
+
+# The restart files at zero time follow the set-up's last keep-alive poll, which would
+# take a key press and drop it; from then on the press waits for the time loop, which
+# writes the image at its next poll of the window.
+wait_file VESKP.RES
+xdotool key --window "$main" Print
+wait_file W0001.BMP
+bmp="$WORK/case/W0001.BMP"
+# The time loop does not draw into the raster between that poll and the capture, so
+# the capture sees the picture that was saved.
+import -window "$main" "$WORK/shot.png" || fail "cannot capture the main window"
+
+size() { identify -format '%wx%h' "$1"; }
+[ "$(size "$bmp")" = "$(size "$WORK/shot.png")" ] ||
+  fail "W0001.BMP is $(size "$bmp"), the window $(size "$WORK/shot.png")"
+differing=$(compare -metric AE "$bmp" "$WORK/shot.png" null: 2>&1) || true
+[ "$differing" = "0" ] || fail "the window differs from W0001.BMP in $differing pixels"
+
+close_window "$main"
+wait_exit
+[ "$KOLV_STATUS" -eq 0 ] || fail "kolv ended with status $KOLV_STATUS after the close request"
+[ ! -e "$WORK/case/W0002.BMP" ] || fail "one Print key wrote more than one image"
+echo "screen image: ok"

@@ -35,6 +35,33 @@ void pair_energies(const State& s, int32_t m1, int32_t m2, int32_t p, int32_t q,
   }
 }
 
+// The internal energy that enters the collision energy of a reaction with `dof`
+// contributing squared-term pairs (half its contributing degrees of freedom), taken from
+// the rotational energies of m1 and then m2; er is their sum. The steric factor
+// reproduces the Arrhenius rate only when this energy has the equilibrium distribution
+// of exactly those degrees of freedom. A whole molecule's rotational energy has it for
+// its own degrees, so whole molecules are taken first, and only a molecule holding more
+// degrees than remain gives a share of its energy. A fixed fraction of the pair's sum
+// would have the right mean but too thin a tail: in nitrogen at 8000 K it would give
+// 40 % of the dissociation rate. When the reaction names more degrees than the pair
+// has, the pair's energy is scaled up to their number.
+float contributing_energy(const State& s, int32_t m1, int32_t m2, int32_t p, int32_t q, float dof, float er) {
+  const GasState& g = s.gas;
+  const int32_t z = g.SPECIES_INT(1, p) + g.SPECIES_INT(1, q);
+  if (z < 1) return 0.0f;
+  if (2.0f * dof > static_cast<float>(z)) return er * 2.0f * dof / static_cast<float>(z);
+  float left = dof, energy = 0.0f;
+  const int32_t molecule[2] = {m1, m2}, species[2] = {p, q};
+  for (int i = 0; i < 2 && left > 0.0f; ++i) {
+    const float pairs = 0.5f * static_cast<float>(g.SPECIES_INT(1, species[i]));
+    if (pairs <= 0.0f) continue;
+    const float share = left >= pairs ? 1.0f : left / pairs;
+    energy += share * s.eng.MOL_VEL(4, molecule[i]);
+    left -= share * pairs;
+  }
+  return energy;
+}
+
 // The third-body factor e and count N3 of recombination r in cell c, and the third body.
 void third_body(State& s, int32_t r, int32_t c, int32_t m1, int32_t m2, float& factor, float& n3, int32_t& body) {
   EngineState& e = s.eng;
@@ -132,13 +159,12 @@ void TRY_REACTION(State& s, int32_t& F, int32_t c, int32_t m1, int32_t& m2, int3
   pair_energies(s, m1, m2, p, q, cr2, et, er, ev);
   float etot = et + er + ev;
   const float omega = e.PAIR_DATA(3, p, q), tref = e.PAIR_DATA(5, p, q);
-  const int32_t z = g.SPECIES_INT(1, p) + g.SPECIES_INT(1, q);
 
   float psum = 0;
   for (int32_t k = 0; k < count; ++k) {
     const int32_t r = g.PAIR_REACTIONS(k + 1, p, q);
     const float dof = g.REACTION_DATA(1, r), ea = g.REACTION_DATA(2, r), eta = g.REACTION_DATA(4, r);
-    const float ec = z < 1 ? et : et + er * 2.0f * dof / static_cast<float>(z);
+    const float ec = et + contributing_energy(s, m1, m2, p, q, dof, er);
     prob[k] = 0;
     body[k] = 0;
     if (ec >= ea) {

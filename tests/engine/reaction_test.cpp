@@ -37,31 +37,29 @@ void force_next_fraction(State& s, double x) {
   s.rf.set_state((target * inverse) & RandomFraction::MASK);
 }
 
-// Expected ratio of the dissociation rate of this model to the Arrhenius rate. The
-// probability P(Ec) = c6 (Ec - Ea)^(zeta + eta + 1/2) / Ec^(zeta + 3/2 - omega) gives the
-// Arrhenius rate exactly when the collision energy Ec has the equilibrium distribution
-// of relative translational energy plus zeta squared-term pairs of internal energy. The
-// model takes instead half of the pair's rotational energy (4 squared terms), and a
-// probability above 1 means a certain reaction. Both averages over collisions in
-// equilibrium, by quadrature in units of kT (Et has the collision-weighted density of
-// shape 2.5 - omega).
-double model_to_arrhenius(double kt, double ea, double c6, double omega, double zeta, double eta) {
+// Expected ratio of the dissociation rate to the Arrhenius rate. The probability
+// P(Ec) = c6 (Ec - Ea)^(zeta + eta + 1/2) / Ec^(zeta + 3/2 - omega) gives the Arrhenius
+// rate exactly when the collision energy Ec is the relative translational energy (the
+// collision-weighted density of shape 2.5 - omega in units of kT) plus the energy of
+// zeta squared-term pairs (shape zeta); only the cap of a probability at 1 (a certain
+// reaction) takes the rate below it. Both averages by quadrature in units of kT.
+double capped_to_arrhenius(double kt, double ea, double c6, double omega, double zeta, double eta) {
   const double a = ea / kt;
   auto p = [&](double ec) {
     return ec > a ? c6 * std::pow((ec - a) * kt, zeta + eta + 0.5) / std::pow(ec * kt, zeta + 1.5 - omega) : 0.0;
   };
   auto gamma_density = [](double x, double shape) { return std::pow(x, shape - 1) * std::exp(-x) / std::tgamma(shape); };
   const double h = 0.01, top = a + 60;
-  double model = 0, tce = 0;
+  double capped = 0, tce = 0;
   for (double x = h / 2; x < top; x += h) {
     const double fx = gamma_density(x, 2.5 - omega);
     for (double u = h / 2; x + u < top; u += h) {
-      const double pe = p(x + u);
-      model += fx * 4 * u * std::exp(-2 * u) * std::min(pe, 1.0);  // half of a Gamma(2) energy
-      tce += fx * gamma_density(u, zeta) * pe;
+      const double pe = p(x + u), weight = fx * gamma_density(u, zeta);
+      capped += weight * std::min(pe, 1.0);
+      tce += weight * pe;
     }
   }
-  return model / tce;
+  return capped / tce;
 }
 
 TEST(Reactions, HeatBathDissociationRateFollowsTheArrheniusRate) {
@@ -109,14 +107,14 @@ TEST(Reactions, HeatBathDissociationRateFollowsTheArrheniusRate) {
   const double mean = sum / trials, se = std::sqrt((sum2 / trials - mean * mean) / trials);
   const double arrhenius = g.REACTION_DATA(3, r) * 1.0e-10 * std::pow(static_cast<double>(T), g.REACTION_DATA(4, r)) *
                            std::exp(-g.REACTION_DATA(2, r) / (K * T));
-  const double ratio = model_to_arrhenius(K * T, g.REACTION_DATA(2, r), g.REACTION_DATA(6, r), pd[2],
+  const double ratio = capped_to_arrhenius(K * T, g.REACTION_DATA(2, r), g.REACTION_DATA(6, r), pd[2],
                                           g.REACTION_DATA(1, r), g.REACTION_DATA(4, r));
   const double k_measured = 0.5 * mean, k_se = 0.5 * se;
   EXPECT_GT(s.count.REACTION_TALLY(r), 1000.0);
   RecordProperty("measured_over_arrhenius", std::to_string(k_measured / arrhenius));
-  RecordProperty("model_over_arrhenius", std::to_string(ratio));
+  RecordProperty("capped_over_arrhenius", std::to_string(ratio));
   EXPECT_NEAR(k_measured, arrhenius * ratio, 3 * k_se)
-      << "Arrhenius " << arrhenius << " model/Arrhenius " << ratio << " measured/Arrhenius " << k_measured / arrhenius
+      << "Arrhenius " << arrhenius << " capped/Arrhenius " << ratio << " measured/Arrhenius " << k_measured / arrhenius
       << " standard error/Arrhenius " << k_se / arrhenius;
 }
 

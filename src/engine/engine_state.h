@@ -40,6 +40,9 @@ struct EngineState {
   Array3<float> ENTRY_RATE;        // (2, sp, entry segment): per interval, carried fraction
   Array3<float> SIDE_SPEED_RATIO;  // (3, sp, side 1..4)
 
+  // ---- the slots of the molecules due for a move at the start of a step (storage only grows)
+  Array1<int32_t> DUE_SLOTS;
+
   // ---- sub-cell index of the cell being collided (storage only grows)
   Array2<int32_t> IPS;         // (3, slots): sorted slot, sub-cell, molecule
   Array2<int32_t> ISCH;        // (2, sub-cells): run offset, count

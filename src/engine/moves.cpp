@@ -1,7 +1,10 @@
 #include "engine/moves.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 
+#include "control/errors.h"
 #include "control/state.h"
 #include "engine/store.h"
 #include "engine/surface_interaction.h"
@@ -314,23 +317,76 @@ void MOVE_AXI(State& s, int32_t& m, int32_t& c, float& DT) {
   DT = mv.rem;
 }
 
-void MOVE_MOLECULES(State& s) {
+namespace {
+
+// Moves the molecule in slot m by the full interval of its cell when its own time lags the
+// flow time by more than half that interval. A removal leaves m one below the slot.
+void move_if_due(State& s, int32_t& m, float now, bool axi) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
+  int32_t c = e.MOL_IDX(2, m);
+  const float h = g.RCELL(10, c);
+  if (now - e.MOL_TIME(m) <= h) return;
+  float dt = 2.0f * h;
+  e.MOL_TIME(m) += dt;
+  s.count.TOTAL_MOVES += 1.0;
+  while (g.RCELL(10, c) * 3.0e-5f < dt) {
+    if (axi) MOVE_AXI(s, m, c, dt);
+    else MOVE_PLANE(s, m, c, dt);
+  }
+}
+
+// Lists the slots whose molecules are due at flow time `now`, in increasing order, and
+// returns their number. Whether a molecule is due is close to random, so the test
+// writes every slot and advances the list end by the outcome, without a branch.
+int32_t list_due_slots(State& s, float now) {
+  EngineState& e = s.eng;
+  const int32_t count = s.count.MOLECULE_COUNT;
+  if (count < 1) return 0;
+  try {
+    if (e.DUE_SLOTS.extent(0) < count) e.DUE_SLOTS.resize_last(count);
+  } catch (const std::bad_alloc&) {
+    fail_allocation("ALLOCATE", "DUE_SLOTS");
+  }
+  const size_t idx_stride = static_cast<size_t>(e.MOL_IDX.extent(0));
+  const size_t cell_stride = static_cast<size_t>(s.geom.RCELL.extent(0));
+  const int32_t* cell = &e.MOL_IDX(2, 1);
+  const float* time = &e.MOL_TIME(1);
+  const float* half = &s.geom.RCELL(10, 1);
+  int32_t* due = e.DUE_SLOTS.data();
+  int32_t n = 0;
+  for (int32_t m = 1; m <= count; ++m) {
+    const size_t k = static_cast<size_t>(m - 1);
+    const float h = half[static_cast<size_t>(cell[k * idx_stride] - 1) * cell_stride];
+    due[n] = m;
+    n += !(now - time[k] <= h);
+  }
+  return n;
+}
+
+}  // namespace
+
+void MOVE_MOLECULES(State& s) {
+  // Every slot is visited in increasing order, and a slot emptied by a removal takes the
+  // last molecule, which is visited there in turn. Slots that were not due at the start
+  // and still hold their molecule are skipped: that is every slot at or below the lowest
+  // molecule count of the pass so far (removals and appends change only the slot being
+  // moved and the slots above the count).
   const float now = s.clock.FLOW_TIME;
   const bool axi = s.sw.AXISYMMETRIC == 1;
-  for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) {
-    int32_t c = e.MOL_IDX(2, m);
-    const float h = g.RCELL(10, c);
-    if (now - e.MOL_TIME(m) <= h) continue;
-    float dt = 2.0f * h;
-    e.MOL_TIME(m) += dt;
-    s.count.TOTAL_MOVES += 1.0;
-    while (g.RCELL(10, c) * 3.0e-5f < dt) {
-      if (axi) MOVE_AXI(s, m, c, dt);
-      else MOVE_PLANE(s, m, c, dt);
-    }
+  const int32_t n = list_due_slots(s, now);
+  const int32_t* due = s.eng.DUE_SLOTS.data();
+  int32_t lowest = s.count.MOLECULE_COUNT, last = 0;
+  for (int32_t i = 0; i < n && due[i] <= lowest; ++i) {
+    last = due[i];
+    int32_t m = last;
+    do {
+      m = last;
+      move_if_due(s, m, now, axi);
+      lowest = std::min(lowest, s.count.MOLECULE_COUNT);
+    } while (m < last && last <= s.count.MOLECULE_COUNT);
   }
+  for (int32_t m = std::max(last, lowest) + 1; m <= s.count.MOLECULE_COUNT; ++m) move_if_due(s, m, now, axi);
 }
 
 void ELEMENT_CROSSING(const State& s, int32_t e, float x0, float y0, float dx, float dy, float& t) {

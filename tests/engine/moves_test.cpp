@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "../geometry/geometry_fixture.h"
 #include "engine/initialisation.h"
@@ -178,6 +179,46 @@ TEST(Moves, MoleculeExactlyHalfAnIntervalBehindIsNotMoved) {
   s.clock.FLOW_TIME = 1.0e-12f;
   MOVE_MOLECULES(s);
   EXPECT_EQ(s.count.TOTAL_MOVES, s.count.MOLECULE_COUNT);
+}
+
+// Molecules leave through vacuum sides, so removals refill slots with the last molecule
+// during the pass, and the cells have two interval lengths, so only some molecules are
+// due at a step. Every molecule due at the start of the pass is moved exactly once and
+// no other: the molecules are followed by a tag in w, which plane moves carry unchanged.
+TEST(Moves, EveryDueMoleculeIsMovedOnceWhileOthersLeave) {
+  State s;
+  test::set_gas(s, Gas::HardSphere);
+  Box b;
+  for (int32_t& side : b.sides) side = 4;
+  test::make_box(s, b);
+  test::set_stream(s, 1.0e20f, 300.0f, 3000.0f, 0.0f, 4000);
+  INITIALISE_FLOW(s);
+  EngineState& e = s.eng;
+  const float dtm = 0.2f * (b.xmax - b.xmin) / 3000.0f;  // a fifth of the box per interval
+  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) s.geom.RCELL(10, c) = (c % 2 == 1 ? 1.0f : 0.5f) * dtm;
+  for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) e.MOL_VEL(3, m) = static_cast<float>(m);
+  const int32_t tags = s.count.MOLECULE_COUNT;
+  int32_t removed = 0;
+  for (int step = 1; step <= 6; ++step) {
+    s.clock.FLOW_TIME += 0.5f * dtm;
+    std::vector<float> expected(static_cast<size_t>(tags) + 1, -1.0f);
+    int32_t due = 0;
+    for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) {
+      const float h = s.geom.RCELL(10, e.MOL_IDX(2, m)), t = e.MOL_TIME(m);
+      const bool is_due = s.clock.FLOW_TIME - t > h;
+      due += is_due;
+      expected[static_cast<size_t>(e.MOL_VEL(3, m))] = is_due ? t + 2.0f * h : t;
+    }
+    const double moves = s.count.TOTAL_MOVES;
+    const int32_t before = s.count.MOLECULE_COUNT;
+    MOVE_MOLECULES(s);
+    EXPECT_EQ(s.count.TOTAL_MOVES - moves, due) << "step " << step;
+    for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m)
+      ASSERT_EQ(e.MOL_TIME(m), expected[static_cast<size_t>(e.MOL_VEL(3, m))]) << "step " << step << " tag " << e.MOL_VEL(3, m);
+    removed += before - s.count.MOLECULE_COUNT;
+    test::expect_index_consistent(s);
+  }
+  EXPECT_GT(removed, 500);  // the refill of emptied slots was exercised
 }
 
 // A box of argon around a cylinder with the given wall: closed (planes of symmetry), or

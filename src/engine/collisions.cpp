@@ -286,10 +286,12 @@ void INDEX_SUBCELLS(State& s, int32_t c, int32_t& NS, int32_t& NSS) {
   const float* pos = e.MOL_POS.data();  // (2, m) at 2 (m - 1)
   const int32_t* xref = &e.CELL_XREF(e.CELL_SLOTS(1, c) + 1);
   int32_t* rc = e.SUBCELL_RC.data();  // (2, s) at 2 (s - 1)
-  for (int32_t sub = 0; sub < NSS; ++sub) {
-    isch[2 * sub + 1] = 0;
-    rc[2 * sub] = sub / NS + 1;
-    rc[2 * sub + 1] = sub % NS + 1;
+  for (int32_t row = 1, sub = 0; row <= NS; ++row) {
+    for (int32_t col = 1; col <= NS; ++col, ++sub) {
+      isch[2 * sub + 1] = 0;
+      rc[2 * sub] = row;
+      rc[2 * sub + 1] = col;
+    }
   }
   const float x0 = g.RCELL(4, c), y0 = g.RCELL(6, c);
   const float fx = static_cast<float>(NS) / (g.RCELL(5, c) - x0);

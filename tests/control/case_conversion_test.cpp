@@ -222,7 +222,9 @@ TEST(Conversion, RoundTripOfTheCylinderExample) {
   for (int i = 1; i <= 34; ++i) {
     EXPECT_NEAR(std::hypot(g.XSI(i, 1), g.YSI(i, 1)), 0.1f, 1e-6f) << i;
     EXPECT_GE(g.YSI(i, 1), -1e-6f) << i;
-    if (i > 1) EXPECT_LT(g.XSI(i, 1), g.XSI(i - 1, 1)) << i;
+    if (i > 1) {
+      EXPECT_LT(g.XSI(i, 1), g.XSI(i - 1, 1)) << i;
+    }
   }
 }
 

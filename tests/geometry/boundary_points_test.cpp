@@ -58,7 +58,9 @@ TEST(BoundaryPoints, BlockOnTheFloorTakesThePlaceOfTheSidePositionsUnderIt) {
   for (int32_t k = 1; k <= g.BOUNDARY_POINT_COUNT; ++k) {
     if (g.PBPT(1, k) == 0.44f && g.PBPT(2, k) == -1.0f) first = k;
     const bool on_floor = std::fabs(g.PBPT(2, k) + 1.0f) < 1e-6f;
-    if (on_floor) EXPECT_FALSE(g.PBPT(1, k) > -0.33f && g.PBPT(1, k) < 0.44f) << "point " << k;
+    if (on_floor) {
+      EXPECT_FALSE(g.PBPT(1, k) > -0.33f && g.PBPT(1, k) < 0.44f) << "point " << k;
+    }
   }
   ASSERT_GT(first, 1);
   EXPECT_NEAR(g.PBPT(1, first - 1), 0.5, 1e-5);  // the floor walk comes from x = XMAX

@@ -125,3 +125,19 @@ wait_exit() {
   done
   fail "kolv did not end within 60 s"
 }
+
+# Starts a new run of the default example in the window and answers the set-up's message
+# boxes; sets MAIN to the main window's id. Returns when the time loop has begun.
+start_example_run() {
+  mkdir -p "$WORK/case"
+  cp "$GUI_DIR/../../examples/cylinder/KOLV.DAT" "$WORK/case/"
+  start_kolv
+  MAIN=$(wait_window "  KOLV   (for two-dimensional plane and axially-symmetric flows)")
+  local run
+  run=$(wait_window "Run Type")
+  click "$run" 320 29 11 14    # "New Run with Existing Data"
+  click "$run" 320 29 280 15   # OK
+  message_ok "$(wait_window "Adequate computer resources")"
+  message_ok "$(wait_window "Initialization Complete")"
+  wait_gone "Initialization Complete"
+}

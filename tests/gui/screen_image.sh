@@ -2,17 +2,8 @@
 # raster of the whole window; a capture of the window from the X server must match it
 # pixel for pixel, so the window shows exactly the raster and nothing else.
 source "$(dirname "$0")/gui_lib.bash"
-mkdir -p "$WORK/case"
-cp "$GUI_DIR/../../examples/cylinder/KOLV.DAT" "$WORK/case/"
-start_kolv
-
-main=$(wait_window "  KOLV   (for two-dimensional plane and axially-symmetric flows)")
-run=$(wait_window "Run Type")
-click "$run" 320 29 11 14    # "New Run with Existing Data"
-click "$run" 320 29 280 15   # OK
-message_ok "$(wait_window "Adequate computer resources")"
-message_ok "$(wait_window "Initialization Complete")"
-wait_gone "Initialization Complete"
+start_example_run
+main=$MAIN
 
 # Waits up to 60 s for a file in the case folder.
 wait_file() {

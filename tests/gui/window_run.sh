@@ -2,17 +2,8 @@
 # answered, the time loop runs, and closing the main window ends the program with
 # status 0, leaving the restart files written at zero time.
 source "$(dirname "$0")/gui_lib.bash"
-mkdir -p "$WORK/case"
-cp "$GUI_DIR/../../examples/cylinder/KOLV.DAT" "$WORK/case/"
-start_kolv
-
-main=$(wait_window "  KOLV   (for two-dimensional plane and axially-symmetric flows)")
-run=$(wait_window "Run Type")
-click "$run" 320 29 11 14    # "New Run with Existing Data"
-click "$run" 320 29 280 15   # OK
-message_ok "$(wait_window "Adequate computer resources")"
-message_ok "$(wait_window "Initialization Complete")"
-wait_gone "Initialization Complete"
+start_example_run
+main=$MAIN
 sleep 1                      # some time steps
 kill -0 "$KOLV_PID" 2>/dev/null || fail "kolv ended during the run"
 close_window "$main"

@@ -219,9 +219,7 @@ void collide_cell(State& s, int32_t c, float dt) {
   EngineState& e = s.eng;
   GeometryState& g = s.geom;
   const int32_t n = e.CELL_SLOTS(2, c);
-  double sampled = 0.0;
-  for (int32_t sp = 1; sp <= s.gas.SPECIES_COUNT; ++sp) sampled += e.CELL_SAMPLE(1, c, sp);
-  const float sum = static_cast<float>(sampled);
+  const float sum = static_cast<float>(e.CELL_SAMPLED(c));
   float nbar = 0;
   if (s.count.SAMPLE_COUNT < 1 || sum <= 1.0f) {
     nbar = static_cast<float>(n);

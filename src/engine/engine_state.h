@@ -50,6 +50,10 @@ struct EngineState {
 
   // ---- sample sums (cleared together by RESET_SAMPLE)
   Array3<double> CELL_SAMPLE;      // (0..MAX_VIB_MODES+8, cell, sp)
+  // (CELL_COUNT): the sum over the species of CELL_SAMPLE(1, c, sp), in species order,
+  // renewed by every change of the sums (the collisions read it for every cell they
+  // collide, where the species' entries lie far apart).
+  Array1<double> CELL_SAMPLED;
   Array1<double> CELL_COLLISIONS;  // (CELL_COUNT)
   Array1<double> CELL_SEPARATION;  // (CELL_COUNT)
   Array3<double> SURF_SAMPLE;      // (0..6, element, sp)

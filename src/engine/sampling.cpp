@@ -15,6 +15,7 @@ void allocate_sample_arrays(State& s) {
   const int32_t nsurf = s.cas.SURFACE_COUNT > 0 ? s.cas.SURFACE_COUNT : 1;
   try {
     e.CELL_SAMPLE.allocate({s.gas.MAX_VIB_MODES + 9, ncell, nsp}, {0, 1, 1});
+    e.CELL_SAMPLED.allocate({ncell});
     e.CELL_COLLISIONS.allocate({ncell});
     e.CELL_SEPARATION.allocate({ncell});
     e.SURF_SAMPLE.allocate({7, nel, nsp}, {0, 1, 1});
@@ -26,6 +27,15 @@ void allocate_sample_arrays(State& s) {
   }
 }
 
+void sum_cell_samples(State& s) {
+  EngineState& e = s.eng;
+  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
+    double sampled = 0.0;
+    for (int32_t sp = 1; sp <= s.gas.SPECIES_COUNT; ++sp) sampled += e.CELL_SAMPLE(1, c, sp);
+    e.CELL_SAMPLED(c) = sampled;
+  }
+}
+
 void RESET_SAMPLE(State& s) {
   EngineState& e = s.eng;
   s.count.SAMPLE_COUNT = 0;
@@ -34,6 +44,7 @@ void RESET_SAMPLE(State& s) {
   e.CELL_COLLISIONS.fill(0.0);
   e.CELL_SEPARATION.fill(0.0);
   e.CELL_SAMPLE.fill(0.0);
+  e.CELL_SAMPLED.fill(0.0);
   e.SURF_SAMPLE.fill(0.0);
   e.SURF_TEMP_SAMPLE.fill(0.0);
   e.SURF_FORCE_SAMPLE.fill(0.0);
@@ -72,6 +83,7 @@ void SAMPLE_FLOW(State& s) {
                                              s.gas.VIB_TEMP(k, sp));
     }
   }
+  sum_cell_samples(s);
   s.clock.NEXT_SAMPLE_TIME += s.clock.SAMPLE_INTERVAL;
   e.HISTORY(1, e.HISTORY_NEXT) = s.clock.FLOW_TIME;
   e.HISTORY(2, e.HISTORY_NEXT) = static_cast<float>(s.count.MOLECULE_COUNT);

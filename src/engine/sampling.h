@@ -8,6 +8,8 @@ struct State;
 // Allocates the cell, surface and pair sample sums for the cells, elements, surfaces and
 // species of the case.
 void allocate_sample_arrays(State& s);
+// Renews CELL_SAMPLED from CELL_SAMPLE (after a sample and after reading restart files).
+void sum_cell_samples(State& s);
 void RESET_SAMPLE(State& s);
 void SAMPLE_FLOW(State& s);
 

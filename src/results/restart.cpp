@@ -13,6 +13,7 @@
 #include "control/errors.h"
 #include "control/state.h"
 #include "control/textio.h"
+#include "engine/sampling.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the restart files are little-endian");
 
@@ -392,9 +393,11 @@ void RESTART_READ(State& s) {
   } catch (const std::bad_alloc&) {
     fail_allocation("ALLOCATE", "RESTART VARIABLES");
   }
-  // Not saved: the work list of the molecule moves and the rotational relaxation
-  // probability of a one-species gas, which the pair data hold.
+  // Not saved: the work list of the molecule moves, the cells' sampled totals and the
+  // rotational relaxation probability of a one-species gas, which the pair data hold.
   s.geom.ICHECK.allocate({4 * s.geom.ELEMENT_LIST_ROOM});
+  s.eng.CELL_SAMPLED.allocate({s.geom.CELL_COUNT});
+  sum_cell_samples(s);
   if (s.gas.SPECIES_COUNT == 1 && s.eng.PAIR_DATA.size() >= 7) s.eng.SP_ROT_PROB = s.eng.PAIR_DATA(7, 1, 1);
 }
 

@@ -9,6 +9,7 @@
 #include "control/errors.h"
 #include "control/gas_models.h"
 #include "control/textio.h"
+#include "geometry/surface_geometry.h"
 
 namespace kolv {
 
@@ -136,16 +137,7 @@ void read_frame(Reading& r) {
   say(r.summary, "There are", ns, " separate surfaces");
   if (ns == 0) return;
   GeometryState& g = s.geom;
-  allocate_or_fail("ALLOCATE", "NUMBER OF SURFACES", [&] {
-    g.SURF_POINT_COUNT.allocate({ns});
-    g.SURF_TEMP.allocate({ns});
-    g.SURF_VEL.allocate({2, ns});
-    g.SURF_DEPTH.allocate({ns});
-    g.SURF_LAYERS.allocate({ns});
-    g.SURF_OUTER_RATIO.allocate({ns});
-    g.SURF_POINT_OFFSET.allocate({2, ns});
-    g.SURF_ELEMENT_COUNT.allocate({2, ns});
-  });
+  allocate_or_fail("ALLOCATE", "NUMBER OF SURFACES", [&] { allocate_surface_input(g, ns); });
 }
 
 // One segment group (items 1 to 4); returns the segment with its start filled in from

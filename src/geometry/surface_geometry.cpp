@@ -70,8 +70,6 @@ void set_grid_quantities(State& s) {
 void classify_surfaces(State& s) {
   GeometryState& g = s.geom;
   const int32_t ns = s.cas.SURFACE_COUNT;
-  g.SURF_POINT_OFFSET.allocate({2, ns});
-  g.SURF_ELEMENT_COUNT.allocate({2, ns});
   g.POINT_COUNT = 0;
   g.ELEMENT_COUNT = 0;
   for (int32_t sf = 1; sf <= ns; ++sf) {
@@ -341,6 +339,17 @@ void set_entry_segments(State& s) {
 }
 
 }  // namespace
+
+void allocate_surface_input(GeometryState& g, int32_t ns) {
+  g.SURF_POINT_COUNT.allocate({ns});
+  g.SURF_TEMP.allocate({ns});
+  g.SURF_VEL.allocate({2, ns});
+  g.SURF_DEPTH.allocate({ns});
+  g.SURF_LAYERS.allocate({ns});
+  g.SURF_OUTER_RATIO.allocate({ns});
+  g.SURF_POINT_OFFSET.allocate({2, ns});
+  g.SURF_ELEMENT_COUNT.allocate({2, ns});
+}
 
 void SET_SURFACE_GEOMETRY(State& s) {
   set_grid_quantities(s);

@@ -6,6 +6,11 @@
 
 namespace kolv {
 
+// Allocates the per-surface input of the case data for ns surfaces (point counts,
+// temperatures, velocities, surface-region depths, layer counts and outer-layer ratios)
+// and the point and element offsets that SET_SURFACE_GEOMETRY fills.
+void allocate_surface_input(GeometryState& g, int32_t ns);
+
 // Builds every surface array from the surface input of the case data and releases the
 // per-surface point arrays. Stops with the geometry-error message box when a surface is
 // neither open nor closed, or when two consecutive points coincide.

@@ -49,12 +49,7 @@ inline std::unique_ptr<State> make_case(const CaseSpec& c) {
   }
   g.MAX_SURFACE_POINTS = max_pts;
   g.MAX_CELL_LAYERS = max_layers;
-  g.SURF_POINT_COUNT.allocate({ns});
-  g.SURF_TEMP.allocate({ns});
-  g.SURF_VEL.allocate({2, ns});
-  g.SURF_DEPTH.allocate({ns});
-  g.SURF_LAYERS.allocate({ns});
-  g.SURF_OUTER_RATIO.allocate({ns});
+  allocate_surface_input(g, ns);
   g.XSI.allocate({max_pts, ns});
   g.YSI.allocate({max_pts, ns});
   g.LAYER_WEIGHT.allocate({max_layers, ns});

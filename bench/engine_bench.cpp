@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "control/case_data.h"
-#include "control/conversion.h"
-#include "control/gas_models.h"
-#include "control/state.h"
-#include "control/textio.h"
+#include "case/case_data.h"
+#include "case/conversion.h"
+#include "case/gas_models.h"
+#include "core/state.h"
+#include "core/textio.h"
 #include "engine/collisions.h"
 #include "engine/entry.h"
 #include "engine/initialisation.h"

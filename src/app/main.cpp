@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "control/errors.h"
-#include "control/run_cycle.h"
-#include "control/state.h"
+#include "core/errors.h"
+#include "core/state.h"
+#include "run/run_cycle.h"
 #include "ui/headless_backend.h"
 #include "ui/window_backend.h"
 
@@ -29,7 +29,6 @@ int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batc
     return 1;
   }
   auto s = std::make_unique<kolv::State>();
-  s->ui = ui.get();
   kolv::RunRequest req;
   if (batch) req.run_type = cl.cont ? 1 : cl.new_sample ? 2 : 3;
   req.use_general_data = cl.general_data;
@@ -37,7 +36,7 @@ int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batc
   req.max_outputs = cl.outputs;
   req.progress = batch && isatty(STDERR_FILENO);
   try {
-    kolv::RunSummary r = kolv::run_program(*s, req);
+    kolv::RunSummary r = kolv::run_program(*s, *ui, req);
     if (batch) std::printf("%s\n", kolv::summary_line(*s, r).c_str());
   } catch (const kolv::RunEnded&) {
     return 0;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "control/errors.h"
-#include "control/state.h"
+#include "core/errors.h"
+#include "core/state.h"
 #include "engine/reactions.h"
 #include "engine/store.h"
 

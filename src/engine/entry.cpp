@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "control/state.h"
+#include "core/state.h"
 #include "engine/equilibrium.h"
 #include "engine/store.h"
 #include "geometry/cell_location.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "control/state.h"
+#include "core/state.h"
 
 namespace kolv {
 

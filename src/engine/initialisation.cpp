@@ -1,24 +1,18 @@
 #include "engine/initialisation.h"
 
 #include <cmath>
-#include <cstdio>
 #include <new>
 
-#include "control/errors.h"
-#include "control/state.h"
+#include "core/errors.h"
+#include "core/state.h"
 #include "engine/equilibrium.h"
 #include "engine/sampling.h"
 #include "engine/store.h"
 #include "geometry/cell_location.h"
-#include "ui/toolkit.h"
 
 namespace kolv {
 
 namespace {
-
-void keep_alive(State& s) {
-  if (s.ui) s.ui->keep_alive();
-}
 
 void set_pair_data(State& s) {
   const GasState& g = s.gas;
@@ -175,7 +169,7 @@ void fill_cells(State& s) {
       }
       e.CELL_SLOTS(3, c) = cell_allotment(a0, e.CELL_SLOTS(2, c));
     }
-    if (c % 1000 == 0) keep_alive(s);
+    if (c % 1000 == 0) s.report->keep_alive();
   }
 }
 
@@ -233,17 +227,6 @@ void allocate_property_tables(State& s) {
   } catch (const std::bad_alloc&) {
     fail_allocation("ALLOCATE", "VAR,VARS  1");
   }
-}
-
-void show_molecule_count(State& s) {
-  if (!s.ui) return;
-  Canvas& cv = s.ui->canvas();
-  const std::string label = "Initial number of molecules";
-  cv.text(100, 2700, label);
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%10d", s.count.MOLECULE_COUNT);
-  cv.text(150 + cv.text_width(label), 2700, digits);
-  s.ui->refresh();
 }
 
 }  // namespace
@@ -337,7 +320,7 @@ void INITIALISE_FLOW(State& s) {
   set_time_steps(s);
   set_cell_times(s);
   set_entry_rates(s);
-  keep_alive(s);
+  s.report->keep_alive();
 
   e.MOL_VEL_COUNT = 3;
   for (int32_t sp = 1; sp <= nsp; ++sp)
@@ -353,8 +336,8 @@ void INITIALISE_FLOW(State& s) {
   }
   n.MOLECULE_COUNT = 0;
   fill_cells(s);
-  keep_alive(s);
-  show_molecule_count(s);
+  s.report->keep_alive();
+  s.report->initial_molecules(s.count.MOLECULE_COUNT);
   s.res.LAST_OUTPUT_MOLECULES = n.SAMPLE_START_COUNT = n.MOLECULE_COUNT;
 
   e.HISTORY.allocate({2, 200});
@@ -382,9 +365,8 @@ void INITIALISE_FLOW(State& s) {
   d.FILE_NUMBER = 1;
   allocate_property_tables(s);
   RESET_SAMPLE(s);
-  if (s.ui)
-    s.ui->message_box("The flow simulation will now start from zero time.", "Initialization Complete",
-                      Icon::Information);
+  s.report->message_box("The flow simulation will now start from zero time.", "Initialization Complete",
+                        Icon::Information);
 }
 
 }  // namespace kolv

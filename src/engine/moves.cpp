@@ -4,8 +4,8 @@
 #include <cmath>
 #include <new>
 
-#include "control/errors.h"
-#include "control/state.h"
+#include "core/errors.h"
+#include "core/state.h"
 #include "engine/store.h"
 #include "engine/surface_interaction.h"
 #include "geometry/cell_location.h"

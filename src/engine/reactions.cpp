@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "control/errors.h"
-#include "control/state.h"
+#include "core/errors.h"
+#include "core/state.h"
 #include "engine/store.h"
 
 namespace kolv {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "control/errors.h"
-#include "control/state.h"
+#include "core/errors.h"
+#include "core/state.h"
 
 namespace kolv {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "control/state.h"
+#include "core/state.h"
 #include "engine/equilibrium.h"
 
 namespace kolv {

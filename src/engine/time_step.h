@@ -1,6 +1,6 @@
 #pragma once
 // The engine's share of one time step, after the flow time has advanced.
-#include "control/state.h"
+#include "core/state.h"
 
 namespace kolv {
 

@@ -3,7 +3,7 @@
 // (polygon 1) and every closed surface, each point with the active cells on its two sides.
 #include <cstdint>
 
-#include "control/state.h"
+#include "core/state.h"
 
 namespace kolv {
 

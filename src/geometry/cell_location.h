@@ -3,7 +3,7 @@
 // surface-region group of that grid cell that contains the point.
 #include <cstdint>
 
-#include "control/state.h"
+#include "core/state.h"
 
 namespace kolv {
 

@@ -4,12 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "control/textio.h"
 #include "geometry/boundary_points.h"
 #include "geometry/cell_location.h"
 #include "geometry/line.h"
 #include "geometry/surface_geometry.h"
-#include "ui/toolkit.h"
 
 namespace kolv {
 namespace {
@@ -163,7 +161,7 @@ void list_groups(State& s, GridLists& igs) {
         add(e, ax + f * (bx - ax), ay + f * (by - ay));
       }
     }
-    poll_set_up(s);
+    s.report->keep_alive();
   }
   float cos_t[1001], sin_t[1001];
   for (int32_t q = 1; q <= 1001; ++q) {
@@ -182,7 +180,7 @@ void list_groups(State& s, GridLists& igs) {
           add(g.ELEMENT_COUNT + v, x, y);
       }
     }
-    poll_set_up(s);
+    s.report->keep_alive();
   }
 }
 
@@ -280,14 +278,6 @@ void number_cut_cells(State& s) {
   g.IASS.release();
 }
 
-void show_two_lines(State& s, const std::string& first) {
-  if (!s.ui) return;
-  Canvas& cv = s.ui->canvas();
-  cv.text(100, 2400, first);
-  cv.text(100, 2700, "Please wait.........");
-  s.ui->refresh();
-}
-
 // Area, volume, moments and limits of every cell number.
 struct CellSums {
   std::vector<float> area, volume, mx, my, xlo, xhi, ylo, yhi;
@@ -355,7 +345,7 @@ void measure_cells(State& s, CellSums& cs) {
         }
       }
     }
-    poll_set_up(s);
+    s.report->keep_alive();
   }
 }
 
@@ -375,18 +365,7 @@ void set_active_cells(State& s, const CellSums& cs) {
     if (cs.volume[k] > 0.0f) total += cs.volume[k];
     g.ICELL(2, n) = cs.area[k] < half ? 0 : ++g.CELL_COUNT;
   }
-  if (s.ui) {
-    Canvas& cv = s.ui->canvas();
-    const bool us = s.opt.UNIT_SYSTEM == 2;
-    const std::string label = "The total flow volume is";
-    const int w = cv.text_width(label);
-    // Blank the message line (the left half of the window, where the set-up messages go).
-    cv.clear_window(0, 2400, 5000, 2400 + cv.text_height());
-    cv.text(100, 2400, label);
-    cv.text(w + 150, 2400, format_fortran(us ? total / 0.02831685f : total, "(G13.6)"));
-    cv.text(w + 1200, 2400, us ? "cubic feet" : "cubic metres");
-    s.ui->refresh();
-  }
+  s.report->flow_volume(total);
   g.RCELL.allocate({12, g.CELL_COUNT});
   for (int32_t n = 1; n <= g.CELL_NUMBER_COUNT; ++n) {
     const int32_t c = g.ICELL(2, n);
@@ -432,12 +411,12 @@ void SET_GROUPS_AND_LEVELS(State& s) {
   list_elements(s);
   g.ICHECK.allocate({4 * g.ELEMENT_LIST_ROOM});
   set_levels(s);
-  poll_set_up(s);
+  s.report->keep_alive();
 }
 
 void SET_CELL_STRUCTURE(State& s) {
   GeometryState& g = s.geom;
-  show_two_lines(s, "Setting the geometry and cell structure");
+  s.report->set_up_phase("Setting the geometry and cell structure");
   for (int32_t i = 1; i <= s.cas.X_DIVISIONS; ++i)
     for (int32_t j = 1; j <= s.cas.Y_DIVISIONS; ++j) g.IGRP(1, i, j) = 0;
   {
@@ -449,52 +428,24 @@ void SET_CELL_STRUCTURE(State& s) {
   set_cell_numbers(s);
   set_layer_table(s);
   number_cut_cells(s);
-  poll_set_up(s);
+  s.report->keep_alive();
   SHOW_CELL_STRUCTURE(s);
-  show_two_lines(s, "Calculating cell coordinates, limits and volumes");
+  s.report->set_up_phase("Calculating cell coordinates, limits and volumes");
   CellSums cs;
   measure_cells(s, cs);
   set_active_cells(s, cs);
   SET_BOUNDARY_POINTS(s);
   set_neighbour_tables(s);
-  poll_set_up(s);
+  s.report->keep_alive();
 }
 
 void SHOW_CELL_STRUCTURE(State& s) {
-  const GeometryState& g = s.geom;
-  const CaseParams& c = s.cas;
   // One colour per cell number, drawn whether or not there is a window so that the
   // random sequence does not depend on the display.
-  std::vector<uint8_t> colour(static_cast<size_t>(g.CELL_NUMBER_COUNT + 1));
-  for (int32_t n = 1; n <= g.CELL_NUMBER_COUNT; ++n)
+  std::vector<uint8_t> colour(static_cast<size_t>(s.geom.CELL_NUMBER_COUNT + 1));
+  for (int32_t n = 1; n <= s.geom.CELL_NUMBER_COUNT; ++n)
     colour[static_cast<size_t>(n)] = static_cast<uint8_t>(16 + static_cast<int32_t>(190.0f * s.rf()));
-  if (!s.ui) return;
-  Canvas& cv = s.ui->canvas();
-  const float w = c.XMAX - c.XMIN, h = c.YMAX - c.YMIN;
-  float mx, my;
-  if (4.0f * h / 3.0f < w) {
-    mx = 0.05f * w;
-    my = (w - 4.0f * h / 3.0f) / 2.0f + mx;
-  } else {
-    my = 0.05f * h;
-    mx = (4.0f * h / 3.0f - w) / 2.0f + my;
-  }
-  cv.set_area(0.5f, 0.1f, 1.0f, 0.6f);
-  cv.set_user_range(c.XMIN - mx, c.YMIN - my, c.XMAX + mx, c.YMAX + my);
-  std::string title = "      Cell Structure";
-  title.resize(62, ' ');
-  cv.text(6800, 9300, title + ".");
-  for (int32_t p = 1; p <= 480; ++p) {
-    const float x = c.XMIN + (static_cast<float>(p) - 0.5f) * w / 480.0f;
-    for (int32_t q = 1; q <= 480; ++q) {
-      const float y = c.YMIN + (static_cast<float>(q) - 0.5f) * h / 480.0f;
-      int32_t n = 0;
-      FIND_CELL(s, n, x, y);
-      cv.select_colour(n < 1 ? 223 : colour[static_cast<size_t>(n)]);
-      cv.point(x, y);
-    }
-  }
-  s.ui->refresh();
+  s.report->cell_structure(colour);
 }
 
 }  // namespace kolv

@@ -2,7 +2,7 @@
 // The cells: the rectangular grid, the layer cells of every surface element and vertex
 // group, the levels of the grid cells, the element lists of the cut cells, the volumes,
 // centroids and limits of the active cells and the neighbour tables.
-#include "control/state.h"
+#include "core/state.h"
 
 namespace kolv {
 
@@ -12,7 +12,7 @@ void SET_GROUPS_AND_LEVELS(State& s);
 // Everything else of the cells; draws the cell structure and builds the boundary points.
 void SET_CELL_STRUCTURE(State& s);
 
-// The cell-structure picture into the main window's raster (one colour per cell number).
+// Draws a random colour for every cell number and reports the cell structure with them.
 void SHOW_CELL_STRUCTURE(State& s);
 
 }  // namespace kolv

@@ -5,7 +5,7 @@
 // of the direction from P1 to P2 (the flow side of a surface element).
 #include <cstdint>
 
-#include "control/array.h"
+#include "core/array.h"
 
 namespace kolv {
 

@@ -5,15 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "control/errors.h"
+#include "core/errors.h"
 #include "geometry/line.h"
-#include "ui/toolkit.h"
 
 namespace kolv {
-
-void poll_set_up(State& s) {
-  if (s.ui) s.ui->keep_alive();
-}
 
 namespace {
 
@@ -39,7 +34,7 @@ struct EndElement {
 };
 
 [[noreturn]] void geometry_error(State& s, const std::string& text) {
-  if (s.ui) s.ui->message_box(text, "Geometry Error in Data", Icon::Stop);
+  s.report->message_box(text, "Geometry Error in Data", Icon::Stop);
   throw FatalError(text);
 }
 
@@ -340,22 +335,11 @@ void set_entry_segments(State& s) {
 
 }  // namespace
 
-void allocate_surface_input(GeometryState& g, int32_t ns) {
-  g.SURF_POINT_COUNT.allocate({ns});
-  g.SURF_TEMP.allocate({ns});
-  g.SURF_VEL.allocate({2, ns});
-  g.SURF_DEPTH.allocate({ns});
-  g.SURF_LAYERS.allocate({ns});
-  g.SURF_OUTER_RATIO.allocate({ns});
-  g.SURF_POINT_OFFSET.allocate({2, ns});
-  g.SURF_ELEMENT_COUNT.allocate({2, ns});
-}
-
 void SET_SURFACE_GEOMETRY(State& s) {
   set_grid_quantities(s);
   classify_surfaces(s);
   build_points_and_elements(s);
-  poll_set_up(s);
+  s.report->keep_alive();
   std::vector<PointWork> pw(static_cast<size_t>(s.geom.POINT_COUNT + 1));
   for (int32_t sf = 1; sf <= s.cas.SURFACE_COUNT; ++sf) build_outer_points(s, sf, pw);
   set_side_lines_and_vertex_groups(s, pw);
@@ -364,7 +348,7 @@ void SET_SURFACE_GEOMETRY(State& s) {
     s.geom.XSI.release();
     s.geom.YSI.release();
   }
-  poll_set_up(s);
+  s.report->keep_alive();
 }
 
 }  // namespace kolv

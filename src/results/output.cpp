@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "control/state.h"
-#include "control/textio.h"
+#include "core/state.h"
+#include "core/textio.h"
 #include "engine/sampling.h"
 #include "engine/store.h"
 #include "results/tecplot.h"
@@ -176,8 +176,7 @@ namespace {
 void surface_output(State& s, bool tecplot) {
   const GeometryState& g = s.geom;
   const int32_t nsp = s.gas.SPECIES_COUNT;
-  TecplotText& t = s.res.TECPLOT_TEXT;
-  t.clear();
+  TecplotText t(s.res.TECPLOT_TEXT);
   if (s.cas.SURFACE_COUNT > 0) surface_variables(t, nsp);
   std::vector<float> rec(static_cast<size_t>(9 + nsp));
   for (int32_t surf = 1; surf <= s.cas.SURFACE_COUNT; ++surf) {
@@ -209,8 +208,7 @@ void flowfield_output(State& s, bool tecplot, std::vector<int32_t>& ic) {
     if (ic[static_cast<size_t>(c)] == 0) good -= 1;
   }
   if (!tecplot) return;
-  TecplotText& t = s.res.TECPLOT_TEXT;
-  t.clear();
+  TecplotText t(s.res.TECPLOT_TEXT);
   flowfield_variables(t, nsp);
   t.zone(good);
   const Array2<float>& var = s.res.VAR;

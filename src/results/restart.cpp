@@ -10,9 +10,9 @@
 #include <new>
 #include <string>
 
-#include "control/errors.h"
-#include "control/state.h"
-#include "control/textio.h"
+#include "core/errors.h"
+#include "core/state.h"
+#include "core/textio.h"
 #include "engine/sampling.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the restart files are little-endian");

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "control/errors.h"
+#include "core/errors.h"
 
 namespace kolv {
 

@@ -18,9 +18,11 @@ std::string output_number_text(int32_t n);
 std::string surface_file_name(int32_t steady_sampling, int32_t output_count);
 std::string flowfield_file_name(int32_t steady_sampling, int32_t output_count);
 
-// Builds the text of one Tecplot file.
+// Builds the text of one Tecplot file in the given string, which it empties first; the
+// string keeps its storage from one file to the next.
 class TecplotText {
  public:
+  explicit TecplotText(std::string& text) : text_(text) { text_.clear(); }
   // "VARIABLES = " and the names, each in double quotes, separated by commas. With
   // break_after > 0 the line ends after that many names and the rest follows on a
   // second line.
@@ -32,11 +34,9 @@ class TecplotText {
   void record(const float* values, int n, int per_line);
 
   const std::string& text() const { return text_; }
-  // Empties the text and keeps its storage for the next file.
-  void clear() { text_.clear(); }
 
  private:
-  std::string text_;
+  std::string& text_;
 };
 
 // The VARIABLES lines of the two files for nsp species (S, NF, PR, SSP, SSC, EI, ER,

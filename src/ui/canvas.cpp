@@ -9,7 +9,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include "control/errors.h"
+#include "core/errors.h"
 
 namespace kolv {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "control/errors.h"
-#include "control/textio.h"
+#include "core/errors.h"
+#include "core/textio.h"
 
 namespace kolv {
 

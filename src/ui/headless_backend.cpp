@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "control/errors.h"
+#include "core/errors.h"
 
 namespace kolv {
 

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "control/errors.h"
+#include "core/errors.h"
 #include "ui/templates.h"
 
 namespace kolv {

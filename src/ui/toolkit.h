@@ -8,12 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "core/reporter.h"
 #include "ui/canvas.h"
 #include "ui/dialog.h"
 
 namespace kolv {
-
-enum class Icon { Stop = 1, Exclamation = 3, Information = 4 };
 
 struct Event {
   // ScreenImage: the user asked for an image of the main window (the Print key in the

@@ -24,7 +24,7 @@
 #include <cstdlib>
 #include <deque>
 
-#include "control/errors.h"
+#include "core/errors.h"
 
 namespace kolv {
 

@@ -9,7 +9,12 @@
 #include <sstream>
 #include <string>
 
+#include "scratch_dir.h"
+
 namespace {
+
+using kolv::test::read_text;
+using kolv::test::write_text;
 
 struct Result {
   int status;
@@ -27,11 +32,6 @@ Result run(const std::string& args, const std::string& dir = "/tmp") {
   return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
 }
 
-std::string fresh_dir() {
-  char tmpl[] = "/tmp/kolv_cli_XXXXXX";
-  return mkdtemp(tmpl);
-}
-
 TEST(CommandLine, StatusesOfUsageVersionAndMissingDisplay) {
   EXPECT_EQ(run("--version").status, 0);
   EXPECT_EQ(run("--help").status, 0);
@@ -44,39 +44,28 @@ TEST(CommandLine, StatusesOfUsageVersionAndMissingDisplay) {
 }
 
 TEST(CommandLine, EmptyFolderGetsOptionsAndAMessageAboutKolvDat) {
-  std::string dir = fresh_dir();
-  Result r = run("run", dir);
+  kolv::test::ScratchDir dir;
+  Result r = run("run", dir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("KOLV.DAT"), std::string::npos) << r.out;
-  std::ifstream cfg(dir + "/KOLV.CFG");
-  std::stringstream ss;
-  ss << cfg.rdbuf();
-  EXPECT_EQ(ss.str(), "           1    20.0000        80.0000        0.00000               1\n");
-  std::system(("rm -rf " + dir).c_str());
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  EXPECT_EQ(read_text(dir.file("KOLV.CFG")), "           1    20.0000        80.0000        0.00000               1\n");
 }
 
 TEST(CommandLine, UseGeneralDataRunsAHandPreparedVeskdDatWithoutKolvDat) {
-  std::string dir = fresh_dir();
-  std::system(("cp " KOLV_EXAMPLES "/cylinder/KOLV.DAT " + dir).c_str());
+  kolv::test::ScratchDir scratch;
+  const std::string& dir = scratch.path();
+  write_text(dir + "/KOLV.DAT", read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT"));
   ASSERT_EQ(run("run --steps 0", dir).status, 0);
   // A hand edit: a larger molecule store than the conversion chose (the last item).
-  std::string general = read_file(dir + "/VESKD.DAT");
+  std::string general = read_text(dir + "/VESKD.DAT");
   general = general.substr(0, general.rfind('\n', general.size() - 2) + 1) + "      250000\n";
   std::ofstream(dir + "/VESKD.DAT") << general;
   std::remove((dir + "/KOLV.DAT").c_str());
   Result r = run("run --use-general-data --steps 0", dir);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("summary: steps=0"), std::string::npos) << r.out;
-  EXPECT_EQ(read_file(dir + "/VESKD.DAT"), general);
-  EXPECT_NE(read_file(dir + "/VESKD.TXT").find("The maximum number of molecules is      250000"), std::string::npos);
-  std::system(("rm -rf " + dir).c_str());
+  EXPECT_EQ(read_text(dir + "/VESKD.DAT"), general);
+  EXPECT_NE(read_text(dir + "/VESKD.TXT").find("The maximum number of molecules is      250000"), std::string::npos);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "control/state.h"
+#include "core/state.h"
 #include "engine/collisions.h"
 #include "engine/entry.h"
 #include "engine/moves.h"

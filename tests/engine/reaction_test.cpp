@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "control/gas_models.h"
-#include "control/textio.h"
+#include "case/gas_models.h"
+#include "core/textio.h"
 #include "engine/collisions.h"
 #include "engine/equilibrium.h"
 #include "engine/initialisation.h"

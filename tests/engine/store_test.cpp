@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "control/state.h"
+#include "core/state.h"
 #include "engine_fixture.h"
 
 namespace kolv {

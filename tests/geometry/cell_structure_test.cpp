@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "core/grid_lists.h"
 #include "geometry/cell_location.h"
-#include "geometry/grid_lists.h"
 #include "geometry_fixture.h"
 
 namespace kolv {

@@ -11,11 +11,12 @@
 
 #include <unistd.h>
 
-#include "control/case_data.h"
-#include "control/conversion.h"
+#include "case/case_data.h"
+#include "case/conversion.h"
 #include "geometry/cell_structure.h"
 #include "geometry/surface_geometry.h"
 #include "ui/headless_backend.h"
+#include "ui/set_up_report.h"
 
 namespace kolv {
 namespace {
@@ -28,7 +29,7 @@ class DefaultExample : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("kolv_geometry_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     ui_.open_main_window({67, 0, 0, 1020, 715, "KOLV"});
-    s_.ui = &ui_;
+    s_.report = &report_;
     convert_case_data(s_, KOLV_EXAMPLES "/cylinder/KOLV.DAT", (dir_ / "VESKD.DAT").string());
     read_case_data(s_, (dir_ / "VESKD.DAT").string(), (dir_ / "VESKD.TXT").string());
   }
@@ -37,6 +38,7 @@ class DefaultExample : public ::testing::Test {
   fs::path dir_;
   HeadlessToolkit ui_;
   State s_;
+  ToolkitReporter report_{ui_, s_};
 };
 
 TEST_F(DefaultExample, SetsUpQuicklyWithTheFlowVolumeOfTheSectionLessTheHalfCylinder) {

@@ -5,7 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "control/state.h"
+#include "case/case_data.h"
+#include "core/state.h"
 #include "geometry/cell_structure.h"
 #include "geometry/surface_geometry.h"
 

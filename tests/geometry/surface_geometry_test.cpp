@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "control/errors.h"
+#include "core/errors.h"
 #include "geometry_fixture.h"
-#include "ui/headless_backend.h"
+#include "recording_reporter.h"
 
 namespace kolv {
 namespace {
@@ -196,31 +196,18 @@ TEST(SurfaceGeometry, SurfaceNeitherOpenNorClosedIsAFatalGeometryError) {
   }
 }
 
-// A toolkit that records the message boxes.
-class RecordingToolkit : public HeadlessToolkit {
- public:
-  void message_box(const std::string& text, const std::string& title, Icon icon) override {
-    boxes.push_back({text, title, icon});
-  }
-  struct Box {
-    std::string text, title;
-    Icon icon;
-  };
-  std::vector<Box> boxes;
-};
-
 TEST(SurfaceGeometry, GeometryErrorShowsTheMessageBoxBeforeStopping) {
   CaseSpec c;
   c.surfaces.push_back({testing::square(-0.5, -0.5, -0.2, -0.2)});
   c.surfaces.push_back({{{0.1, 0.1}, {0.5, 0.1}, {0.5, 0.5}}});
   auto s = make_case(c);
-  RecordingToolkit ui;
-  s->ui = &ui;
+  test::RecordingReporter report;
+  s->report = &report;
   EXPECT_THROW(SET_SURFACE_GEOMETRY(*s), FatalError);
-  ASSERT_EQ(ui.boxes.size(), 1u);
-  EXPECT_EQ(ui.boxes[0].text, kNeitherOpenNorClosed);
-  EXPECT_EQ(ui.boxes[0].title, "Geometry Error in Data");
-  EXPECT_EQ(ui.boxes[0].icon, Icon::Stop);
+  ASSERT_EQ(report.boxes.size(), 1u);
+  EXPECT_EQ(report.boxes[0].text, kNeitherOpenNorClosed);
+  EXPECT_EQ(report.boxes[0].title, "Geometry Error in Data");
+  EXPECT_EQ(report.boxes[0].icon, Icon::Stop);
 }
 
 TEST(SurfaceGeometry, CoincidentConsecutivePointsAreRejected) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../engine/engine_fixture.h"
-#include "control/state.h"
+#include "core/state.h"
 #include "engine/initialisation.h"
 #include "engine/sampling.h"
 #include "results/output.h"
@@ -115,12 +115,12 @@ std::string num(float v) {
 }
 
 TEST(OutputStep, WritesBothFilesWithCellAndPolygonZones) {
-  ScratchDir dir;
+  test::ScratchDir dir{test::ScratchDir::Enter};
   SmallCase k;
   k.s.sw.STEADY_SAMPLING = 1;
   OUTPUT_STEP(k.s);
   EXPECT_EQ(k.s.count.OUTPUT_COUNT, 1);
-  std::vector<std::string> ff = lines_of(read_file("VESKFF.TEC"));
+  std::vector<std::string> ff = lines_of(test::read_text("VESKFF.TEC"));
   ASSERT_EQ(ff.size(), 1u + 1 + 2 + 1 + 3);
   EXPECT_EQ(ff[1], "ZONE I=           2 F=POINT");  // the sparse cell is left out
   EXPECT_EQ(ff[2].substr(0, 28), num(0.1f) + num(0.05f));
@@ -141,7 +141,7 @@ TEST(OutputStep, WritesBothFilesWithCellAndPolygonZones) {
     }
   }
 
-  std::vector<std::string> su = lines_of(read_file("VESKSU.TEC"));
+  std::vector<std::string> su = lines_of(test::read_text("VESKSU.TEC"));
   ASSERT_EQ(su.size(), 1u + 1 + 2);
   EXPECT_EQ(su[1], "ZONE I=           2 F=POINT");
   EXPECT_EQ(su[2].size(), 10u * 14);
@@ -151,28 +151,28 @@ TEST(OutputStep, WritesBothFilesWithCellAndPolygonZones) {
 }
 
 TEST(OutputStep, UnsteadyFilesAreNumbered) {
-  ScratchDir dir;
+  test::ScratchDir dir{test::ScratchDir::Enter};
   SmallCase k;
   k.s.sw.STEADY_SAMPLING = 0;
   k.s.count.OUTPUT_COUNT = 6;
   OUTPUT_STEP(k.s);
-  EXPECT_FALSE(read_file("AF0007.TEC").empty());
-  EXPECT_FALSE(read_file("AS0007.TEC").empty());
+  EXPECT_FALSE(test::read_text("AF0007.TEC").empty());
+  EXPECT_FALSE(test::read_text("AS0007.TEC").empty());
 }
 
 TEST(OutputStep, TecplotOutputSwitchedOffWritesNoFiles) {
-  ScratchDir dir;
+  test::ScratchDir dir{test::ScratchDir::Enter};
   SmallCase k;
   k.s.display.TECPLOT_OUTPUT = 1;
   OUTPUT_STEP(k.s);
-  EXPECT_TRUE(read_file("VESKFF.TEC").empty());
-  EXPECT_TRUE(read_file("VESKSU.TEC").empty());
+  EXPECT_TRUE(test::read_text("VESKFF.TEC").empty());
+  EXPECT_TRUE(test::read_text("VESKSU.TEC").empty());
   EXPECT_NEAR(k.s.res.VAR(8, 1), 300, 0.01);  // the tables are still made
   EXPECT_GT(k.s.res.VARS(2, 1, 1), 0.0f);
 }
 
 TEST(OutputStep, RenewsTimeStepsClocksAndSample) {
-  ScratchDir dir;
+  test::ScratchDir dir{test::ScratchDir::Enter};
   SmallCase k;
   State& s = k.s;
   OUTPUT_STEP(s);
@@ -192,7 +192,7 @@ TEST(OutputStep, RenewsTimeStepsClocksAndSample) {
 }
 
 TEST(OutputStep, NearlySteadyFlowRefinesTheStepOnce) {
-  ScratchDir dir;
+  test::ScratchDir dir{test::ScratchDir::Enter};
   SmallCase k;
   State& s = k.s;
   s.cas.MAX_MOLECULES = 1000;  // no room to increase the number of molecules
@@ -231,7 +231,7 @@ TEST(OutputStep, DriftTestResetsTheSample) {
       {1e-3f, 1250, false, ""},
   };
   for (const Case& c : cases) {
-    ScratchDir dir;
+    test::ScratchDir dir{test::ScratchDir::Enter};
     SmallCase k;
     State& s = k.s;
     s.clock.STEADY_FLOW_TIME = 1e-4f;  // steady: only the drift test may reset
@@ -245,7 +245,7 @@ TEST(OutputStep, DriftTestResetsTheSample) {
 }
 
 TEST(OutputStep, MoleculeNumberIsRaisedOnceNearSteadyFlow) {
-  ScratchDir dir;
+  test::ScratchDir dir{test::ScratchDir::Enter};
   State s;
   test::set_gas(s, test::Gas::Argon);
   test::make_box(s, test::Box{});

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "control/state.h"
+#include "core/state.h"
 #include "results/output.h"
 
 namespace kolv {

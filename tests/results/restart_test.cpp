@@ -12,11 +12,11 @@
 #include <string>
 
 #include "../engine/engine_fixture.h"
-#include "control/errors.h"
+#include "core/errors.h"
 #include "engine/collisions.h"
 #include "engine/entry.h"
-#include "engine/moves.h"
 #include "engine/initialisation.h"
+#include "engine/moves.h"
 #include "engine/sampling.h"
 #include "scratch_dir.h"
 
@@ -57,11 +57,11 @@ void make_run(State& s, Kind kind, int32_t molecules = 3000) {
   }
 }
 
-std::string record_of(const std::string& file) { return read_file(file).substr(32); }
+std::string record_of(const std::string& file) { return test::read_text(file).substr(32); }
 
 TEST(Restart, RoundTripIsBitForBit) {
   for (Kind kind : {Kind::Plain, Kind::Vibration, Kind::RadialWeighting}) {
-    ScratchDir dir;
+    test::ScratchDir dir{test::ScratchDir::Enter};
     State a;
     make_run(a, kind);
     a.display.FLOW_PROPERTY.cur = 4;
@@ -145,11 +145,11 @@ void write_bytes(const std::string& path, const std::string& bytes) {
 }
 
 TEST(Restart, BadSetsAreRefusedWithTheFileNamed) {
-  ScratchDir dir;
+  test::ScratchDir dir{test::ScratchDir::Enter};
   State a;
   make_run(a, Kind::Plain, 500);
   RESTART_WRITE(a);
-  const std::string p = read_file("VESKP.RES"), m = read_file("VESKM.RES"), v = read_file("VESKV.RES");
+  const std::string p = test::read_text("VESKP.RES"), m = test::read_text("VESKM.RES"), v = test::read_text("VESKV.RES");
   auto restore = [&] {
     write_bytes("VESKP.RES", p);
     write_bytes("VESKM.RES", m);
@@ -176,7 +176,7 @@ TEST(Restart, BadSetsAreRefusedWithTheFileNamed) {
   // A molecule file of a later output with the dimensions and variables of this one.
   a.clock.FLOW_TIME += 1.0f;
   RESTART_WRITE(a);
-  const std::string m2 = read_file("VESKM.RES");
+  const std::string m2 = test::read_text("VESKM.RES");
   restore();
   write_bytes("VESKM.RES", m2);
   expect_refused("VESKM.RES", "mixed");
@@ -194,11 +194,11 @@ TEST(Restart, BadSetsAreRefusedWithTheFileNamed) {
 }
 
 TEST(Restart, FailedWriteLeavesThePreviousSet) {
-  ScratchDir dir;
+  test::ScratchDir dir{test::ScratchDir::Enter};
   State a;
   make_run(a, Kind::Plain, 500);
   RESTART_WRITE(a);
-  const std::string v = read_file("VESKV.RES");
+  const std::string v = test::read_text("VESKV.RES");
   // A temporary name that cannot be opened as a file (as in a read-only folder).
   ASSERT_EQ(::mkdir("VESKM.RES.new", 0755), 0);
   const float written = a.clock.FLOW_TIME;
@@ -209,14 +209,14 @@ TEST(Restart, FailedWriteLeavesThePreviousSet) {
   } catch (const FatalError& e) {
     EXPECT_NE(std::string(e.what()).find("left as they were"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(read_file("VESKV.RES"), v);
+  EXPECT_EQ(test::read_text("VESKV.RES"), v);
   State b;
   RESTART_READ(b);
   EXPECT_EQ(b.clock.FLOW_TIME, written);
 }
 
 TEST(Restart, KilledWhileWritingLeavesAReadableSet) {
-  ScratchDir dir;
+  test::ScratchDir dir{test::ScratchDir::Enter};
   State a;
   make_run(a, Kind::Plain, 30000);
   RESTART_WRITE(a);
@@ -247,14 +247,14 @@ TEST(Restart, KilledWhileWritingLeavesAReadableSet) {
 }
 
 TEST(Restart, WriteInterruptedWhileRenamingIsCompletedByTheReader) {
-  ScratchDir dir;
+  test::ScratchDir dir{test::ScratchDir::Enter};
   State a;
   make_run(a, Kind::Plain, 500);
   RESTART_WRITE(a);
-  const std::string old_m = read_file("VESKM.RES"), old_v = read_file("VESKV.RES");
+  const std::string old_m = test::read_text("VESKM.RES"), old_v = test::read_text("VESKV.RES");
   a.clock.FLOW_TIME = 5.0f;
   RESTART_WRITE(a);
-  const std::string new_m = read_file("VESKM.RES"), new_v = read_file("VESKV.RES");
+  const std::string new_m = test::read_text("VESKM.RES"), new_v = test::read_text("VESKV.RES");
   // Killed after renaming the dimensions: the others are still under temporary names.
   write_bytes("VESKM.RES.new", new_m);
   write_bytes("VESKV.RES.new", new_v);

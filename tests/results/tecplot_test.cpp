@@ -78,7 +78,8 @@ TEST(TecplotNumber, AgreesWithCorrectRoundingOverTheFloatRange) {
 }
 
 TEST(TecplotText, ZoneLineHasTwelveCharacterCount) {
-  TecplotText t;
+  std::string t_text;
+  TecplotText t(t_text);
   t.zone(37);
   EXPECT_EQ(t.text(), "ZONE I=          37 F=POINT\n");
 }
@@ -96,7 +97,8 @@ TEST(TecplotText, RecordsWrapAtTheLineLimit) {
   for (const Case& c : cases) {
     std::vector<float> v(static_cast<size_t>(c.n));
     for (int i = 0; i < c.n; ++i) v[static_cast<size_t>(i)] = static_cast<float>(i + 1);
-    TecplotText t;
+    std::string t_text;
+    TecplotText t(t_text);
     t.record(v.data(), c.n, c.per_line);
     std::vector<std::string> lines = lines_of(t.text());
     ASSERT_EQ(lines.size(), c.widths.size()) << c.n;
@@ -110,18 +112,21 @@ TEST(TecplotText, RecordsWrapAtTheLineLimit) {
 }
 
 TEST(TecplotText, VariablesLines) {
-  TecplotText one;
+  std::string one_text;
+  TecplotText one(one_text);
   flowfield_variables(one, 1);
   EXPECT_EQ(one.text(),
             "VARIABLES = \"X\",\"Y\",\"ND\",\"D\",\"U\",\"V\",\"P\",\"TTR\",\"TRT\",\"TVB\",\"TOV\",\"MA\",\"MC\","
             "\"MCT\",\"MFP\",\"SOF\",\"F1\"\n");
-  TecplotText nine;
+  std::string nine_text;
+  TecplotText nine(nine_text);
   flowfield_variables(nine, 9);
   std::vector<std::string> lines = lines_of(nine.text());
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].substr(lines[0].size() - 7), ",\"MCT\",");
   EXPECT_EQ(lines[1], "\"MFP\",\"SOF\",\"F1\",\"F2\",\"F3\",\"F4\",\"F5\",\"F6\",\"F7\",\"F8\",\"F9\"");
-  TecplotText surf;
+  std::string surf_text;
+  TecplotText surf(surf_text);
   surface_variables(surf, 2);
   EXPECT_EQ(surf.text(), "VARIABLES = \"S\",\"NF\",\"PR\",\"SSP\",\"SSC\",\"EI\",\"ER\",\"ET\",\"TS\",\"N1\",\"N2\"\n");
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "control/errors.h"
+#include "core/errors.h"
 #include "ui/dialog.h"
 #include "ui/toolkit.h"
 

@@ -3,7 +3,7 @@
 #include <csignal>
 #include <fstream>
 
-#include "control/errors.h"
+#include "core/errors.h"
 #include "ui/headless_backend.h"
 
 namespace kolv {

@@ -1,0 +1,530 @@
+#include "case/case_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "case/gas_models.h"
+#include "core/errors.h"
+#include "core/textio.h"
+
+namespace kolv {
+
+void allocate_surface_input(GeometryState& g, int32_t ns) {
+  g.SURF_POINT_COUNT.allocate({ns});
+  g.SURF_TEMP.allocate({ns});
+  g.SURF_VEL.allocate({2, ns});
+  g.SURF_DEPTH.allocate({ns});
+  g.SURF_LAYERS.allocate({ns});
+  g.SURF_OUTER_RATIO.allocate({ns});
+  g.SURF_POINT_OFFSET.allocate({2, ns});
+  g.SURF_ELEMENT_COUNT.allocate({2, ns});
+}
+
+namespace {
+
+constexpr float TWO_PI = 2.0f * phys::PI;
+
+// Largest counts the reader accepts: anything beyond is a broken file, not a case.
+constexpr int32_t MAX_DIVISIONS = 100000;
+constexpr int32_t MAX_SURFACES = 10000;
+constexpr int32_t MAX_POINTS = 1000000;
+constexpr int32_t MAX_SPECIES = 100;
+constexpr int32_t MAX_MODES = 100;
+constexpr int32_t MAX_REACTIONS = 10000;
+constexpr int32_t MAX_TABLES = 100;
+constexpr int32_t MAX_LAYERS = 1000;
+constexpr int32_t MAX_STORE = 300000000;  // keeps 6 x MNM within an integer
+
+// One summary line: texts and numbers in the default text layout.
+void put(TextWriter& w, const char* t) { w.put_text(t); }
+void put(TextWriter& w, int32_t v) { w.put_int(v); }
+void put(TextWriter& w, float v) { w.put_real(v); }
+template <class... Items>
+void say(TextWriter& w, const Items&... items) {
+  (put(w, items), ...);
+  w.end_record();
+}
+
+// The reader's open files.
+struct Reading {
+  State& s;
+  TextReader in;
+  TextWriter summary;
+};
+
+float read_positive(TextReader& in, const std::string& what) {
+  float v = in.read_real(what);
+  if (!(v > 0.0f)) in.reject(what + " above 0 (found " + short_real(v) + ")");
+  return v;
+}
+
+// A coordinate pair on one line.
+SurfacePoint read_pair(TextReader& in, const std::string& what) {
+  in.begin(what);
+  float x = in.get_real();
+  float y = in.get_real();
+  return {x, y};
+}
+
+// Replaces a (n1, n2) array by one with a larger first extent, keeping its columns.
+template <class T>
+void grow_first_extent(Array2<T>& a, int32_t n1, const char* container) {
+  Array2<T> grown;
+  allocate_or_fail("REALLOCATE", container, [&] { grown.allocate({n1, a.extent(1)}); });
+  for (int32_t j = 1; j <= a.extent(1); ++j)
+    for (int32_t i = 1; i <= a.extent(0); ++i) grown(i, j) = a(i, j);
+  a = std::move(grown);
+}
+
+// Makes room for n points of surface s in XSI, YSI.
+void fit_points(State& s, int32_t surface, int32_t n) {
+  GeometryState& g = s.geom;
+  if (surface == 1) {
+    allocate_or_fail("ALLOCATE", "NUMBER OF POINTS", [&] {
+      g.XSI.allocate({n, s.cas.SURFACE_COUNT});
+      g.YSI.allocate({n, s.cas.SURFACE_COUNT});
+    });
+    g.MAX_SURFACE_POINTS = n;
+  } else if (n > g.MAX_SURFACE_POINTS) {
+    grow_first_extent(g.XSI, n, "NUMBER OF POINTS");
+    grow_first_extent(g.YSI, n, "NUMBER OF POINTS");
+    g.MAX_SURFACE_POINTS = n;
+  }
+}
+
+void set_layers(State& s, int32_t surface) {
+  GeometryState& g = s.geom;
+  const std::vector<int32_t> w = layer_weights(g.SURF_LAYERS(surface), g.SURF_OUTER_RATIO(surface));
+  const int32_t n = static_cast<int32_t>(w.size());
+  if (surface == 1) {
+    allocate_or_fail("ALLOCATE", "NUMBER OF LAYERS", [&] { g.LAYER_WEIGHT.allocate({n, s.cas.SURFACE_COUNT}); });
+    g.MAX_CELL_LAYERS = n;
+  } else if (n > g.MAX_CELL_LAYERS) {
+    grow_first_extent(g.LAYER_WEIGHT, n, "NUMBER OF LAYERS");
+    g.MAX_CELL_LAYERS = n;
+  }
+  for (int32_t k = 1; k <= n; ++k) g.LAYER_WEIGHT(k, surface) = w[static_cast<size_t>(k - 1)];
+}
+
+// Items 1 to 10: flow type, weighting, limits, divisions, surface count.
+void read_frame(Reading& r) {
+  State& s = r.s;
+  TextReader& in = r.in;
+  s.sw.AXISYMMETRIC = in.read_int_in("the flow type (0 plane, 1 axially symmetric)", 0, 1);
+  say(r.summary, s.sw.AXISYMMETRIC == 0 ? "The flow is two-dimensional" : "The flow is axially symmetric");
+  s.sw.RADIAL_WEIGHTING = 0;
+  if (s.sw.AXISYMMETRIC == 1) {
+    s.sw.RADIAL_WEIGHTING = in.read_int_in("the radial weighting code", 0, 1);
+    if (s.sw.RADIAL_WEIGHTING == 0) {
+      say(r.summary, "There are no radial weighting factors");
+    } else {
+      s.cas.WEIGHTING_RADIUS = read_positive(in, "the reference radius of the radial weighting");
+      say(r.summary, "There are radial weighting factors with reference radius", s.cas.WEIGHTING_RADIUS);
+    }
+  }
+  s.cas.XMIN = in.read_real("XMIN");
+  s.cas.XMAX = in.read_real("XMAX");
+  if (!(s.cas.XMAX > s.cas.XMIN))
+    in.reject("XMAX above XMIN = " + short_real(s.cas.XMIN) + " (found " + short_real(s.cas.XMAX) + ")");
+  s.cas.YMIN = in.read_real("YMIN");
+  s.cas.YMAX = in.read_real("YMAX");
+  if (!(s.cas.YMAX > s.cas.YMIN))
+    in.reject("YMAX above YMIN = " + short_real(s.cas.YMIN) + " (found " + short_real(s.cas.YMAX) + ")");
+  say(r.summary, "x limits of flowfield are", s.cas.XMIN, ",", s.cas.XMAX);
+  say(r.summary, "y limits of flowfield are", s.cas.YMIN, ",", s.cas.YMAX);
+  s.cas.X_DIVISIONS = in.read_int_in("the number of divisions in x", 1, MAX_DIVISIONS);
+  s.cas.Y_DIVISIONS = in.read_int_in("the number of divisions in y", 1, MAX_DIVISIONS);
+  say(r.summary, s.cas.X_DIVISIONS, ",", s.cas.Y_DIVISIONS, " divisions in the x,y directions");
+  allocate_or_fail("ALLOCATE", "NDISP", [&] {
+    s.geom.NDISP.allocate({4, std::max(s.cas.X_DIVISIONS, s.cas.Y_DIVISIONS)});
+  });
+
+  const int32_t ns = in.read_int_in("the number of surfaces", 0, MAX_SURFACES);
+  s.cas.SURFACE_COUNT = ns;
+  say(r.summary, "There are", ns, " separate surfaces");
+  if (ns == 0) return;
+  GeometryState& g = s.geom;
+  allocate_or_fail("ALLOCATE", "NUMBER OF SURFACES", [&] { allocate_surface_input(g, ns); });
+}
+
+// One segment group (items 1 to 4); returns the segment with its start filled in from
+// the previous end for k > 1.
+Segment read_segment(Reading& r, int32_t k, const SurfacePoint& previous_end) {
+  TextReader& in = r.in;
+  Segment seg;
+  seg.type = in.read_int("the segment type (1 line, 2 clockwise arc, -2 anticlockwise arc)");
+  if (seg.type != 1 && seg.type != 2 && seg.type != -2)
+    in.reject("the segment type 1, 2 or -2 (found " + std::to_string(seg.type) + ")");
+  if (seg.type == 1) {
+    say(r.summary, "Segment", k, " is a straight line");
+  } else {
+    say(r.summary, "Segment", k, " is a circular arc");
+    say(r.summary, seg.type == 2 ? "The arc is in a clockwise direction" : "The arc is in an anticlockwise direction");
+    SurfacePoint c = read_pair(in, "the x and y of the arc centre");
+    seg.xc = c.x;
+    seg.yc = c.y;
+    say(r.summary, " The arc is a circle with center at", seg.xc, seg.yc);
+  }
+  SurfacePoint start = previous_end;
+  if (k == 1) {
+    start = read_pair(in, "the x and y of the start point");
+    say(r.summary, "The segment starts at", start.x, start.y);
+  }
+  seg.xs = start.x;
+  seg.ys = start.y;
+  SurfacePoint end = read_pair(in, "the x and y of the end point");
+  seg.xe = end.x;
+  seg.ye = end.y;
+  say(r.summary, "The segment ends at", seg.xe, seg.ye);
+  return seg;
+}
+
+// The points of surface `surface` given as `nseg` segments.
+void read_segments(Reading& r, int32_t surface, int32_t nseg) {
+  GeometryState& g = r.s.geom;
+  const int32_t total = g.SURF_POINT_COUNT(surface);
+  int32_t c = 0;
+  SurfacePoint end{0.0f, 0.0f};
+  for (int32_t k = 1; k <= nseg; ++k) {
+    Segment seg = read_segment(r, k, end);
+    int32_t n = total - c;  // the last segment takes the rest
+    if (k < nseg) {
+      // Every segment so far must leave at least one point for the last one.
+      n = r.in.read_int_in("the point count of segment " + std::to_string(k), k == 1 ? 1 : 0, total - c - 1);
+    }
+    for (const SurfacePoint& p : segment_points(seg, surface, k, n)) {
+      ++c;
+      g.XSI(c, surface) = p.x;
+      g.YSI(c, surface) = p.y;
+    }
+    end = {seg.xe, seg.ye};
+  }
+}
+
+// Consecutive points that coincide would make an element of zero length.
+void check_element_lengths(const State& s, int32_t surface, const std::string& file) {
+  const GeometryState& g = s.geom;
+  for (int32_t i = 1; i < g.SURF_POINT_COUNT(surface); ++i) {
+    if (g.XSI(i, surface) == g.XSI(i + 1, surface) && g.YSI(i, surface) == g.YSI(i + 1, surface))
+      throw FatalError(file + ": surface " + std::to_string(surface) + " has a zero-length element: points " +
+                       std::to_string(i) + " and " + std::to_string(i + 1) + " are both at " +
+                       short_real(g.XSI(i, surface)) + " , " + short_real(g.YSI(i, surface)));
+  }
+}
+
+const char* reflection_text(float t) {
+  if (t > 0.0f) return " is diffusely reflecting at temperature";
+  if (t > -1.5f) return " is specularly reflecting";
+  return " is a diffuse adiabatic surface";
+}
+
+// Surface block a to j of surface `surface`.
+void read_surface(Reading& r, int32_t surface) {
+  State& s = r.s;
+  GeometryState& g = s.geom;
+  TextReader& in = r.in;
+  const std::string of = " of surface " + std::to_string(surface);
+  const int32_t np = in.read_int_in("the point count" + of, 2, MAX_POINTS);
+  g.SURF_POINT_COUNT(surface) = np;
+  say(r.summary, "Surface", surface, " is defined by", np, " points");
+  fit_points(s, surface, np);
+  const int32_t nseg = in.read_int_in("the segment count" + of, 0, MAX_POINTS);
+  if (nseg == 0) {
+    say(r.summary, "The points on line", surface, " are read individually");
+    for (int32_t i = 1; i <= np; ++i) {
+      SurfacePoint p = read_pair(in, "the x and y of point " + std::to_string(i) + of);
+      g.XSI(i, surface) = p.x;
+      g.YSI(i, surface) = p.y;
+      say(r.summary, "Point", i, " is at", p.x, p.y);
+    }
+  } else {
+    say(r.summary, "Surface", surface, " is comprised of", nseg, " segments");
+    read_segments(r, surface, nseg);
+  }
+  check_element_lengths(s, surface, in.path());
+
+  float t = in.read_real("the temperature" + of);
+  g.SURF_TEMP(surface) = t;
+  if (t > 0.0f)
+    say(r.summary, "Surface", surface, reflection_text(t), t);
+  else
+    say(r.summary, "Surface", surface, reflection_text(t));
+  g.SURF_VEL(1, surface) = in.read_real("the in-plane velocity" + of);
+  say(r.summary, " with an in-plane velocity of", g.SURF_VEL(1, surface));
+  g.SURF_VEL(2, surface) = in.read_real("the second velocity" + of);
+  say(r.summary, s.sw.AXISYMMETRIC == 0 ? " with an out-of-plane velocity of" : " with an angular velocity of",
+      g.SURF_VEL(2, surface));
+  g.SURF_DEPTH(surface) = read_positive(in, "the depth of the surface region" + of);
+  say(r.summary, " The depth of the surface region is", g.SURF_DEPTH(surface));
+  g.SURF_LAYERS(surface) = in.read_int_in("the number of cell layers" + of, 1, MAX_LAYERS);
+  say(r.summary, " and the number of cell layers is", g.SURF_LAYERS(surface));
+  g.SURF_OUTER_RATIO(surface) = in.read_int_in("the outer layer ratio" + of, 1, MAX_LAYERS);
+  say(r.summary, "The outermost layer is", g.SURF_OUTER_RATIO(surface), " times thicker than the surface layer");
+  set_layers(s, surface);
+}
+
+// Items 12 to 22: disturbance boundary, sides, stream.
+void read_flow(Reading& r) {
+  State& s = r.s;
+  TextReader& in = r.in;
+  s.sw.DISTURBANCE_BOUNDARY = in.read_int("the flow disturbance boundary code") != 0 ? 1 : 0;
+  if (s.sw.DISTURBANCE_BOUNDARY == 0) {
+    say(r.summary, "There is no flow disturbance boundary");
+  } else {
+    s.cas.DISTURBANCE_Y = in.read_real("the y of the flow disturbance boundary on x = XMIN");
+    say(r.summary, "The flow disturbance boundary is from y=", s.cas.DISTURBANCE_Y, " on x=XMIN");
+    s.cas.DISTURBANCE_X = in.read_real("the x of the flow disturbance boundary on y = YMAX");
+    say(r.summary, "to x=", s.cas.DISTURBANCE_X, " on y=YMAX");
+  }
+  static const char* const side_names[4] = {"minimum x", "maximum x", "minimum y", "maximum y"};
+  static const char* const kind_names[4] = {"the axis of symmetry", "a plane of symmetry", "a stream boundary",
+                                            "a vacuum boundary"};
+  for (int side = 1; side <= 4; ++side) {
+    const std::string name = side_names[side - 1];
+    s.sw.SIDE_TYPE[side] = in.read_int_in("the kind of the side at " + name, 1, 4);
+    say(r.summary, ("The side at the " + name + " coord is").c_str());
+    say(r.summary, kind_names[s.sw.SIDE_TYPE[side] - 1]);
+  }
+  s.cas.STREAM_DENSITY = in.read_real("the stream number density");
+  say(r.summary, "The number density of the stream or reference gas is", s.cas.STREAM_DENSITY);
+  s.cas.STREAM_TEMPERATURE = in.read_real("the stream temperature");
+  say(r.summary, "The stream temperature is", s.cas.STREAM_TEMPERATURE);
+  s.cas.STREAM_U = in.read_real("the stream x velocity");
+  say(r.summary, "The velocity component in the x direction is", s.cas.STREAM_U);
+  s.cas.STREAM_V = in.read_real("the stream y velocity");
+  say(r.summary, "The velocity component in the y direction is", s.cas.STREAM_V);
+}
+
+// One reaction of the detailed gas block.
+void read_reaction(Reading& r, int32_t n) {
+  GasState& g = r.s.gas;
+  TextReader& in = r.in;
+  const int32_t ns = g.SPECIES_COUNT;
+  const std::string of = " of reaction " + std::to_string(n);
+  ReactionInput& x = g.REACTION_INPUT[static_cast<size_t>(n - 1)];
+  say(r.summary);
+  say(r.summary, "The following data is for reaction", n);
+  say(r.summary);
+  x.first = in.read_int_in("the first reactant" + of, 1, ns);
+  say(r.summary, "Species code of one molecule is", x.first);
+  x.second = in.read_int_in("the second reactant" + of, 1, ns);
+  say(r.summary, "Species code of the other molecule is", x.second);
+  x.kind = in.read_int_in("the kind code" + of, -1, ns);
+  x.p2 = in.read_int_in("the second product" + of, 0, ns);
+  x.p3 = in.read_int_in("the third product" + of, -g.THIRD_BODY_TABLE_COUNT, ns);
+  if (x.kind > 0) {
+    say(r.summary, "First post-reaction species code in the dissociation", x.kind);
+    say(r.summary, "Second post-reaction species code", x.p2);
+    say(r.summary, "Third post-reaction species code", x.p3);
+  } else if (x.kind < 0) {
+    say(r.summary, "The reaction is a recombination");
+    say(r.summary, "The post-recombination species code", x.p2);
+    if (x.p3 < 1)
+      say(r.summary, "The code of the third-body table is", -x.p3);
+    else
+      say(r.summary, "The species code of the third-body is", x.p3);
+  } else {
+    say(r.summary, "The reaction is an exchange reaction");
+    say(r.summary, "One post-reaction species code", x.p2);
+    say(r.summary, "Other post-collision species code", x.p3);
+  }
+  x.dof = in.read_real("the contributing internal degrees of freedom" + of);
+  say(r.summary, "The number of contributing internal degrees of freedom", x.dof);
+  x.activation = in.read_real("the activation energy" + of);
+  say(r.summary, "The activation energy", x.activation);
+  x.pre_exp = in.read_real("1.E10 times the pre-exponential parameter" + of);
+  say(r.summary, "1.E10 times the pre-exponential parameter", x.pre_exp);
+  x.exponent = in.read_real("the temperature exponent" + of);
+  say(r.summary, "The temperature exponent in the rate equation", x.exponent);
+  x.energy = in.read_real("the energy" + of);
+  say(r.summary, "The energy of the reaction", x.energy);
+}
+
+// The records of species L in the detailed gas block.
+void read_species(Reading& r, int32_t L) {
+  GasState& g = r.s.gas;
+  TextReader& in = r.in;
+  const std::string of = " of species " + std::to_string(L);
+  g.STREAM_FRACTION(L) = in.read_real("the stream fraction" + of);
+  say(r.summary, "The fraction of species", L, " in the stream is", g.STREAM_FRACTION(L));
+  g.SPECIES_DATA(1, L) = read_positive(in, "the reference diameter" + of);
+  g.SPECIES_DATA(2, L) = read_positive(in, "the reference temperature" + of);
+  g.SPECIES_DATA(3, L) = in.read_real("the viscosity-temperature power law" + of);
+  g.SPECIES_DATA(4, L) = read_positive(in, "the molecular mass" + of);
+  say(r.summary, "The reference diameter of species", L, " is", g.SPECIES_DATA(1, L));
+  say(r.summary, "The reference temperature of species", L, " is", g.SPECIES_DATA(2, L));
+  say(r.summary, "The viscosity-temperature power law of species", L, " is", g.SPECIES_DATA(3, L));
+  say(r.summary, "The molecular mass of species", L, " is", g.SPECIES_DATA(4, L));
+  g.SPECIES_INT(1, L) = in.read_int_in("the rotational degrees of freedom" + of, 0, 10);
+  say(r.summary, "Species", L, " has", g.SPECIES_INT(1, L), " rotational degrees of freedom");
+  if (g.SPECIES_INT(1, L) > 0) {
+    g.SPECIES_INT(2, L) = in.read_int("the rotational relaxation collision number" + of);
+    say(r.summary, "and the relaxation collision number is", g.SPECIES_INT(2, L));
+  }
+  if (g.MAX_VIB_MODES == 0) return;
+  g.VIB_MODES(L) = in.read_int_in("the number of vibrational modes" + of, 0, g.MAX_VIB_MODES);
+  say(r.summary, "Species", L, " has", g.VIB_MODES(L), " vibrational modes");
+  for (int32_t m = 1; m <= g.VIB_MODES(L); ++m) {
+    const std::string mode = " of mode " + std::to_string(m) + of;
+    g.VIB_TEMP(m, L) = read_positive(in, "the characteristic temperature" + mode);
+    say(r.summary, "Char. temperature of mode", m, " of species", L, " is", g.VIB_TEMP(m, L));
+    g.VIB_CONST(1, m, L) = in.read_real("the constant C1" + mode);
+    g.VIB_CONST(2, m, L) = in.read_real("the constant C2" + mode);
+    if (g.VIB_CONST(2, m, L) > 0.0f) {
+      say(r.summary, "The constant C1 in eqn(6.53) is", g.VIB_CONST(1, m, L));
+      say(r.summary, "The constant C2 in eqn(6.53) is", g.VIB_CONST(2, m, L));
+    } else {
+      say(r.summary, "The constant vibrational collision number is", g.VIB_CONST(1, m, L));
+    }
+  }
+}
+
+// The detailed gas block of gas option 0.
+void read_detailed_gas(Reading& r) {
+  GasState& g = r.s.gas;
+  TextReader& in = r.in;
+  g.SPECIES_COUNT = in.read_int_in("the number of molecular species", 1, MAX_SPECIES);
+  say(r.summary, "The number of molecular species is", g.SPECIES_COUNT);
+  g.MAX_VIB_MODES = in.read_int_in("the maximum number of vibrational modes", 0, MAX_MODES);
+  say(r.summary, "Maximum number of vibrational modes of any species is", g.MAX_VIB_MODES);
+  allocate_species_arrays(g);
+  g.REACTION_COUNT = in.read_int_in("the number of chemical reactions", 0, MAX_REACTIONS);
+  say(r.summary, "The number of chemical reactions is", g.REACTION_COUNT);
+  g.THIRD_BODY_TABLE_COUNT = 0;
+  if (g.REACTION_COUNT > 0) {
+    g.THIRD_BODY_TABLE_COUNT = in.read_int_in("the number of third-body tables", 0, MAX_TABLES);
+    say(r.summary, "The number of third-body tables is", g.THIRD_BODY_TABLE_COUNT);
+    allocate_reaction_input(g);
+    for (int32_t n = 1; n <= g.REACTION_COUNT; ++n) read_reaction(r, n);
+    for (int32_t t = 1; t <= g.THIRD_BODY_TABLE_COUNT; ++t) {
+      say(r.summary);
+      say(r.summary, "The following data is for third-body probability", t);
+      say(r.summary);
+      for (int32_t L = 1; L <= g.SPECIES_COUNT; ++L) {
+        g.THIRD_BODY_INPUT(t, L) = in.read_real("the efficiency of species " + std::to_string(L) +
+                                                " in third-body table " + std::to_string(t));
+        say(r.summary, "That for species", L, " is", g.THIRD_BODY_INPUT(t, L));
+      }
+    }
+  }
+  for (int32_t L = 1; L <= g.SPECIES_COUNT; ++L) read_species(r, L);
+}
+
+// Item 23 and the detailed block: the gas. The cell layer table is allocated here too.
+void read_gas(Reading& r) {
+  State& s = r.s;
+  s.gas.GAS_OPTION = r.in.read_int("the gas option");
+  allocate_or_fail("ALLOCATE", "NUMBER OF SPECIES", [&] { s.geom.LAYER_TABLE.allocate({1000, s.cas.SURFACE_COUNT}); });
+  if (s.gas.GAS_OPTION == 0) {
+    say(r.summary, "The gas data is read in detail");
+    read_detailed_gas(r);
+  } else {
+    LOAD_GAS_MODEL(s, s.gas.GAS_OPTION, r.summary);
+  }
+}
+
+// Items 25 to 33: molecule weight, time scales, sampling plan, molecule capacity.
+void read_run_control(Reading& r) {
+  State& s = r.s;
+  TextReader& in = r.in;
+  s.cas.FNUM = read_positive(in, "FNUM");
+  say(r.summary, "Each simulated molecule represents", s.cas.FNUM, " real molecules");
+  s.cas.REFERENCE_TIME = read_positive(in, "the reference time");
+  say(r.summary, "The reference time is", s.cas.REFERENCE_TIME);
+  s.sw.STEADY_SAMPLING = in.read_int("the sampling code (0 unsteady, 1 steady)") != 0 ? 1 : 0;
+  say(r.summary, s.sw.STEADY_SAMPLING == 0 ? "The sampling is for an unsteady flow"
+                                           : "The sampling is for an eventual steady flow");
+  s.cas.OUTPUT_INTERVAL = read_positive(in, "the output interval");
+  say(r.summary, "Results are output at intervals of", s.cas.OUTPUT_INTERVAL, " times the reference time");
+  s.cas.AVERAGING_FRACTION = 1.0f;
+  if (s.sw.STEADY_SAMPLING == 0) {
+    s.cas.AVERAGING_FRACTION = read_positive(in, "the fraction of the output interval for time-averaging");
+    say(r.summary, "Fraction of time interval for time-averaging", s.cas.AVERAGING_FRACTION);
+  }
+  s.cas.SAMPLES_PER_OUTPUT = in.read_int_in("the number of samples in each output interval", 1, MAX_POINTS);
+  say(r.summary, "There are", s.cas.SAMPLES_PER_OUTPUT, " samples in each output interval");
+  if (s.sw.STEADY_SAMPLING == 1) {
+    s.cas.STEADY_AFTER_OUTPUTS = in.read_int_in("the output intervals before steady flow", 0, MAX_POINTS);
+    say(r.summary, "Steady flow is assumed after", s.cas.STEADY_AFTER_OUTPUTS, " output intervals");
+  }
+  s.cas.MOVES_PER_COLLISION_TIME = in.read_int_in("the molecule moves per mean collision time", 1, MAX_POINTS);
+  say(r.summary, "There are", s.cas.MOVES_PER_COLLISION_TIME, " molecule moves each mean collision time");
+  s.cas.MNM = in.read_int_in("the maximum number of molecules", 1, MAX_STORE);
+  say(r.summary, "The maximum number of molecules is", s.cas.MNM);
+  s.eng.XREF_SIZE = static_cast<int32_t>(6.0f * static_cast<float>(s.cas.MNM));
+}
+
+}  // namespace
+
+std::vector<SurfacePoint> segment_points(const Segment& seg, int32_t s, int32_t k, int32_t n) {
+  std::vector<SurfacePoint> pts;
+  float r1 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+  if (seg.type != 1) {
+    r1 = std::sqrt((seg.xs - seg.xc) * (seg.xs - seg.xc) + (seg.ys - seg.yc) * (seg.ys - seg.yc));
+    const float r2 = std::sqrt((seg.xe - seg.xc) * (seg.xe - seg.xc) + (seg.ye - seg.yc) * (seg.ye - seg.yc));
+    if (r1 == 0.0f)
+      throw FatalError("Line " + std::to_string(s) + " arc segment " + std::to_string(k) +
+                       " starts at its center, which gives elements of zero length");
+    if (r2 / r1 < 0.999f || r2 / r1 > 1.001f)
+      throw FatalError("Line " + std::to_string(s) + " arc segment " + std::to_string(k) +
+                       " ends are not on circle centered at " + short_real(seg.xc) + " " + short_real(seg.yc));
+    a1 = std::atan2(seg.ys - seg.yc, seg.xs - seg.xc);
+    if (a1 < 0.0f) a1 += TWO_PI;
+    a2 = std::atan2(seg.ye - seg.yc, seg.xe - seg.xc);
+    if (a2 < 0.0f) a2 += TWO_PI;
+  }
+  if (k == 1) {
+    pts.push_back({seg.xs, seg.ys});
+    n -= 1;
+  }
+  const float d = a2 - a1;
+  for (int32_t i = 1; i <= n; ++i) {
+    const float fi = static_cast<float>(i), fn = static_cast<float>(n);
+    if (seg.type == 1) {
+      pts.push_back({seg.xs + fi * (seg.xe - seg.xs) / fn, seg.ys + fi * (seg.ye - seg.ys) / fn});
+      continue;
+    }
+    float a;
+    if (seg.type == 2) {
+      // Clockwise; an arc that ends where it starts sweeps the whole circle.
+      if (a1 <= a2) {
+        a = a1 - fi * (TWO_PI - d) / fn;
+        if (a < 0.0f) a += TWO_PI;
+      } else {
+        a = a1 + fi * d / fn;
+      }
+    } else if (a1 < a2) {
+      a = a1 + fi * d / fn;
+    } else {
+      a = a1 + fi * (d + TWO_PI) / fn;
+      if (a > TWO_PI) a -= TWO_PI;
+    }
+    pts.push_back({seg.xc + r1 * std::cos(a), seg.yc + r1 * std::sin(a)});
+  }
+  return pts;
+}
+
+std::vector<int32_t> layer_weights(int32_t layers, int32_t ratio) {
+  std::vector<int32_t> w(static_cast<size_t>(std::max(layers, 0)));
+  for (size_t k = 0; k < w.size(); ++k) w[k] = k == 0 ? layers - 1 : w[k - 1] + ratio - 1;
+  return w;
+}
+
+void read_case_data(State& s, const std::string& dat_path, const std::string& txt_path) {
+  Reading r{s, TextReader(dat_path, TextLines::Refuse), TextWriter()};
+  say(r.summary, "Data summary for program VESK");
+  read_frame(r);
+  for (int32_t surface = 1; surface <= s.cas.SURFACE_COUNT; ++surface) read_surface(r, surface);
+  read_flow(r);
+  read_gas(r);
+  read_run_control(r);
+  if (!r.summary.save(txt_path)) throw FatalError(txt_path + ": cannot write the data summary");
+  FINISH_GAS_MODEL(s);
+}
+
+void READ_CASE_DATA(State& s) { read_case_data(s, "VESKD.DAT", "VESKD.TXT"); }
+
+}  // namespace kolv

@@ -1,0 +1,48 @@
+#pragma once
+// The general case data file VESKD.DAT: reading it into the state, building the points
+// of surfaces given by line and arc segments, the layer weights, and the line-by-line
+// summary VESKD.TXT.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+
+namespace kolv {
+
+struct SurfacePoint {
+  float x, y;
+};
+
+// A line (type 1) or a circular arc traversed clockwise (2) or anticlockwise (-2).
+struct Segment {
+  int32_t type = 1;
+  float xc = 0, yc = 0;  // centre of an arc
+  float xs = 0, ys = 0;  // start point
+  float xe = 0, ye = 0;  // end point
+};
+
+// The points that segment k (from 1) of surface s contributes when it is given point
+// count n: the first segment gives its start point and n - 1 further points, a later
+// one n points, the last being its end point. An arc sweeps from its start to its end
+// in its own sense; an arc that ends where it starts is a full circle in either sense.
+// An arc whose ends are not on one circle, or whose start is its centre, ends the run.
+std::vector<SurfacePoint> segment_points(const Segment& seg, int32_t s, int32_t k, int32_t n);
+
+// Relative thicknesses of the cell layers over a surface with `layers` layers whose
+// outermost layer is `ratio` times thicker than the one next to the surface.
+std::vector<int32_t> layer_weights(int32_t layers, int32_t ratio);
+
+// Allocates the per-surface input of the case data for ns surfaces (point counts,
+// temperatures, velocities, surface-region depths, layer counts and outer-layer ratios)
+// and the point and element offsets that SET_SURFACE_GEOMETRY fills.
+void allocate_surface_input(GeometryState& g, int32_t ns);
+
+// Reads the general case data from `dat_path` into the state, loads the gas, writes the
+// summary to `txt_path` (only when the whole file has been read) and finishes the gas.
+void read_case_data(State& s, const std::string& dat_path, const std::string& txt_path);
+
+// read_case_data of VESKD.DAT and VESKD.TXT in the current directory.
+void READ_CASE_DATA(State& s);
+
+}  // namespace kolv

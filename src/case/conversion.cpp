@@ -1,0 +1,311 @@
+#include "case/conversion.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/errors.h"
+#include "core/textio.h"
+
+namespace kolv {
+
+namespace {
+
+constexpr float TWO_PI = 2.0f * phys::PI;
+constexpr float MAX_MEGABYTES = 30000.0f;  // 300 million molecules
+constexpr int32_t MAX_SURFACES = 10000;
+constexpr int32_t MAX_SEGMENTS = 1000000;
+
+const char* const COORDINATE_NAMES[4] = {"the minimum x coordinate", "the maximum x coordinate",
+                                         "the minimum y coordinate", "the maximum y coordinate"};
+
+float read_positive(TextReader& in, const std::string& what, float limit) {
+  float v = in.read_real(what);
+  if (!(v > 0.0f && v <= limit))
+    in.reject(what + " above 0 and at most " + short_real(limit) + " (found " + short_real(v) + ")");
+  return v;
+}
+
+// The segment groups of one surface: "Segment k of surface s is a ..." and its values.
+void read_segments(TextReader& in, int32_t s, int32_t nseg, CaseSurface& surface) {
+  for (int32_t k = 1; k <= nseg; ++k) {
+    const std::string of = " of segment " + std::to_string(k) + " of surface " + std::to_string(s);
+    Segment seg;
+    in.skip_lines(1);
+    seg.type = in.read_int("the type" + of);
+    if (seg.type != 1 && seg.type != 2 && seg.type != -2)
+      in.reject("the type" + of + ": 1 line, 2 or -2 arc (found " + std::to_string(seg.type) + ")");
+    in.skip_lines(1);
+    if (seg.type != 1) {
+      in.skip_lines(1);
+      seg.xc = in.read_real("the x of the centre" + of);
+      in.skip_lines(1);
+      seg.yc = in.read_real("the y of the centre" + of);
+    }
+    if (k == 1) {
+      in.skip_lines(1);
+      seg.xs = in.read_real("the x of the first point" + of);
+      in.skip_lines(1);
+      seg.ys = in.read_real("the y of the first point" + of);
+    } else {
+      seg.xs = surface.segments.back().xe;
+      seg.ys = surface.segments.back().ye;
+    }
+    in.skip_lines(1);
+    seg.xe = in.read_real("the x of the second point" + of);
+    in.skip_lines(1);
+    seg.ye = in.read_real("the y of the second point" + of);
+    surface.segments.push_back(seg);
+  }
+}
+
+// Length of a segment as the conversion measures it: an arc whose ends coincide is a
+// full circle, and the sense of an arc does not enter.
+float segment_length(const Segment& seg) {
+  if (seg.type == 1) return std::sqrt((seg.xe - seg.xs) * (seg.xe - seg.xs) + (seg.ye - seg.ys) * (seg.ye - seg.ys));
+  const float r = std::sqrt((seg.xs - seg.xc) * (seg.xs - seg.xc) + (seg.ys - seg.yc) * (seg.ys - seg.yc));
+  float a1 = std::atan2(seg.ys - seg.yc, seg.xs - seg.xc);
+  if (a1 < 0.0f) a1 += TWO_PI;
+  float a2 = std::atan2(seg.ye - seg.yc, seg.xe - seg.xc);
+  if (a2 < 0.0f) a2 += TWO_PI;
+  float sweep = std::fabs(a2 - a1);
+  if (sweep < 1.0E-8f) sweep = TWO_PI;
+  return r * sweep;
+}
+
+void decide_points(const CaseInput& in, CaseDecisions& d) {
+  for (size_t s = 0; s < in.surfaces.size(); ++s) {
+    std::vector<int32_t> counts;
+    int32_t total = 1;
+    for (size_t k = 0; k < in.surfaces[s].segments.size(); ++k) {
+      const float len = segment_length(in.surfaces[s].segments[k]);
+      if (!(len > 0.0f))
+        throw FatalError("Segment " + std::to_string(k + 1) + " of surface " + std::to_string(s + 1) +
+                         " has zero length: its end is its start, or an arc starts at its centre");
+      counts.push_back(static_cast<int32_t>(len / d.dx + 1.0f));
+      total += counts.back();
+    }
+    d.segment_points.push_back(counts);
+    d.surface_points.push_back(total);
+  }
+}
+
+// Shows the adequacy box; the lowest grade ends the run.
+void grade_memory(Reporter& report, float q) {
+  const AdequacyGrade& g = adequacy_grade(q);
+  report.message_box(
+      "The number of simulated molecules in a square mean free path is " + format_fortran(q, "(G12.6)") + g.sentence,
+      g.title, g.icon);
+  if (g.ends_run) throw RunEnded();
+}
+
+void put_pair(TextWriter& w, float x, float y) {
+  w.put_real(x);
+  w.put_text(" , ");
+  w.put_real(y);
+  w.end_record();
+}
+
+void put_line(TextWriter& w, int32_t v) {
+  w.put_int(v);
+  w.end_record();
+}
+void put_line(TextWriter& w, float v) {
+  w.put_real(v);
+  w.end_record();
+}
+void put_line(TextWriter& w, const char* t) {
+  w.put_text(t);
+  w.end_record();
+}
+
+void put_surface(TextWriter& w, const CaseSurface& surface, const std::vector<int32_t>& counts, int32_t points,
+                 const CaseDecisions& d) {
+  const size_t nseg = surface.segments.size();
+  put_line(w, points);
+  put_line(w, static_cast<int32_t>(nseg));
+  for (size_t k = 0; k < nseg; ++k) {
+    const Segment& seg = surface.segments[k];
+    put_line(w, seg.type);
+    if (seg.type != 1) put_pair(w, seg.xc, seg.yc);
+    if (k == 0) put_pair(w, seg.xs, seg.ys);
+    put_pair(w, seg.xe, seg.ye);
+    if (k + 1 < nseg) put_line(w, counts[k]);
+  }
+  put_line(w, surface.temperature);
+  put_line(w, "0.");
+  put_line(w, "0.");
+  put_line(w, d.depth);
+  put_line(w, d.layers);
+  put_line(w, d.ratio);
+}
+
+}  // namespace
+
+const AdequacyGrade& adequacy_grade(float q) {
+  static const AdequacyGrade grades[5] = {
+      {"  This number is clearly insufficient for a good calculation.", "Inadequate computer resources", Icon::Stop,
+       true},
+      {"  This number may prove to be inadequate.", "Very marginal computer resources", Icon::Exclamation, false},
+      {"  This number should be adequate.", "Marginal computer resources", Icon::Exclamation, false},
+      {"  This should allow a good simulation.", "Adequate computer resources", Icon::Information, false},
+      {"  This is more than sufficient for a good simulation.", "More than adequate computer resources",
+       Icon::Information, false},
+  };
+  if (!(q >= 1.0f)) return grades[0];
+  if (q < 10.0f) return grades[1];
+  if (q < 30.0f) return grades[2];
+  if (q < 100.0f) return grades[3];
+  return grades[4];
+}
+
+CaseInput read_case_input(const std::string& path) {
+  TextReader in(path, TextLines::Refuse);
+  CaseInput c;
+  in.skip_lines(5);
+  c.megabytes = read_positive(in, "the number of megabytes", MAX_MEGABYTES);
+  c.flow_type = in.read_int_in("the flow type (0 plane, 1 axially symmetric)", 0, 1);
+  in.skip_lines(1);
+  float* limits[4] = {&c.xmin, &c.xmax, &c.ymin, &c.ymax};
+  for (int i = 0; i < 4; ++i) {
+    in.skip_lines(1);
+    *limits[i] = in.read_real(COORDINATE_NAMES[i]);
+    if (i % 2 == 1 && !(*limits[i] > *limits[i - 1]))
+      in.reject(std::string(COORDINATE_NAMES[i]) + " above " + COORDINATE_NAMES[i - 1]);
+    c.side[i] = in.read_int_in(std::string("the side kind at ") + (COORDINATE_NAMES[i] + 4), 1, 4);
+    in.skip_lines(2);
+  }
+  in.skip_lines(4);
+  const int32_t ns = in.read_int_in("the number of surfaces", 0, MAX_SURFACES);
+  for (int32_t s = 1; s <= ns; ++s) {
+    CaseSurface surface;
+    in.skip_lines(1);
+    const int32_t nseg = in.read_int_in("the number of segments on surface " + std::to_string(s), 1, MAX_SEGMENTS);
+    read_segments(in, s, nseg, surface);
+    in.skip_lines(1);
+    surface.temperature = in.read_real("the temperature of surface " + std::to_string(s));
+    c.surfaces.push_back(std::move(surface));
+  }
+  in.skip_lines(1);
+  c.cutoff = in.read_int_in("the flow cut-off code (0 none, 1 cut-off)", 0, 1);
+  if (c.cutoff == 1) {
+    in.skip_lines(1);
+    c.cut_y = in.read_real("the y at which the cut-off line meets x = XMIN");
+    in.skip_lines(1);
+    c.cut_x = in.read_real("the x at which the cut-off line meets y = YMAX");
+  }
+  in.skip_lines(1);
+  c.density = read_positive(in, "the stream number density", 3.0e38f);
+  in.skip_lines(1);
+  c.temperature = read_positive(in, "the stream temperature", 1.0e6f);
+  in.skip_lines(1);
+  c.u = in.read_real("the stream velocity component in the x direction");
+  in.skip_lines(1);
+  c.v = in.read_real("the stream velocity component in the y direction");
+  return c;
+}
+
+CaseDecisions decide_case(const CaseInput& in, const Options& opt) {
+  CaseDecisions d;
+  const float width = in.xmax - in.xmin, height = in.ymax - in.ymin;
+  d.area = height * width;
+  // The cut-off line removes the triangle (XMIN, y_cut), (XMIN, YMAX), (x_cut, YMAX).
+  if (in.cutoff == 1) d.area -= 0.5f * (in.ymax - in.cut_y) * (in.cut_x - in.xmin);
+  d.max_molecules = static_cast<int32_t>(in.megabytes / 100.0f * 1000000.0f);
+  d.mfp = 1.0f / (std::sqrt(2.0f) * phys::PI * phys::DIAM_NOMINAL * phys::DIAM_NOMINAL * in.density);
+  d.q = static_cast<float>(d.max_molecules) / (d.area / (d.mfp * d.mfp));
+
+  // Square cells of about 30 molecules at full capacity, corrected towards cells of a
+  // fraction of a mean free path to a few mean free paths.
+  d.nx = static_cast<int32_t>(std::sqrt(static_cast<float>(d.max_molecules) / 30.0f * width / height));
+  const float r = (width / static_cast<float>(d.nx)) / d.mfp;
+  if (r < 0.2f)
+    d.nx = d.nx / 2;
+  else if (r > 4.0f)
+    d.nx = 2 * d.nx;
+  if (in.megabytes < 70.0f) d.nx = static_cast<int32_t>(1.4f * static_cast<float>(d.nx));
+  d.nx = std::max(d.nx, 1);
+  d.ny = std::max(static_cast<int32_t>(static_cast<float>(d.nx) * height / width), 1);
+  d.dx = width / static_cast<float>(d.nx);
+
+  const float sound = std::sqrt(in.temperature * phys::GAMMA_K_AIR / phys::MASS_AIR);
+  const float speed = std::sqrt(in.u * in.u + in.v * in.v);
+  d.mach = speed / sound;
+  d.t0 = (d.mach * d.mach / 5.0f + 1.0f) * in.temperature;
+  const float c = d.mach > 1.0f ? speed : sound;
+  d.reference_time = 0.5f * (width + height) / c;
+  const float crossing = d.dx / c;
+  d.fnum = in.density * d.area / (static_cast<float>(d.max_molecules) / 4.0f);
+  if (in.flow_type == 1) {
+    d.fnum = d.fnum * (in.ymax * 20.0f / static_cast<float>(d.ny));
+    d.weighting_radius = 4.0f * in.ymax / static_cast<float>(d.ny);
+  }
+  d.samples_per_output = std::max(static_cast<int32_t>(0.2f * d.reference_time / crossing), 1);
+  d.steady_after_outputs = in.surfaces.empty() ? 1 : 25;
+  if (d.t0 < 1200.0f)
+    d.gas_option = opt.ATOMIC_OXYGEN_PERCENT < 0.0001f ? 1 : 7;
+  else if (d.t0 < 3000.0f)
+    d.gas_option = 6;
+  else
+    d.gas_option = 4;
+
+  const float k = static_cast<float>(opt.CELL_HEIGHT_REDUCTION);
+  d.depth = 7.9f * d.dx;
+  d.layers = static_cast<int32_t>(16.0f / (1.0f / k + 1.0f) + 0.999f);
+  d.ratio = opt.CELL_HEIGHT_REDUCTION;
+  decide_points(in, d);
+  return d;
+}
+
+std::string general_data_text(const CaseInput& in, const CaseDecisions& d) {
+  TextWriter w;
+  put_line(w, in.flow_type);
+  if (in.flow_type == 1) {
+    put_line(w, "1");
+    put_line(w, d.weighting_radius);
+  }
+  put_line(w, in.xmin);
+  put_line(w, in.xmax);
+  put_line(w, in.ymin);
+  put_line(w, in.ymax);
+  put_line(w, d.nx);
+  put_line(w, d.ny);
+  put_line(w, static_cast<int32_t>(in.surfaces.size()));
+  for (size_t s = 0; s < in.surfaces.size(); ++s)
+    put_surface(w, in.surfaces[s], d.segment_points[s], d.surface_points[s], d);
+  put_line(w, in.cutoff);
+  if (in.cutoff > 0) {
+    put_line(w, in.cut_y);
+    put_line(w, in.cut_x);
+  }
+  for (int32_t kind : in.side) put_line(w, kind);
+  put_line(w, in.density);
+  put_line(w, in.temperature);
+  put_line(w, in.u);
+  put_line(w, in.v);
+  put_line(w, d.gas_option);
+  put_line(w, d.fnum);
+  put_line(w, d.reference_time);
+  put_line(w, "1");
+  put_line(w, 0.2f);  // output interval, reference times
+  put_line(w, d.samples_per_output);
+  put_line(w, d.steady_after_outputs);
+  put_line(w, "3");
+  put_line(w, d.max_molecules);
+  return w.text();
+}
+
+void convert_case_data(State& s, const std::string& kolv_path, const std::string& vesk_path) {
+  const CaseInput in = read_case_input(kolv_path);
+  const CaseDecisions d = decide_case(in, s.opt);
+  s.cas.MAX_MOLECULES = d.max_molecules;
+  const CaseReport r{d.max_molecules, d.nx, d.ny, 5.0f * d.reference_time, d.gas_option};
+  s.report->molecule_allowance(r);
+  grade_memory(*s.report, d.q);
+  s.report->case_decisions(r);
+  if (!save_file_atomically(vesk_path, general_data_text(in, d)))
+    throw FatalError(vesk_path + ": cannot write the general case data");
+}
+
+void CONVERT_CASE_DATA(State& s) { convert_case_data(s, "KOLV.DAT", "VESKD.DAT"); }
+
+}  // namespace kolv

@@ -1,0 +1,41 @@
+#pragma once
+// The gas of a case: the seven built-in models, the allocation of the species arrays
+// and the working reaction arrays built once the gas data are complete.
+#include <cstdint>
+#include <new>
+
+#include "core/errors.h"
+#include "core/state.h"
+
+namespace kolv {
+
+class TextWriter;
+
+// Runs an allocation; when memory runs out the run ends with
+// "PROGRAM COULD NOT <verb> <container>".
+template <class F>
+void allocate_or_fail(const char* verb, const char* container, F&& allocation) {
+  try {
+    allocation();
+  } catch (const std::bad_alloc&) {
+    fail_allocation(verb, container);
+  }
+}
+
+// Allocates the species arrays for s.gas.SPECIES_COUNT species, and the vibrational
+// arrays when s.gas.MAX_VIB_MODES > 0, all zeroed.
+void allocate_species_arrays(GasState& g);
+// Allocates the reaction input for s.gas.REACTION_COUNT reactions and the third-body
+// input for s.gas.THIRD_BODY_TABLE_COUNT tables.
+void allocate_reaction_input(GasState& g);
+
+// Loads built-in gas model `option` (1..7): sizes, species records, stream fractions from
+// the option percentages, reactions and third-body tables; writes the model's line to
+// the data summary. Any other option ends the run with "Gas option N has not yet been set".
+void LOAD_GAS_MODEL(State& s, int32_t option, TextWriter& summary);
+
+// Applies the atom rule (no vibration without rotation) and builds the working reaction
+// arrays, including REACTION_TALLY; releases the reaction input.
+void FINISH_GAS_MODEL(State& s);
+
+}  // namespace kolv

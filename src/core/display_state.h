@@ -1,0 +1,39 @@
+#pragma once
+// Screen layout and the selections made on the in-run panels. A selection with a
+// previous copy detects a change by comparing the value read from its panel with it.
+#include <cstdint>
+
+#include "core/array.h"
+
+namespace kolv {
+
+struct Selection {
+  int32_t cur = 1;
+  int32_t prev = 1;
+  void set(int32_t v) { cur = prev = v; }
+};
+
+struct DisplayState {
+  // Chosen once at start from the screen width.
+  int32_t DIALOG_X = 0, DIALOG_Y = 0;  // window units of the wizard and panel dialogs
+  int32_t SCREEN_CLASS = 1280;
+
+  Selection FLOW_PROPERTY, FLOW_SCALE, FLOW_SPECIES, COLOUR_MAP;
+  Selection SURFACE_PROPERTY, SURFACE_SCALE, HEAT_COMPONENTS, SURFACE_NUMBER, SURFACE_SPECIES;
+  Selection FORCE_SURFACE, QUERY_SPECIES, REACTION_TYPE, BACKGROUND;
+  int32_t STREAMLINE_CLEAR = 2;    // 1 pressed, 2 idle
+  int32_t STREAMLINE_COUNT = 0;    // stored streamline start points, 0..50
+  float STREAMLINE_X[50] = {}, STREAMLINE_Y[50] = {};
+  int32_t UNIT_DISPLAY = 1;        // 1 SI, 2 US engineering, 3 non-dimensional
+  int32_t DISPLAY_HALF = 1;        // 1 upper half, 2 lower half, 3 full flow (not saved)
+  int32_t TECPLOT_OUTPUT = 2;      // 1 disabled, 2 enabled
+  int32_t FILE_NUMBER = 1;         // number of the next screen or log file
+  float REFERENCE_VALUE = 0;
+  int32_t REFERENCE_ENTERED = 0;
+};
+
+// The starting selections of a run (both copies): flow property 13, surface property 2,
+// all heat components, Tecplot output enabled, 1 for the others.
+void set_default_selections(DisplayState& d);
+
+}  // namespace kolv

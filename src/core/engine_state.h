@@ -1,0 +1,68 @@
+#pragma once
+// Molecule store, pair data, sub-cells and sample sums.
+#include <cstdint>
+
+#include "core/array.h"
+
+namespace kolv {
+
+struct EngineState {
+  // ---- molecule store: parallel arrays over slots 1..MNM
+  int32_t MOL_VEL_COUNT = 3;  // 3, or 4 when a species rotates (entry 4 rotational energy)
+  int32_t MOL_IDX_COUNT = 2;  // 2, or 3 with several species (entry 3 species)
+  int32_t XREF_SIZE = 0;      // length of CELL_XREF: INT(6.0 MNM)
+  Array2<float> MOL_POS;      // (2, MNM): x, y (y the radius in axially symmetric flow)
+  Array2<float> MOL_VEL;      // (MOL_VEL_COUNT, MNM): u, v, w, rotational energy
+  Array1<float> MOL_TIME;     // (MNM): the molecule's own time
+  Array2<int32_t> MOL_IDX;    // (MOL_IDX_COUNT, MNM): slot in CELL_XREF, cell, species
+  Array2<int8_t> MOL_VIB;     // (MAX_VIB_MODES, MNM): vibrational levels 0..127
+
+  // ---- cell index: the molecules of each active cell in one block of CELL_XREF
+  Array1<int32_t> CELL_XREF;  // (XREF_SIZE): molecule number held in each slot
+  Array2<int32_t> CELL_SLOTS; // (3, CELL_COUNT): block offset, count, allotment
+
+  // ---- delay buffer of radial weighting with steady sampling
+  int32_t DELAY_CAPACITY = 0;
+  int32_t DELAY_COUNT = 0;
+  Array2<float> DELAY_POS;
+  Array2<float> DELAY_VEL;
+  Array1<float> DELAY_TIME;
+  Array2<int32_t> DELAY_IDX;
+  Array2<int8_t> DELAY_VIB;
+
+  // ---- stream quantities and pair constants derived at zero time
+  Array1<float> VMP;               // (SPECIES_COUNT): most probable speed in the stream
+  Array3<float> PAIR_DATA;         // (7, sp, sp)
+  Array2<double> PAIR_COLLISIONS;  // (sp, sp)
+  // The pair (1, 1) as single values for a one-species gas.
+  float SP_REDUCED_MASS = 0, SP_CROSS_SECTION = 0, SP_GAMMA_INV = 0, SP_ROT_PROB = 0;
+  float STREAM_MFP = 0, STREAM_MCT = 0;
+  Array3<float> ENTRY_RATE;        // (2, sp, entry segment): per interval, carried fraction
+  Array3<float> SIDE_SPEED_RATIO;  // (3, sp, side 1..4)
+
+  // ---- the slots of the molecules due for a move at the start of a step (storage only grows)
+  Array1<int32_t> DUE_SLOTS;
+
+  // ---- sub-cell index of the cell being collided (storage only grows)
+  Array2<int32_t> IPS;         // (3, slots): sorted slot, sub-cell, molecule
+  Array2<int32_t> ISCH;        // (2, sub-cells): run offset, count
+  Array2<int32_t> SUBCELL_RC;  // (2, sub-cells): row, column; sub-cell (row - 1) NS + column
+
+  // ---- sample sums (cleared together by RESET_SAMPLE)
+  Array3<double> CELL_SAMPLE;      // (0..MAX_VIB_MODES+8, cell, sp)
+  // (CELL_COUNT): the sum over the species of CELL_SAMPLE(1, c, sp), in species order,
+  // renewed by every change of the sums (the collisions read it for every cell they
+  // collide, where the species' entries lie far apart).
+  Array1<double> CELL_SAMPLED;
+  Array1<double> CELL_COLLISIONS;  // (CELL_COUNT)
+  Array1<double> CELL_SEPARATION;  // (CELL_COUNT)
+  Array3<double> SURF_SAMPLE;      // (0..6, element, sp)
+  Array2<double> SURF_TEMP_SAMPLE; // (2, element)
+  Array2<double> SURF_FORCE_SAMPLE;// (3, surface)
+
+  // ---- molecule-number history: a ring of 200 points (time, count)
+  Array2<float> HISTORY;  // (2, 200)
+  int32_t HISTORY_NEXT = 1;
+};
+
+}  // namespace kolv

@@ -1,0 +1,80 @@
+#pragma once
+// Surfaces, elements, cells and boundary polygons.
+#include <cstdint>
+
+#include "core/array.h"
+#include "core/grid_lists.h"
+
+namespace kolv {
+
+struct GeometryState {
+  // Surface input, allocated and filled by the case data reader.
+  int32_t MAX_SURFACE_POINTS = 0;
+  int32_t MAX_CELL_LAYERS = 0;
+  Array1<int32_t> SURF_POINT_COUNT;   // (SURFACE_COUNT)
+  Array1<float> SURF_TEMP;            // (SURFACE_COUNT) >0 diffuse at T, -1 specular, -2 adiabatic
+  Array2<float> SURF_VEL;             // (2, SURFACE_COUNT)
+  Array1<float> SURF_DEPTH;           // (SURFACE_COUNT)
+  Array1<int32_t> SURF_LAYERS;        // (SURFACE_COUNT)
+  Array1<int32_t> SURF_OUTER_RATIO;   // (SURFACE_COUNT)
+  Array2<float> XSI, YSI;             // (MAX_SURFACE_POINTS, SURFACE_COUNT)
+  Array2<int32_t> LAYER_WEIGHT;       // (MAX_CELL_LAYERS, SURFACE_COUNT)
+  // Allocated by the reader, filled by the surface geometry.
+  Array2<int32_t> SURF_POINT_OFFSET;  // (2, SURFACE_COUNT): point offset, closed flag
+  Array2<int32_t> SURF_ELEMENT_COUNT; // (2, SURFACE_COUNT): element count, element offset
+  // Allocated by the reader, filled by the cell structure.
+  Array2<int32_t> NDISP;              // (4, max(X_DIVISIONS, Y_DIVISIONS))
+  Array2<int32_t> LAYER_TABLE;        // (1000, SURFACE_COUNT)
+
+  // ---- grid quantities, set at the start of the surface geometry
+  float FLOW_WIDTH = 0, FLOW_HEIGHT = 0;
+  float CELL_WIDTH_X = 0, CELL_WIDTH_Y = 0;
+  int32_t GRID_CELL_COUNT = 0;
+  float GEOMETRY_TOLERANCE = 0;
+  float FAN_ANGLE = 0;                // pi / 9
+  static constexpr int32_t MAX_FAN_DIVISIONS = 9;
+
+  // ---- surface points and elements
+  int32_t POINT_COUNT = 0, ELEMENT_COUNT = 0;
+  Array1<float> PT_X, PT_Y;           // (POINT_COUNT)
+  Array1<int32_t> PT_SURF;            // (POINT_COUNT) the surface of each point
+  Array2<int32_t> EL_PTS;             // (3, ELEMENT_COUNT): first point, second point, orientation class
+  Array2<float> EL_DATA;              // (9, ELEMENT_COUNT): a, b, c, length, nx, ny, area, distance, temperature
+  Array2<float> EL_SIDE1, EL_SIDE2;   // (3, ELEMENT_COUNT): start and end side lines of the strip
+  // Vertex groups: the wedges of the surface region at convex corners.
+  int32_t VERTEX_GROUP_COUNT = 0;
+  Array1<int32_t> VG_PT;              // (VERTEX_GROUP_COUNT) corner point
+  Array2<float> VG_SIDE1, VG_SIDE2;   // (3, VERTEX_GROUP_COUNT)
+  // Stream entry segments, walked clockwise round the working section.
+  int32_t ENTRY_SEGMENT_COUNT = 0;
+  Array2<float> ENTR;                 // (5, ENTRY_SEGMENT_COUNT): x1, y1, x2, y2, extent
+  Array1<int32_t> ENTR_SIDE;          // (ENTRY_SEGMENT_COUNT) 1 min x, 2 max x, 3 min y, 4 max y
+
+  // ---- cells
+  Array3<int32_t> IGRP;               // (3, X_DIVISIONS, Y_DIVISIONS): group count, INDIV offset, level code
+  int32_t MAX_LEVEL = 0, MAX_GROUP_LEVEL = 0;
+  int32_t CUT_CELL_COUNT = 0;
+  Array2<int32_t> CUT_INDEX;          // (2, CUT_CELL_COUNT): element count, ISFE offset
+  Array1<int32_t> ISFE;               // elements of the cut cells, one list after the other
+  int32_t ELEMENT_LIST_ROOM = 0;      // room of the element lists of the grid cells
+  GridLists IASS;                     // element lists of the grid cells, only during the set-up
+  Array1<int32_t> ICHECK;             // (4 ELEMENT_LIST_ROOM) work list of the molecule moves
+  int32_t GROUP_COUNT = 0;            // ELEMENT_COUNT + VERTEX_GROUP_COUNT
+  Array1<int32_t> INDIV;              // groups of the grid cells, one list after the other
+  Array1<int32_t> IPC;                // (GROUP_COUNT) cell numbers before each group's cells
+  int32_t CELL_NUMBER_COUNT = 0;
+  Array2<int32_t> ICELL;              // (2, CELL_NUMBER_COUNT): group (0 grid cell), active cell (0 none)
+  int32_t CELL_COUNT = 0;             // active cells
+  Array2<float> RCELL;                // (12, CELL_COUNT)
+  // Offsets of the eight neighbours and of the sixteen cells two steps away.
+  Array1<int32_t> NEIGHBOUR_DI, NEIGHBOUR_DJ;  // (8)
+  Array1<int32_t> RING_DI, RING_DJ;            // (16)
+
+  // ---- boundary polygons of the flowfield output
+  int32_t POLYGON_COUNT = 0, BOUNDARY_POINT_COUNT = 0;
+  Array2<int32_t> POLYGON_TABLE;      // (2, POLYGON_COUNT): points, points in earlier polygons
+  Array2<float> PBPT;                 // (2, BOUNDARY_POINT_COUNT): x, y
+  Array2<int32_t> NBPT;               // (2, BOUNDARY_POINT_COUNT): active cells on the two sides
+};
+
+}  // namespace kolv

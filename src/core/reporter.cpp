@@ -1,0 +1,10 @@
+#include "core/reporter.h"
+
+namespace kolv {
+
+Reporter& silent_reporter() {
+  static Reporter silent;
+  return silent;
+}
+
+}  // namespace kolv

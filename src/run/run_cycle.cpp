@@ -1,0 +1,272 @@
+#include "run/run_cycle.h"
+
+#include <ctime>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "case/case_data.h"
+#include "case/conversion.h"
+#include "case/options.h"
+#include "core/errors.h"
+#include "core/textio.h"
+#include "engine/initialisation.h"
+#include "engine/sampling.h"
+#include "engine/store.h"
+#include "engine/time_step.h"
+#include "geometry/cell_structure.h"
+#include "geometry/surface_geometry.h"
+#include "results/output.h"
+#include "results/restart.h"
+#include "run/text_prompts.h"
+#include "ui/screen_image.h"
+#include "ui/set_up_report.h"
+#include "ui/toolkit.h"
+
+namespace kolv {
+
+namespace {
+
+constexpr const char* MAIN_CAPTION = "  KOLV   (for two-dimensional plane and axially-symmetric flows)";
+
+double cpu_seconds_now() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Shows the current dialog modally, centred, and returns the value of its radio group.
+int32_t ask_radio(Toolkit& ui, int32_t dialog, int32_t first_button) {
+  Dialog& d = ui.load_dialog(dialog);
+  d.set_radio(first_button);
+  ui.show_dialog(-1, -1, first_button, ShowMode::Modal);
+  int32_t choice = ui.select_dialog(dialog).read_radio(first_button);
+  ui.unload_dialog(dialog);
+  return choice;
+}
+
+void show_information(Toolkit& ui) {
+  int32_t topic = ask_radio(ui, 151, 1005);
+  if (topic < 1 || topic > 4) return;
+  ui.load_dialog(151 + topic);  // 152 .. 155
+  ui.show_dialog(-1, -1, 1, ShowMode::Modal);
+  ui.unload_dialog(151 + topic);
+}
+
+// Dialog 162 for non-standard options before a new run; false sends the user back to
+// the Run Type dialog.
+bool confirm_nonstandard_options(State& s, Toolkit& ui, int32_t& choice) {
+  choice = 1;
+  if (options_are_standard(s.opt)) return true;
+  choice = ask_radio(ui, 162, 1005);
+  if (choice == 2) {
+    s.opt = Options();
+    if (!write_options(s.opt, OPTIONS_FILE)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ScreenClass screen_class_for(int w) {
+  if (w < 1000) return {0, 0, 792, 570, 50, 50, 800};
+  if (w < 1100) return {0, 0, 1020, 718, 150, 150, 1024};
+  return {-1, -1, 1020, 715, 100, 100, 1280};
+}
+
+void start_up(State& s, Toolkit& ui) {
+  s.sw.GUI_MODE = 1;
+  ScreenClass sc = screen_class_for(ui.screen_width());
+  s.display.DIALOG_X = sc.dialog_x;
+  s.display.DIALOG_Y = sc.dialog_y;
+  s.display.SCREEN_CLASS = sc.screen_class;
+  WindowSpec w;
+  w.style = 67;
+  w.x = sc.x;
+  w.y = sc.y;
+  w.width = sc.width;
+  w.height = sc.height;
+  w.caption = MAIN_CAPTION;
+  ui.open_main_window(w);
+  load_options(s.opt, OPTIONS_FILE);
+  s.sw.RUN_TYPE = 5;
+}
+
+int program_options_dialog(State& s, Toolkit& ui) {
+  for (;;) {
+    Dialog& d = ui.load_dialog(137);
+    d.set_real(1007, s.opt.OXYGEN_PERCENT);
+    d.set_real(1008, s.opt.NITROGEN_PERCENT);
+    d.set_real(1009, s.opt.ATOMIC_OXYGEN_PERCENT);
+    d.set_int(1015, s.opt.CELL_HEIGHT_REDUCTION);
+    d.set_radio(s.opt.UNIT_SYSTEM == 2 ? 1006 : 1005);
+    d.set_radio(1023);
+    ui.show_dialog(-1, -1, 1007, ShowMode::Modal);
+    Dialog& r = ui.select_dialog(137);
+    s.opt.UNIT_SYSTEM = r.read_radio(1005) == 2 ? 2 : 1;
+    s.opt.OXYGEN_PERCENT = r.read_real(1007);
+    s.opt.NITROGEN_PERCENT = r.read_real(1008);
+    s.opt.ATOMIC_OXYGEN_PERCENT = r.read_real(1009);
+    s.opt.CELL_HEIGHT_REDUCTION = clamp_reduction_factor(r.read_int(1015));
+    int next = r.read_radio(1023) == 2 ? 2 : 1;
+    ui.unload_dialog(137);
+    if (!percentages_valid(s.opt.OXYGEN_PERCENT, s.opt.NITROGEN_PERCENT, s.opt.ATOMIC_OXYGEN_PERCENT)) {
+      ui.message_box("Percentages must total 100, try again", "Data Error", Icon::Exclamation);
+      continue;
+    }
+    // The write is retried a few times; a folder that stays unwritable is reported and
+    // the options are kept for this execution only.
+    bool written = false;
+    for (int attempt = 0; attempt < 5 && !written; ++attempt) {
+      written = write_options(s.opt, OPTIONS_FILE);
+      if (!written) usleep(200000);
+    }
+    if (!written)
+      ui.message_box("KOLV.CFG could not be written; the options hold for this run only", "File Error",
+                     Icon::Exclamation);
+    return next;
+  }
+}
+
+void run_type_loop(State& s, Toolkit& ui, int32_t chosen) {
+  while (s.sw.RUN_TYPE == 5 || s.sw.RUN_TYPE == 6) {
+    s.sw.RUN_TYPE = chosen != 0 ? chosen : ask_radio(ui, 116, 1069);
+    chosen = 0;
+    if (s.sw.RUN_TYPE < 1 || s.sw.RUN_TYPE > 6) s.sw.RUN_TYPE = 5;
+    int32_t nonstandard = 1;
+    if (s.sw.RUN_TYPE == 3 || s.sw.RUN_TYPE == 4) {
+      if (!confirm_nonstandard_options(s, ui, nonstandard)) {
+        s.sw.RUN_TYPE = 5;
+        continue;
+      }
+    }
+    if (s.sw.RUN_TYPE == 5 || nonstandard == 3) s.sw.RUN_TYPE = program_options_dialog(s, ui) == 1 ? 4 : 3;
+    if (s.sw.RUN_TYPE == 6) show_information(ui);
+  }
+}
+
+void set_up_run(State& s, Toolkit& ui, bool convert) {
+  switch (s.sw.RUN_TYPE) {
+    case 1:
+    case 2:
+      RESTART_READ(s);
+      if (s.sw.RUN_TYPE == 2) RESET_SAMPLE(s);
+      set_default_selections(s.display);
+      if (s.sw.GUI_MODE == 0) text_prompt_changes(s, std::cin, std::cout);
+      break;
+    case 4:
+      throw FatalError(
+          "The data entry wizard is not yet available in this version of KOLV: edit KOLV.DAT by hand and "
+          "choose \"New Run with Existing Data\" (kolv run --new)");
+    case 3:
+      if (convert) CONVERT_CASE_DATA(s);
+      READ_CASE_DATA(s);
+      SET_SURFACE_GEOMETRY(s);
+      SET_GROUPS_AND_LEVELS(s);
+      SET_CELL_STRUCTURE(s);
+      INITIALISE_FLOW(s);
+      ui.keep_alive();
+      RESTART_WRITE(s);
+      ui.canvas().clear();
+      ui.refresh();
+      break;
+    default:
+      throw FatalError("unknown run type " + std::to_string(s.sw.RUN_TYPE));
+  }
+}
+
+namespace {
+
+// The display dispatcher's share of a step: at most one window event; a request for an
+// image of the main window writes it. Returns false when the user asked to close the
+// main window.
+bool serve_window(State& s, Toolkit& ui) {
+  Event e = ui.poll_event();
+  if (e.kind == Event::Close) return false;
+  if (e.kind == Event::Redraw) ui.refresh();
+  if (e.kind == Event::ScreenImage) screen_image_request(s, ui);
+  return true;
+}
+
+void print_progress(const State& s, const RunSummary& r, double cpu) {
+  double moves = s.count.TOTAL_MOVES - r.moves_at_start;
+  std::fprintf(stderr, "\rflow time %-12.5g steps %-9lld molecules %-9d outputs %-5d moves/s %-10.3g", s.clock.FLOW_TIME,
+               static_cast<long long>(r.steps), s.count.MOLECULE_COUNT, s.count.OUTPUT_COUNT,
+               cpu > 0 ? moves / cpu : 0.0);
+  std::fflush(stderr);
+}
+
+// One step of the time loop after the flow time has advanced and the window was served:
+// entry, moves, collisions, and the sample and output when they are due. Returns true
+// when an output was made.
+bool advance_flow(State& s) {
+  if (!advance_molecules(s)) return false;
+  if (!(s.clock.FLOW_TIME > s.clock.NEXT_OUTPUT_TIME)) return false;
+  OUTPUT_STEP(s);
+  RESTART_WRITE(s);
+  return true;
+}
+
+}  // namespace
+
+RunSummary time_loop(State& s, Toolkit& ui, const RunRequest& req) {
+  RunSummary r;
+  r.moves_at_start = s.count.TOTAL_MOVES;
+  r.collisions_at_start = s.count.TOTAL_COLLISIONS;
+  const int32_t outputs_at_start = s.count.OUTPUT_COUNT;
+  const double cpu0 = cpu_seconds_now();
+  auto last_progress = std::chrono::steady_clock::now();
+  while (s.clock.FLOW_TIME < s.clock.TIME_LIMIT) {
+    if (req.max_steps >= 0 && r.steps >= req.max_steps) break;
+    if (req.max_outputs >= 0 && s.count.OUTPUT_COUNT - outputs_at_start >= req.max_outputs) break;
+    s.clock.FLOW_TIME = s.clock.FLOW_TIME + s.clock.DTM;
+    if (!serve_window(s, ui)) break;
+    bool output_made = advance_flow(s);
+    ++r.steps;
+    // A window run whose display went away goes on to its next output and ends there,
+    // so that no work since the last restart set is lost.
+    if (output_made && ui.display_lost()) break;
+    if (req.progress) {
+      auto now = std::chrono::steady_clock::now();
+      if (now - last_progress > std::chrono::seconds(1)) {
+        print_progress(s, r, cpu_seconds_now() - cpu0);
+        last_progress = now;
+      }
+    }
+  }
+  r.cpu_seconds = cpu_seconds_now() - cpu0;
+  if (req.progress) std::fputc('\n', stderr);
+  return r;
+}
+
+RunSummary run_program(State& s, Toolkit& ui, const RunRequest& req) {
+  ToolkitReporter report(ui, s);
+  s.report = &report;
+  struct Unset {
+    State& s;
+    ~Unset() { s.report = &silent_reporter(); }
+  } unset{s};
+  start_up(s, ui);
+  run_type_loop(s, ui, req.run_type);
+  set_up_run(s, ui, !req.use_general_data);
+  return time_loop(s, ui, req);
+}
+
+std::string summary_line(const State& s, const RunSummary& r) {
+  double moves = s.count.TOTAL_MOVES - r.moves_at_start;
+  double collisions = s.count.TOTAL_COLLISIONS - r.collisions_at_start;
+  double cpu = r.cpu_seconds;
+  char buf[512];
+  std::snprintf(buf, sizeof buf,
+                "summary: steps=%lld flow_time=%.6g molecules=%d moves=%.0f collisions=%.0f cpu_seconds=%.3f "
+                "moves_per_cpu_second=%.0f collisions_per_cpu_second=%.0f",
+                static_cast<long long>(r.steps), static_cast<double>(s.clock.FLOW_TIME), s.count.MOLECULE_COUNT,
+                s.count.TOTAL_MOVES, s.count.TOTAL_COLLISIONS, cpu, cpu > 0 ? moves / cpu : 0.0,
+                cpu > 0 ? collisions / cpu : 0.0);
+  return buf;
+}
+
+}  // namespace kolv

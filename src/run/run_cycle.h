@@ -1,0 +1,60 @@
+#pragma once
+// The main program's run cycle: start-up, the run-type loop, the set-up of a run and
+// the time loop.
+#include <cstdint>
+
+#include "core/state.h"
+
+namespace kolv {
+
+class Toolkit;
+
+// What the command line asks of one execution.
+struct RunRequest {
+  int32_t run_type = 0;       // 0: ask with the Run Type dialog; 1..4 a run kind
+  int64_t max_steps = -1;     // end after this many time steps of this execution (-1: no limit)
+  int32_t max_outputs = -1;   // end after this many outputs of this execution (-1: no limit)
+  bool progress = false;      // print a progress line on standard error
+  bool use_general_data = false;  // a new run reads VESKD.DAT as it stands (no conversion)
+};
+
+// What one execution did, for the summary line.
+struct RunSummary {
+  int64_t steps = 0;
+  double cpu_seconds = 0;     // CPU time of the time loop (set-up excluded)
+  double moves_at_start = 0;  // run totals when the time loop started
+  double collisions_at_start = 0;
+};
+
+// Screen class of a screen width: the main window, dialog position and layout class.
+struct ScreenClass {
+  int x, y, width, height;  // x = -1 centres
+  int dialog_x, dialog_y;
+  int screen_class;
+};
+ScreenClass screen_class_for(int screen_width);
+
+// Start-up: toolkit, main window, options.
+void start_up(State& s, Toolkit& ui);
+// The run-type loop: shows the Run Type dialog (and the options and information
+// dialogs) until a run kind 1..4 is chosen; sets s.sw.RUN_TYPE. A kind chosen on the
+// command line takes the place of the first answer to the Run Type dialog.
+void run_type_loop(State& s, Toolkit& ui, int32_t chosen = 0);
+// The program-options dialog, shown until its percentages are valid; writes KOLV.CFG.
+// Returns the choice: 1 set new data for these options, 2 use them with the current data.
+int program_options_dialog(State& s, Toolkit& ui);
+// Sets up the run of kind s.sw.RUN_TYPE (new case or continuation). A new run converts
+// KOLV.DAT into VESKD.DAT first unless `convert` is false (a VESKD.DAT prepared by hand).
+void set_up_run(State& s, Toolkit& ui, bool convert = true);
+// The time loop, until the time limit, a close request or the request's limits.
+RunSummary time_loop(State& s, Toolkit& ui, const RunRequest& req);
+
+// The whole program: start-up, run-type loop (unless the request names the kind),
+// set-up and time loop, the set-up reporting through the toolkit. Returns the summary
+// of the time loop.
+RunSummary run_program(State& s, Toolkit& ui, const RunRequest& req);
+
+// The summary line printed at the end of every `kolv run`.
+std::string summary_line(const State& s, const RunSummary& r);
+
+}  // namespace kolv

@@ -350,19 +350,19 @@ void read_species(Reading& r, int32_t L) {
   const std::string of = " of species " + std::to_string(L);
   g.STREAM_FRACTION(L) = in.read_real("the stream fraction" + of);
   say(r.summary, "The fraction of species", L, " in the stream is", g.STREAM_FRACTION(L));
-  g.SPECIES_DATA(1, L) = read_positive(in, "the reference diameter" + of);
-  g.SPECIES_DATA(2, L) = read_positive(in, "the reference temperature" + of);
-  g.SPECIES_DATA(3, L) = in.read_real("the viscosity-temperature power law" + of);
-  g.SPECIES_DATA(4, L) = read_positive(in, "the molecular mass" + of);
-  say(r.summary, "The reference diameter of species", L, " is", g.SPECIES_DATA(1, L));
-  say(r.summary, "The reference temperature of species", L, " is", g.SPECIES_DATA(2, L));
-  say(r.summary, "The viscosity-temperature power law of species", L, " is", g.SPECIES_DATA(3, L));
-  say(r.summary, "The molecular mass of species", L, " is", g.SPECIES_DATA(4, L));
-  g.SPECIES_INT(1, L) = in.read_int_in("the rotational degrees of freedom" + of, 0, 10);
-  say(r.summary, "Species", L, " has", g.SPECIES_INT(1, L), " rotational degrees of freedom");
-  if (g.SPECIES_INT(1, L) > 0) {
-    g.SPECIES_INT(2, L) = in.read_int("the rotational relaxation collision number" + of);
-    say(r.summary, "and the relaxation collision number is", g.SPECIES_INT(2, L));
+  g.SPECIES_DATA(SD_DIAMETER, L) = read_positive(in, "the reference diameter" + of);
+  g.SPECIES_DATA(SD_TREF, L) = read_positive(in, "the reference temperature" + of);
+  g.SPECIES_DATA(SD_OMEGA, L) = in.read_real("the viscosity-temperature power law" + of);
+  g.SPECIES_DATA(SD_MASS, L) = read_positive(in, "the molecular mass" + of);
+  say(r.summary, "The reference diameter of species", L, " is", g.SPECIES_DATA(SD_DIAMETER, L));
+  say(r.summary, "The reference temperature of species", L, " is", g.SPECIES_DATA(SD_TREF, L));
+  say(r.summary, "The viscosity-temperature power law of species", L, " is", g.SPECIES_DATA(SD_OMEGA, L));
+  say(r.summary, "The molecular mass of species", L, " is", g.SPECIES_DATA(SD_MASS, L));
+  g.SPECIES_INT(SI_ROTATIONAL_DOF, L) = in.read_int_in("the rotational degrees of freedom" + of, 0, 10);
+  say(r.summary, "Species", L, " has", g.SPECIES_INT(SI_ROTATIONAL_DOF, L), " rotational degrees of freedom");
+  if (g.SPECIES_INT(SI_ROTATIONAL_DOF, L) > 0) {
+    g.SPECIES_INT(SI_ROTATION_NUMBER, L) = in.read_int("the rotational relaxation collision number" + of);
+    say(r.summary, "and the relaxation collision number is", g.SPECIES_INT(SI_ROTATION_NUMBER, L));
   }
   if (g.MAX_VIB_MODES == 0) return;
   g.VIB_MODES(L) = in.read_int_in("the number of vibrational modes" + of, 0, g.MAX_VIB_MODES);

@@ -159,12 +159,12 @@ void LOAD_GAS_MODEL(State& s, int32_t option, TextWriter& summary) {
     const ModelSpecies& sp = model.species[static_cast<size_t>(L - 1)];
     const SpeciesRecord& r = *sp.record;
     g.STREAM_FRACTION(L) = stream_share(s.opt, sp.share);
-    g.SPECIES_DATA(1, L) = r.diameter;
-    g.SPECIES_DATA(2, L) = REFERENCE_TEMPERATURE;
-    g.SPECIES_DATA(3, L) = r.exponent;
-    g.SPECIES_DATA(4, L) = r.mass;
-    g.SPECIES_INT(1, L) = r.rot_dof;
-    g.SPECIES_INT(2, L) = r.rot_relax;
+    g.SPECIES_DATA(SD_DIAMETER, L) = r.diameter;
+    g.SPECIES_DATA(SD_TREF, L) = REFERENCE_TEMPERATURE;
+    g.SPECIES_DATA(SD_OMEGA, L) = r.exponent;
+    g.SPECIES_DATA(SD_MASS, L) = r.mass;
+    g.SPECIES_INT(SI_ROTATIONAL_DOF, L) = r.rot_dof;
+    g.SPECIES_INT(SI_ROTATION_NUMBER, L) = r.rot_relax;
     if (g.MAX_VIB_MODES > 0) {
       g.VIB_MODES(L) = r.vib_modes;
       if (r.vib_modes > 0) {
@@ -191,7 +191,7 @@ void FINISH_GAS_MODEL(State& s) {
   // Atoms never vibrate, whatever was loaded for them.
   if (g.MAX_VIB_MODES > 0)
     for (int32_t L = 1; L <= ns; ++L)
-      if (g.SPECIES_INT(1, L) == 0) g.VIB_MODES(L) = 0;
+      if (g.SPECIES_INT(SI_ROTATIONAL_DOF, L) == 0) g.VIB_MODES(L) = 0;
 
   g.REACTION_DIM = std::max(1, g.REACTION_COUNT);
   g.THIRD_BODY_DIM = std::max(1, g.THIRD_BODY_TABLE_COUNT);
@@ -239,11 +239,11 @@ void FINISH_GAS_MODEL(State& s) {
         g.PRODUCTS(1, r, 1) = in.p2;
         g.PRODUCTS(2, r, 1) = in.p3;
       }
-      g.REACTION_DATA(1, r) = in.dof;
-      g.REACTION_DATA(2, r) = in.activation;
-      g.REACTION_DATA(3, r) = in.pre_exp;
-      g.REACTION_DATA(4, r) = in.exponent;
-      g.REACTION_DATA(5, r) = in.energy;
+      g.REACTION_DATA(RD_INTERNAL_DOF, r) = in.dof;
+      g.REACTION_DATA(RD_ACTIVATION_ENERGY, r) = in.activation;
+      g.REACTION_DATA(RD_PRE_EXPONENTIAL, r) = in.pre_exp;
+      g.REACTION_DATA(RD_TEMPERATURE_EXPONENT, r) = in.exponent;
+      g.REACTION_DATA(RD_REACTION_ENERGY, r) = in.energy;
     }
   }
   g.REACTION_INPUT.clear();

@@ -6,6 +6,20 @@
 
 namespace kolv {
 
+// Rows of CELL_SLOTS, per active cell.
+constexpr int32_t CS_OFFSET = 1;     // slots of CELL_XREF before the cell's block
+constexpr int32_t CS_COUNT = 2;      // molecules in the cell
+constexpr int32_t CS_ALLOTMENT = 3;  // slots of the block
+
+// Rows of PAIR_DATA, per ordered species pair.
+constexpr int32_t PD_REDUCED_MASS = 1;
+constexpr int32_t PD_CROSS_SECTION = 2;       // pi (d_p + d_q)^2 / 4
+constexpr int32_t PD_OMEGA = 3;               // mean viscosity-temperature exponent
+constexpr int32_t PD_DIAMETER = 4;            // mean reference diameter
+constexpr int32_t PD_TREF = 5;                // mean reference temperature
+constexpr int32_t PD_INV_GAMMA = 6;           // 1 / Gamma(2.5 - omega)
+constexpr int32_t PD_ROTATION_PROBABILITY = 7;  // 2 / (Zrot_p + Zrot_q)
+
 struct EngineState {
   // ---- molecule store: parallel arrays over slots 1..MNM
   int32_t MOL_VEL_COUNT = 3;  // 3, or 4 when a species rotates (entry 4 rotational energy)

@@ -21,6 +21,18 @@ struct ReactionInput {
   float energy = 0;    // J, negative when endothermic
 };
 
+// Rows of SPECIES_DATA and SPECIES_INT, per species.
+constexpr int32_t SD_DIAMETER = 1, SD_TREF = 2, SD_OMEGA = 3, SD_MASS = 4;
+constexpr int32_t SI_ROTATIONAL_DOF = 1, SI_ROTATION_NUMBER = 2;
+
+// Rows of REACTION_DATA, per reaction.
+constexpr int32_t RD_INTERNAL_DOF = 1;          // internal degrees of freedom that contribute
+constexpr int32_t RD_ACTIVATION_ENERGY = 2;
+constexpr int32_t RD_PRE_EXPONENTIAL = 3;       // times 1.E10
+constexpr int32_t RD_TEMPERATURE_EXPONENT = 4;
+constexpr int32_t RD_REACTION_ENERGY = 5;
+constexpr int32_t RD_RATE_COEFFICIENT = 6;      // prepared at flow initialisation
+
 struct GasState {
   int32_t GAS_OPTION = 0;  // 0 detailed data, 1..7 built-in model
   int32_t SPECIES_COUNT = 0;

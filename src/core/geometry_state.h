@@ -7,6 +7,24 @@
 
 namespace kolv {
 
+// Rows of EL_DATA, per surface element.
+constexpr int32_t ED_A = 1, ED_B = 2, ED_C = 3;  // line coefficients a x + b y + c
+constexpr int32_t ED_LENGTH = 4;
+constexpr int32_t ED_NX = 5, ED_NY = 6;          // unit normal into the flow
+constexpr int32_t ED_AREA = 7;                   // length, or 2 pi r times it in axially symmetric flow
+constexpr int32_t ED_DISTANCE = 8;               // along the surface to the element's middle
+constexpr int32_t ED_TEMPERATURE = 9;
+
+// Rows of RCELL, per active cell.
+constexpr int32_t RC_VOLUME = 1;
+constexpr int32_t RC_CENTROID_X = 2, RC_CENTROID_Y = 3;
+constexpr int32_t RC_X_LOW = 4, RC_X_HIGH = 5, RC_Y_LOW = 6, RC_Y_HIGH = 7;  // bounding box
+constexpr int32_t RC_FILL_FRACTION = 8;    // area / bounding-box area
+constexpr int32_t RC_CELL_TIME = 9;        // time up to which the cell has been collided
+constexpr int32_t RC_HALF_INTERVAL = 10;   // half the cell's time interval
+constexpr int32_t RC_MAX_SIGMA_CR = 11;    // largest cross-section times relative speed met
+constexpr int32_t RC_REMAINDER = 12;       // fraction of a candidate pair carried over
+
 struct GeometryState {
   // Surface input, allocated and filled by the case data reader.
   int32_t MAX_SURFACE_POINTS = 0;

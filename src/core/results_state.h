@@ -9,6 +9,33 @@
 
 namespace kolv {
 
+// Rows of VAR, per cell; row V_SPECIES_PERCENT + L is the percentage of species L.
+constexpr int32_t V_SAMPLED = 0;
+constexpr int32_t V_X = 1, V_Y = 2;  // centroid
+constexpr int32_t V_NUMBER_DENSITY = 3, V_DENSITY = 4;
+constexpr int32_t V_U = 5, V_V = 6;
+constexpr int32_t V_PRESSURE = 7;
+constexpr int32_t V_T_TRANSLATIONAL = 8, V_T_ROTATIONAL = 9, V_T_VIBRATIONAL = 10, V_T_OVERALL = 11;
+constexpr int32_t V_MACH = 12;
+constexpr int32_t V_MOLECULES_PER_CELL = 13;
+constexpr int32_t V_MEAN_COLLISION_TIME = 14;
+constexpr int32_t V_MEAN_FREE_PATH = 15;
+constexpr int32_t V_SEPARATION_RATIO = 16;  // mean collision separation / mean free path
+constexpr int32_t V_SPEED = 17;
+constexpr int32_t V_FLOW_ANGLE = 18;        // degrees
+constexpr int32_t V_SPECIES_PERCENT = 18;
+
+// Rows of VARS, per surface element; row VS_SPECIES_PERCENT + L is the percentage of
+// species L among the striking molecules.
+constexpr int32_t VS_SAMPLED = 0;
+constexpr int32_t VS_DISTANCE = 1;
+constexpr int32_t VS_NUMBER_FLUX = 2;
+constexpr int32_t VS_PRESSURE = 3;
+constexpr int32_t VS_SHEAR_IN_PLANE = 4, VS_SHEAR_OUT_OF_PLANE = 5;
+constexpr int32_t VS_INCIDENT_ENERGY_FLUX = 6, VS_REFLECTED_ENERGY_FLUX = 7, VS_NET_HEAT_FLUX = 8;
+constexpr int32_t VS_SURFACE_TEMPERATURE = 9;
+constexpr int32_t VS_SPECIES_PERCENT = 9;
+
 struct ResultsState {
   // (0..18+SPECIES_COUNT, CELL_COUNT): 0 molecules sampled, 1-2 centroid, 3 number
   // density, 4 density, 5-6 u, v, 7 pressure, 8-11 translational, rotational,

@@ -70,7 +70,7 @@ float vib_collision_number(const State& s, int32_t v, int32_t i, int32_t j, floa
   const float c2 = g.VIB_CONST(2, v, i);
   if (c2 <= 0.0f) return g.VIB_CONST(1, v, i);
   const float theta = g.VIB_TEMP(v, i);
-  const float omega = s.eng.PAIR_DATA(3, i, j);
+  const float omega = s.eng.PAIR_DATA(PD_OMEGA, i, j);
   float t = ec / ((2.5f - omega_pq) * phys::BOLTZ);
   for (int k = 0; k < 3; ++k) {
     const float x = theta / t;
@@ -86,7 +86,7 @@ float vib_collision_number(const State& s, int32_t v, int32_t i, int32_t j, floa
 void exchange_internal(State& s, int32_t m, int32_t i, int32_t j, float omega_pq, int32_t reacted, float& ec) {
   EngineState& e = s.eng;
   const GasState& g = s.gas;
-  const float omega = e.PAIR_DATA(3, i, j);
+  const float omega = e.PAIR_DATA(PD_OMEGA, i, j);
   if (g.MAX_VIB_MODES > 0) {
     for (int32_t v = 1; v <= g.VIB_MODES(i); ++v) {
       const float kt = phys::BOLTZ * g.VIB_TEMP(v, i);
@@ -106,9 +106,9 @@ void exchange_internal(State& s, int32_t m, int32_t i, int32_t j, float omega_pq
       }
     }
   }
-  const int32_t dof = g.SPECIES_INT(1, i);
+  const int32_t dof = g.SPECIES_INT(SI_ROTATIONAL_DOF, i);
   if (dof > 0) {
-    if (reacted == 1 || s.rf() < e.PAIR_DATA(7, i, j)) {
+    if (reacted == 1 || s.rf() < e.PAIR_DATA(PD_ROTATION_PROBABILITY, i, j)) {
       const float energy = e.MOL_VEL(4, m) + ec;
       float x = 0;
       if (dof == 2) x = 1.0f - std::pow(s.rf(), 1.0f / (2.5f - omega));
@@ -119,49 +119,72 @@ void exchange_internal(State& s, int32_t m, int32_t i, int32_t j, float omega_pq
   }
 }
 
-// One candidate pair of cell c (block `off`, n molecules, ns sub-cell divisions).
-void candidate_pair(State& s, int32_t c, int32_t off, int32_t n, int32_t ns) {
-  EngineState& e = s.eng;
-  GeometryState& geo = s.geom;
-  const GasState& g = s.gas;
-  const bool multi = e.MOL_IDX_COUNT == 3;
-  const bool reacting = g.REACTION_COUNT > 0;
+// A candidate pair: the two molecules, their species and their relative speed.
+struct CandidatePair {
+  int32_t m1 = 0, m2 = 0;
+  int32_t p = 1, q = 1;
+  float cr2 = 0, cr = 0;
+};
 
+// Selection: the first molecule from the whole cell (block `off`, n molecules), its
+// partner from its sub-cell or the nearest occupied ones (ns sub-cell divisions).
+CandidatePair select_pair(State& s, int32_t off, int32_t n, int32_t ns) {
+  const EngineState& e = s.eng;
+  const bool reacting = s.gas.REACTION_COUNT > 0;
+  CandidatePair pr;
   // Only a reacting gas has molecules created or marked in this step: elsewhere the
   // first draw stands, without reading the (scattered) fields of the molecule.
-  int32_t k = 0, m1 = 0;
+  int32_t k = 0;
   do {
     k = draw_slot(s, n);
-    m1 = in_block(e, off, k);
-  } while (reacting && !usable(e, m1));
-  int32_t m2 = draw_partner(s, m1, k, off, n, ns);
+    pr.m1 = in_block(e, off, k);
+  } while (reacting && !usable(e, pr.m1));
+  pr.m2 = draw_partner(s, pr.m1, k, off, n, ns);
   // A partner marked for removal by an earlier pair of this cell is redrawn.
-  for (int32_t draws = 0; reacting && m2 != m1 && !usable(e, m2) && draws < 20; ++draws)
-    m2 = in_block(e, off, draw_slot(s, n));
-  if (reacting && !usable(e, m2)) m2 = m1;
+  for (int32_t draws = 0; reacting && pr.m2 != pr.m1 && !usable(e, pr.m2) && draws < 20; ++draws)
+    pr.m2 = in_block(e, off, draw_slot(s, n));
+  if (reacting && !usable(e, pr.m2)) pr.m2 = pr.m1;
+  if (e.MOL_IDX_COUNT == 3) {
+    pr.p = std::abs(e.MOL_IDX(3, pr.m1));
+    pr.q = std::abs(e.MOL_IDX(3, pr.m2));
+  }
+  return pr;
+}
 
-  float* v1 = &e.MOL_VEL(1, m1);
-  float* v2 = &e.MOL_VEL(1, m2);
+// Acceptance of a variable-hard-sphere pair in cell c with the probability
+// sigma cr / (sigma cr)max, raising the cell's maximum when it is exceeded. A pair
+// without relative motion is not a candidate: its share goes back to the remainder.
+bool accept_pair(State& s, int32_t c, CandidatePair& pr) {
+  const EngineState& e = s.eng;
+  const float* v1 = &e.MOL_VEL(1, pr.m1);
+  const float* v2 = &e.MOL_VEL(1, pr.m2);
   const float du = v1[0] - v2[0], dv = v1[1] - v2[1], dw = v1[2] - v2[2];
-  float cr2 = du * du + dv * dv + dw * dw;
-  if (cr2 <= 1.0e-6f) {
-    geo.RCELL(12, c) += 1.0f;
-    return;
+  pr.cr2 = du * du + dv * dv + dw * dw;
+  if (pr.cr2 <= 1.0e-6f) {
+    s.geom.RCELL(RC_REMAINDER, c) += 1.0f;
+    return false;
   }
-  float cr = std::sqrt(cr2);
-  int32_t p = 1, q = 1;
-  if (multi) {
-    p = std::abs(e.MOL_IDX(3, m1));
-    q = std::abs(e.MOL_IDX(3, m2));
-  }
-  const float* pd = &e.PAIR_DATA(1, p, q);  // mr, sigma, omega, d, Tref, 1/Gamma, rot. prob.
-  const float omega = pd[2];
-  float sigma_cr = pd[1] * cr * pd[5];
-  if (omega != 0.5f) sigma_cr *= std::pow(phys::BOLTZ2 * pd[4] / (pd[0] * cr2), omega - 0.5f);
-  float& max_sigma_cr = geo.RCELL(11, c);
+  pr.cr = std::sqrt(pr.cr2);
+  const float omega = e.PAIR_DATA(PD_OMEGA, pr.p, pr.q);
+  float sigma_cr = e.PAIR_DATA(PD_CROSS_SECTION, pr.p, pr.q) * pr.cr * e.PAIR_DATA(PD_INV_GAMMA, pr.p, pr.q);
+  if (omega != 0.5f)
+    sigma_cr *= std::pow(phys::BOLTZ2 * e.PAIR_DATA(PD_TREF, pr.p, pr.q) /
+                             (e.PAIR_DATA(PD_REDUCED_MASS, pr.p, pr.q) * pr.cr2),
+                         omega - 0.5f);
+  float& max_sigma_cr = s.geom.RCELL(RC_MAX_SIGMA_CR, c);
   if (sigma_cr > max_sigma_cr) max_sigma_cr = sigma_cr;
-  if (s.rf() >= sigma_cr / max_sigma_cr) return;
+  return s.rf() < sigma_cr / max_sigma_cr;
+}
 
+// The collision of an accepted pair in cell c: the tallies, a possible reaction, the
+// internal-energy exchange and isotropic scattering about the centre of mass.
+void collide_pair(State& s, int32_t c, const CandidatePair& pr) {
+  EngineState& e = s.eng;
+  const GasState& g = s.gas;
+  // A reaction may change the species and replace the second molecule by a third body.
+  const int32_t m1 = pr.m1;
+  int32_t m2 = pr.m2, p = pr.p, q = pr.q;
+  float cr = pr.cr, cr2 = pr.cr2;
   s.count.TOTAL_COLLISIONS += 1.0;
   if (g.SPECIES_COUNT > 1) {
     e.PAIR_COLLISIONS(p, q) += 1.0;
@@ -171,23 +194,25 @@ void candidate_pair(State& s, int32_t c, int32_t off, int32_t n, int32_t ns) {
   const float sx = e.MOL_POS(1, m1) - e.MOL_POS(1, m2), sy = e.MOL_POS(2, m1) - e.MOL_POS(2, m2);
   e.CELL_SEPARATION(c) += static_cast<double>(std::sqrt(sx * sx + sy * sy));
 
-  const float mr = pd[0];
+  const float mr = e.PAIR_DATA(PD_REDUCED_MASS, p, q);
   float f1 = 0.5f, f2 = 0.5f;  // mr / m(q) and mr / m(p)
-  if (multi) {
-    f1 = mr / g.SPECIES_DATA(4, q);
-    f2 = mr / g.SPECIES_DATA(4, p);
+  if (e.MOL_IDX_COUNT == 3) {
+    f1 = mr / g.SPECIES_DATA(SD_MASS, q);
+    f2 = mr / g.SPECIES_DATA(SD_MASS, p);
   }
+  float* v1 = &e.MOL_VEL(1, m1);
+  float* v2 = &e.MOL_VEL(1, m2);
   float vcm[3];
   for (int d = 0; d < 3; ++d) vcm[d] = f1 * v1[d] + f2 * v2[d];
 
   int32_t reacted = 0;
-  if (reacting && multi) {
+  if (g.REACTION_COUNT > 0 && e.MOL_IDX_COUNT == 3) {
     TRY_REACTION(s, reacted, c, m1, m2, p, q, cr2, cr, vcm, f1, f2);
     v1 = &e.MOL_VEL(1, m1);  // the store may have grown, and m2 may be a third body now
     v2 = &e.MOL_VEL(1, m2);
   }
-  if (g.SPECIES_INT(1, p) > 0 || g.SPECIES_INT(1, q) > 0) {
-    const float mrpq = e.PAIR_DATA(1, p, q), omega_pq = e.PAIR_DATA(3, p, q);
+  if (g.SPECIES_INT(SI_ROTATIONAL_DOF, p) > 0 || g.SPECIES_INT(SI_ROTATIONAL_DOF, q) > 0) {
+    const float mrpq = e.PAIR_DATA(PD_REDUCED_MASS, p, q), omega_pq = e.PAIR_DATA(PD_OMEGA, p, q);
     float ec = 0.5f * mrpq * cr2;
     exchange_internal(s, m1, p, q, omega_pq, reacted, ec);
     exchange_internal(s, m2, q, p, omega_pq, reacted, ec);
@@ -206,11 +231,12 @@ void candidate_pair(State& s, int32_t c, int32_t off, int32_t n, int32_t ns) {
   v2[2] = vcm[2] - f1 * c2;
 }
 
+
 // Removes the molecules of cell c marked for removal by a recombination.
 void remove_marked(State& s, int32_t c) {
   EngineState& e = s.eng;
-  for (int32_t t = e.CELL_SLOTS(2, c); t >= 1; --t) {
-    int32_t m = e.CELL_XREF(e.CELL_SLOTS(1, c) + t);
+  for (int32_t t = e.CELL_SLOTS(CS_COUNT, c); t >= 1; --t) {
+    int32_t m = e.CELL_XREF(e.CELL_SLOTS(CS_OFFSET, c) + t);
     if (e.MOL_IDX(1, m) < 0) REMOVE_MOLECULE(s, m, c);
   }
 }
@@ -218,30 +244,33 @@ void remove_marked(State& s, int32_t c) {
 void collide_cell(State& s, int32_t c, float dt) {
   EngineState& e = s.eng;
   GeometryState& g = s.geom;
-  const int32_t n = e.CELL_SLOTS(2, c);
+  const int32_t n = e.CELL_SLOTS(CS_COUNT, c);
   const float sum = static_cast<float>(e.CELL_SAMPLED(c));
   float nbar = 0;
   if (s.count.SAMPLE_COUNT < 1 || sum <= 1.0f) {
     nbar = static_cast<float>(n);
     if (s.sw.RADIAL_WEIGHTING == 1) {
-      const float w = g.RCELL(3, c) / s.cas.WEIGHTING_RADIUS;
+      const float w = g.RCELL(RC_CENTROID_Y, c) / s.cas.WEIGHTING_RADIUS;
       if (w > 1.0f) nbar *= w;
     }
   } else {
     nbar = sum / static_cast<float>(s.count.SAMPLE_COUNT);
   }
-  float a = static_cast<float>(n) * 0.5f * nbar * s.cas.FNUM * g.RCELL(11, c) * dt / g.RCELL(1, c) + g.RCELL(12, c);
+  float a = static_cast<float>(n) * 0.5f * nbar * s.cas.FNUM * g.RCELL(RC_MAX_SIGMA_CR, c) * dt / g.RCELL(RC_VOLUME, c) + g.RCELL(RC_REMAINDER, c);
   if (a < 0.0f) a = 0.0f;
   const int32_t pairs = static_cast<int32_t>(a);
-  g.RCELL(12, c) = a - static_cast<float>(pairs);
+  g.RCELL(RC_REMAINDER, c) = a - static_cast<float>(pairs);
   if (n < 2 || pairs == 0) {
-    g.RCELL(12, c) += static_cast<float>(pairs);
+    g.RCELL(RC_REMAINDER, c) += static_cast<float>(pairs);
     return;
   }
   int32_t ns = 0, nss = 0;
   INDEX_SUBCELLS(s, c, ns, nss);
-  const int32_t off = e.CELL_SLOTS(1, c);
-  for (int32_t k = 0; k < pairs; ++k) candidate_pair(s, c, off, n, ns);
+  const int32_t off = e.CELL_SLOTS(CS_OFFSET, c);
+  for (int32_t k = 0; k < pairs; ++k) {
+    CandidatePair pr = select_pair(s, off, n, ns);
+    if (accept_pair(s, c, pr)) collide_pair(s, c, pr);
+  }
   if (s.gas.REACTION_COUNT > 0) remove_marked(s, c);
 }
 
@@ -261,13 +290,13 @@ void SAMPLE_ENERGY_FRACTION(State& s, float a, float b, float& x) {
 void INDEX_SUBCELLS(State& s, int32_t c, int32_t& NS, int32_t& NSS) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
-  const int32_t n = e.CELL_SLOTS(2, c);
+  const int32_t n = e.CELL_SLOTS(CS_COUNT, c);
   try {
     if (e.IPS.extent(1) < n) e.IPS.resize_last(n);
   } catch (const std::bad_alloc&) {
     fail_allocation("ALLOCATE", "IPS");
   }
-  NS = static_cast<int32_t>(std::sqrt(static_cast<float>(n) / g.RCELL(8, c)));
+  NS = static_cast<int32_t>(std::sqrt(static_cast<float>(n) / g.RCELL(RC_FILL_FRACTION, c)));
   if (NS <= 1) return;
   NSS = NS * NS;
   try {
@@ -282,7 +311,7 @@ void INDEX_SUBCELLS(State& s, int32_t c, int32_t& NS, int32_t& NSS) {
   int32_t* ips = e.IPS.data();     // (3, t) at 3 (t - 1)
   int32_t* isch = e.ISCH.data();   // (2, s) at 2 (s - 1)
   const float* pos = e.MOL_POS.data();  // (2, m) at 2 (m - 1)
-  const int32_t* xref = &e.CELL_XREF(e.CELL_SLOTS(1, c) + 1);
+  const int32_t* xref = &e.CELL_XREF(e.CELL_SLOTS(CS_OFFSET, c) + 1);
   int32_t* rc = e.SUBCELL_RC.data();  // (2, s) at 2 (s - 1)
   for (int32_t row = 1, sub = 0; row <= NS; ++row) {
     for (int32_t col = 1; col <= NS; ++col, ++sub) {
@@ -291,9 +320,9 @@ void INDEX_SUBCELLS(State& s, int32_t c, int32_t& NS, int32_t& NSS) {
       rc[2 * sub + 1] = col;
     }
   }
-  const float x0 = g.RCELL(4, c), y0 = g.RCELL(6, c);
-  const float fx = static_cast<float>(NS) / (g.RCELL(5, c) - x0);
-  const float fy = static_cast<float>(NS) / (g.RCELL(7, c) - y0);
+  const float x0 = g.RCELL(RC_X_LOW, c), y0 = g.RCELL(RC_Y_LOW, c);
+  const float fx = static_cast<float>(NS) / (g.RCELL(RC_X_HIGH, c) - x0);
+  const float fy = static_cast<float>(NS) / (g.RCELL(RC_Y_HIGH, c) - y0);
   constexpr int32_t AHEAD = 8;
   for (int32_t t = 0; t < n; ++t) {
     if (t + AHEAD < n) __builtin_prefetch(pos + 2 * (xref[t + AHEAD] - 1));
@@ -323,10 +352,10 @@ void COLLIDE_MOLECULES(State& s) {
   GeometryState& g = s.geom;
   const float now = s.clock.FLOW_TIME;
   for (int32_t c = 1; c <= g.CELL_COUNT; ++c) {
-    const float h = g.RCELL(10, c);
-    if (now - g.RCELL(9, c) > h) {
+    const float h = g.RCELL(RC_HALF_INTERVAL, c);
+    if (now - g.RCELL(RC_CELL_TIME, c) > h) {
       const float dt = 2.0f * h;
-      g.RCELL(9, c) += dt;
+      g.RCELL(RC_CELL_TIME, c) += dt;
       collide_cell(s, c, dt);
     }
   }

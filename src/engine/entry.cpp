@@ -64,7 +64,7 @@ void enter_molecule(State& s, int32_t sp, int32_t k, int32_t c, float x, float y
   sample_internal_energies(s, m, sp, s.cas.STREAM_TEMPERATURE);
   if (e.MOL_IDX_COUNT == 3) e.MOL_IDX(3, m) = sp;
   const float t0 = s.clock.FLOW_TIME - s.rf() * s.clock.ENTRY_INTERVAL;
-  e.MOL_TIME(m) = t0 + (2.0f * s.rf() - 1.0f) * s.geom.RCELL(10, c);
+  e.MOL_TIME(m) = t0 + (2.0f * s.rf() - 1.0f) * s.geom.RCELL(RC_HALF_INTERVAL, c);
   e.MOL_IDX(2, m) = c;
   ADD_TO_CELL(s, c, m);
 }

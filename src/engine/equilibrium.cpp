@@ -14,7 +14,7 @@ void NORMAL_PAIR(State& s, float& a, float& b, float scale) {
 }
 
 void SAMPLE_ROTATION(State& s, int32_t sp, float temperature, float& energy) {
-  const int32_t dof = s.gas.SPECIES_INT(1, sp);
+  const int32_t dof = s.gas.SPECIES_INT(SI_ROTATIONAL_DOF, sp);
   if (dof == 2) {
     energy = -std::log(s.rf()) * phys::BOLTZ * temperature;
     return;
@@ -41,7 +41,7 @@ void sample_internal_energies(State& s, int32_t m, int32_t sp, float temperature
   const GasState& g = s.gas;
   if (e.MOL_VEL_COUNT == 4) {
     e.MOL_VEL(4, m) = 0.0f;
-    if (g.SPECIES_INT(1, sp) > 0) SAMPLE_ROTATION(s, sp, temperature, e.MOL_VEL(4, m));
+    if (g.SPECIES_INT(SI_ROTATIONAL_DOF, sp) > 0) SAMPLE_ROTATION(s, sp, temperature, e.MOL_VEL(4, m));
   }
   if (g.MAX_VIB_MODES > 0) {
     for (int32_t k = 1; k <= g.MAX_VIB_MODES; ++k) e.MOL_VIB(k, m) = 0;

@@ -21,24 +21,24 @@ void set_pair_data(State& s) {
   e.PAIR_DATA.allocate({7, nsp, nsp});
   for (int32_t p = 1; p <= nsp; ++p) {
     for (int32_t q = 1; q <= nsp; ++q) {
-      const float mp = g.SPECIES_DATA(4, p), mq = g.SPECIES_DATA(4, q);
-      const float dp = g.SPECIES_DATA(1, p), dq = g.SPECIES_DATA(1, q);
-      e.PAIR_DATA(1, p, q) = (mq / (mp + mq)) * mp;
-      e.PAIR_DATA(2, p, q) = (phys::PI / 4.0f) * (dp + dq) * (dp + dq);
-      e.PAIR_DATA(3, p, q) = 0.5f * (g.SPECIES_DATA(3, p) + g.SPECIES_DATA(3, q));
-      e.PAIR_DATA(4, p, q) = 0.5f * (dp + dq);
-      e.PAIR_DATA(5, p, q) = 0.5f * (g.SPECIES_DATA(2, p) + g.SPECIES_DATA(2, q));
-      e.PAIR_DATA(6, p, q) = 1.0f / GAMMA(2.5f - e.PAIR_DATA(3, p, q));
-      const float zp = static_cast<float>(g.SPECIES_INT(2, p));
-      const float zq = static_cast<float>(g.SPECIES_INT(2, q));
+      const float mp = g.SPECIES_DATA(SD_MASS, p), mq = g.SPECIES_DATA(SD_MASS, q);
+      const float dp = g.SPECIES_DATA(SD_DIAMETER, p), dq = g.SPECIES_DATA(SD_DIAMETER, q);
+      e.PAIR_DATA(PD_REDUCED_MASS, p, q) = (mq / (mp + mq)) * mp;
+      e.PAIR_DATA(PD_CROSS_SECTION, p, q) = (phys::PI / 4.0f) * (dp + dq) * (dp + dq);
+      e.PAIR_DATA(PD_OMEGA, p, q) = 0.5f * (g.SPECIES_DATA(SD_OMEGA, p) + g.SPECIES_DATA(SD_OMEGA, q));
+      e.PAIR_DATA(PD_DIAMETER, p, q) = 0.5f * (dp + dq);
+      e.PAIR_DATA(PD_TREF, p, q) = 0.5f * (g.SPECIES_DATA(SD_TREF, p) + g.SPECIES_DATA(SD_TREF, q));
+      e.PAIR_DATA(PD_INV_GAMMA, p, q) = 1.0f / GAMMA(2.5f - e.PAIR_DATA(PD_OMEGA, p, q));
+      const float zp = static_cast<float>(g.SPECIES_INT(SI_ROTATION_NUMBER, p));
+      const float zq = static_cast<float>(g.SPECIES_INT(SI_ROTATION_NUMBER, q));
       // Pairs without a rotational relaxation number never read entry 7; it stays 0.
-      if (zp > 1.0e-5f || zq > 1.0e-5f) e.PAIR_DATA(7, p, q) = 2.0f / (zp + zq);
+      if (zp > 1.0e-5f || zq > 1.0e-5f) e.PAIR_DATA(PD_ROTATION_PROBABILITY, p, q) = 2.0f / (zp + zq);
     }
   }
-  e.SP_REDUCED_MASS = e.PAIR_DATA(1, 1, 1);
-  e.SP_CROSS_SECTION = e.PAIR_DATA(2, 1, 1);
-  e.SP_GAMMA_INV = e.PAIR_DATA(6, 1, 1);
-  e.SP_ROT_PROB = e.PAIR_DATA(7, 1, 1);
+  e.SP_REDUCED_MASS = e.PAIR_DATA(PD_REDUCED_MASS, 1, 1);
+  e.SP_CROSS_SECTION = e.PAIR_DATA(PD_CROSS_SECTION, 1, 1);
+  e.SP_GAMMA_INV = e.PAIR_DATA(PD_INV_GAMMA, 1, 1);
+  e.SP_ROT_PROB = e.PAIR_DATA(PD_ROTATION_PROBABILITY, 1, 1);
 }
 
 void set_time_steps(State& s) {
@@ -56,10 +56,10 @@ void set_time_steps(State& s) {
 
 void set_cell_times(State& s) {
   for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
-    s.geom.RCELL(9, c) = 0.0f;
-    s.geom.RCELL(10, c) = 0.5f * s.clock.DTM;
-    s.geom.RCELL(11, c) = 2.0f * s.cas.VMP_MAX * s.eng.PAIR_DATA(2, 1, 1);
-    s.geom.RCELL(12, c) = 0.0f;
+    s.geom.RCELL(RC_CELL_TIME, c) = 0.0f;
+    s.geom.RCELL(RC_HALF_INTERVAL, c) = 0.5f * s.clock.DTM;
+    s.geom.RCELL(RC_MAX_SIGMA_CR, c) = 2.0f * s.cas.VMP_MAX * s.eng.PAIR_DATA(PD_CROSS_SECTION, 1, 1);
+    s.geom.RCELL(RC_REMAINDER, c) = 0.0f;
   }
 }
 
@@ -111,7 +111,7 @@ void fill_molecule(State& s, int32_t m, int32_t c, int32_t sp, float x, float y)
   EngineState& e = s.eng;
   e.MOL_POS(1, m) = x;
   e.MOL_POS(2, m) = y;
-  e.MOL_TIME(m) = (2.0f * s.rf() - 1.0f) * s.geom.RCELL(10, c);
+  e.MOL_TIME(m) = (2.0f * s.rf() - 1.0f) * s.geom.RCELL(RC_HALF_INTERVAL, c);
   float comp[3];
   for (float& v : comp) {
     const float r1 = s.rf();
@@ -130,13 +130,13 @@ void fill_cells(State& s) {
   const int32_t a0 = s.cas.MNM / g.CELL_COUNT;
   float carried = 0.0f;
   for (int32_t c = 1; c <= g.CELL_COUNT; ++c) {
-    e.CELL_SLOTS(1, c) = c == 1 ? 0 : e.CELL_SLOTS(1, c - 1) + e.CELL_SLOTS(3, c - 1);
-    e.CELL_SLOTS(2, c) = 0;
+    e.CELL_SLOTS(CS_OFFSET, c) = c == 1 ? 0 : e.CELL_SLOTS(CS_OFFSET, c - 1) + e.CELL_SLOTS(CS_ALLOTMENT, c - 1);
+    e.CELL_SLOTS(CS_COUNT, c) = 0;
     for (int32_t sp = 1; sp <= s.gas.SPECIES_COUNT; ++sp) {
-      float n = g.RCELL(1, c) * s.cas.STREAM_DENSITY * s.gas.STREAM_FRACTION(sp) / s.cas.FNUM;
+      float n = g.RCELL(RC_VOLUME, c) * s.cas.STREAM_DENSITY * s.gas.STREAM_FRACTION(sp) / s.cas.FNUM;
       if (n < 0.0f) n = 0.0f;
       if (s.sw.RADIAL_WEIGHTING == 1) {
-        float w = g.RCELL(3, c) / s.cas.WEIGHTING_RADIUS;
+        float w = g.RCELL(RC_CENTROID_Y, c) / s.cas.WEIGHTING_RADIUS;
         if (w < 1.0f) w = 1.0f;
         n /= w;
       }
@@ -144,7 +144,7 @@ void fill_cells(State& s) {
       const int32_t whole = static_cast<int32_t>(n);
       const int32_t target = s.count.MOLECULE_COUNT + whole;
       carried = n - static_cast<float>(whole);
-      const float xlo = g.RCELL(4, c), xhi = g.RCELL(5, c), ylo = g.RCELL(6, c), yhi = g.RCELL(7, c);
+      const float xlo = g.RCELL(RC_X_LOW, c), xhi = g.RCELL(RC_X_HIGH, c), ylo = g.RCELL(RC_Y_LOW, c), yhi = g.RCELL(RC_Y_HIGH, c);
       int32_t tries = 0;
       while (s.count.MOLECULE_COUNT < target && tries < 100) {
         const float x = xlo + s.rf() * (xhi - xlo);
@@ -156,7 +156,7 @@ void fill_cells(State& s) {
         make_room(s);  // an overfull fill grows the store instead of stopping the run
         const int32_t m = ++s.count.MOLECULE_COUNT;
         tries = 0;
-        const int32_t k = e.CELL_SLOTS(1, c) + ++e.CELL_SLOTS(2, c);
+        const int32_t k = e.CELL_SLOTS(CS_OFFSET, c) + ++e.CELL_SLOTS(CS_COUNT, c);
         if (k > e.XREF_SIZE) {  // only when there are fewer slots than cells
           e.CELL_XREF.resize_last(k);
           e.XREF_SIZE = k;
@@ -167,7 +167,7 @@ void fill_cells(State& s) {
         if (e.MOL_IDX_COUNT == 3) e.MOL_IDX(3, m) = sp;
         fill_molecule(s, m, c, sp, x, y);
       }
-      e.CELL_SLOTS(3, c) = cell_allotment(a0, e.CELL_SLOTS(2, c));
+      e.CELL_SLOTS(CS_ALLOTMENT, c) = cell_allotment(a0, e.CELL_SLOTS(CS_COUNT, c));
     }
     if (c % 1000 == 0) s.report->keep_alive();
   }
@@ -240,9 +240,9 @@ void set_stream_constants(State& s) {
   float mean_mass = 0.0f, dof_sum = 0.0f;
   p.VMP_MAX = 0.0f;
   for (int32_t sp = 1; sp <= nsp; ++sp) {
-    mean_mass += g.STREAM_FRACTION(sp) * g.SPECIES_DATA(4, sp);
-    dof_sum += g.STREAM_FRACTION(sp) * static_cast<float>(g.SPECIES_INT(1, sp) + 3);
-    e.VMP(sp) = std::sqrt(2.0f * phys::BOLTZ * t / g.SPECIES_DATA(4, sp));
+    mean_mass += g.STREAM_FRACTION(sp) * g.SPECIES_DATA(SD_MASS, sp);
+    dof_sum += g.STREAM_FRACTION(sp) * static_cast<float>(g.SPECIES_INT(SI_ROTATIONAL_DOF, sp) + 3);
+    e.VMP(sp) = std::sqrt(2.0f * phys::BOLTZ * t / g.SPECIES_DATA(SD_MASS, sp));
     if (e.VMP(sp) > p.VMP_MAX) p.VMP_MAX = e.VMP(sp);
   }
   p.STREAM_MASS_DENSITY = n * mean_mass;
@@ -258,10 +258,10 @@ void set_stream_constants(State& s) {
   for (int32_t sp = 1; sp <= nsp; ++sp) {
     float nu = 0.0f;
     for (int32_t q = 1; q <= nsp; ++q) {
-      const float d = e.PAIR_DATA(4, sp, q), tref = e.PAIR_DATA(5, sp, q);
+      const float d = e.PAIR_DATA(PD_DIAMETER, sp, q), tref = e.PAIR_DATA(PD_TREF, sp, q);
       nu += 2.0f * rpi * d * d * n * g.STREAM_FRACTION(q) *
-            std::pow(t / tref, 1.0f - e.PAIR_DATA(3, sp, q)) *
-            std::sqrt(2.0f * phys::BOLTZ * tref / e.PAIR_DATA(1, sp, q));
+            std::pow(t / tref, 1.0f - e.PAIR_DATA(PD_OMEGA, sp, q)) *
+            std::sqrt(2.0f * phys::BOLTZ * tref / e.PAIR_DATA(PD_REDUCED_MASS, sp, q));
     }
     mfp += g.STREAM_FRACTION(sp) * (2.0f / rpi) * e.VMP(sp) / nu;
     rate += g.STREAM_FRACTION(sp) * nu;
@@ -281,20 +281,20 @@ void SET_REACTION_COEFFICIENTS(State& s) {
   for (int32_t r = 1; r <= g.REACTION_COUNT; ++r) {
     const int32_t i = g.REACTANTS(1, r), j = g.REACTANTS(2, r);
     const float a = i == j ? 2.0f : 1.0f;
-    const float tref = e.PAIR_DATA(5, i, j), omega = e.PAIR_DATA(3, i, j);
-    float x = a * std::sqrt(phys::PI) * g.REACTION_DATA(3, r) * std::pow(tref, g.REACTION_DATA(4, r)) /
-              (2.0f * e.PAIR_DATA(2, i, j));
-    x = x * 1.0e-10f * std::sqrt(e.PAIR_DATA(1, i, j) / (2.0f * phys::BOLTZ * tref));
+    const float tref = e.PAIR_DATA(PD_TREF, i, j), omega = e.PAIR_DATA(PD_OMEGA, i, j);
+    float x = a * std::sqrt(phys::PI) * g.REACTION_DATA(RD_PRE_EXPONENTIAL, r) * std::pow(tref, g.REACTION_DATA(RD_TEMPERATURE_EXPONENT, r)) /
+              (2.0f * e.PAIR_DATA(PD_CROSS_SECTION, i, j));
+    x = x * 1.0e-10f * std::sqrt(e.PAIR_DATA(PD_REDUCED_MASS, i, j) / (2.0f * phys::BOLTZ * tref));
     if (g.PRODUCT_COUNT(1, r) + g.PRODUCT_COUNT(2, r) < 2) {
-      float y = g.REACTION_DATA(4, r) + 1.5f;
+      float y = g.REACTION_DATA(RD_TEMPERATURE_EXPONENT, r) + 1.5f;
       if (y < 1.0e-6f) y = 1.0e-6f;
-      g.REACTION_DATA(6, r) = GAMMA(2.5f - omega) * x / GAMMA(y);
+      g.REACTION_DATA(RD_RATE_COEFFICIENT, r) = GAMMA(2.5f - omega) * x / GAMMA(y);
     } else {
-      float y = g.REACTION_DATA(4, r) + g.REACTION_DATA(1, r) + 1.5f;
+      float y = g.REACTION_DATA(RD_TEMPERATURE_EXPONENT, r) + g.REACTION_DATA(RD_INTERNAL_DOF, r) + 1.5f;
       if (y < 1.0e-6f) y = 1.0e-6f;
-      const float z = g.REACTION_DATA(1, r) + 2.5f - omega;
-      g.REACTION_DATA(6, r) =
-          GAMMA(z) * x / (GAMMA(y) * std::pow(phys::BOLTZ * tref, g.REACTION_DATA(4, r) - 1.0f + omega));
+      const float z = g.REACTION_DATA(RD_INTERNAL_DOF, r) + 2.5f - omega;
+      g.REACTION_DATA(RD_RATE_COEFFICIENT, r) =
+          GAMMA(z) * x / (GAMMA(y) * std::pow(phys::BOLTZ * tref, g.REACTION_DATA(RD_TEMPERATURE_EXPONENT, r) - 1.0f + omega));
     }
   }
 }
@@ -324,7 +324,7 @@ void INITIALISE_FLOW(State& s) {
 
   e.MOL_VEL_COUNT = 3;
   for (int32_t sp = 1; sp <= nsp; ++sp)
-    if (g.SPECIES_INT(1, sp) > 0) e.MOL_VEL_COUNT = 4;
+    if (g.SPECIES_INT(SI_ROTATIONAL_DOF, sp) > 0) e.MOL_VEL_COUNT = 4;
   e.MOL_IDX_COUNT = nsp > 1 ? 3 : 2;
   e.XREF_SIZE = static_cast<int32_t>(6.0f * static_cast<float>(s.cas.MNM));
   allocate_molecule_arrays(s, g.MAX_VIB_MODES, "INITIAL MOLECULES");

@@ -25,9 +25,9 @@ void exit_flow(State& s, int32_t& m, int32_t c) {
 void substitute(State& s, int32_t& m, int32_t c) {
   REMOVE_MOLECULE(s, m, c);
   s.count.ROUNDOFF_REMOVALS += 1;
-  const int32_t count = s.eng.CELL_SLOTS(2, c);
+  const int32_t count = s.eng.CELL_SLOTS(CS_COUNT, c);
   if (count < 1) return;
-  const int32_t k = static_cast<int32_t>((static_cast<float>(count) - 0.0001f) * s.rf()) + 1 + s.eng.CELL_SLOTS(1, c);
+  const int32_t k = static_cast<int32_t>((static_cast<float>(count) - 0.0001f) * s.rf()) + 1 + s.eng.CELL_SLOTS(CS_OFFSET, c);
   DUPLICATE_MOLECULE(s, s.eng.CELL_XREF(k), c);
 }
 
@@ -74,7 +74,7 @@ struct PlaneMove {
 
   void cross(int32_t el, float& t, float& vn) {
     ELEMENT_CROSSING(s, el, x0, y0, dx, dy, t);
-    vn = s.geom.EL_DATA(5, el) * s.eng.MOL_VEL(1, m) + s.geom.EL_DATA(6, el) * s.eng.MOL_VEL(2, m);
+    vn = s.geom.EL_DATA(ED_NX, el) * s.eng.MOL_VEL(1, m) + s.geom.EL_DATA(ED_NY, el) * s.eng.MOL_VEL(2, m);
   }
   // Side check; a plane of symmetry reached before `limit` shortens the sub-move.
   float side_check(float limit) {
@@ -120,7 +120,7 @@ struct AxiMove {
     float xc, yc, zc, rc;
     ELEMENT_CROSSING_AXI(s, el, x0, y0, dx, dy, dz, xc, yc, zc, rc, t);
     const float vr = t < 1.1f ? (s.eng.MOL_VEL(2, m) * yc + s.eng.MOL_VEL(3, m) * zc) / rc : 0.0f;
-    vn = s.geom.EL_DATA(5, el) * s.eng.MOL_VEL(1, m) + s.geom.EL_DATA(6, el) * vr;
+    vn = s.geom.EL_DATA(ED_NX, el) * s.eng.MOL_VEL(1, m) + s.geom.EL_DATA(ED_NY, el) * vr;
   }
   float side_check(float) {
     float f = 1.1f;
@@ -223,7 +223,7 @@ bool complete_sub_move(State& s, int32_t& m, int32_t c, Move& mv) {
     mv.place_hit(hit, t);
     if (!settle(s, m, c, mv, same, j1, i1)) return false;
     mv.rem += (1.0f - t) * mv.DT;
-    const float least = 0.001f * g.RCELL(10, c);
+    const float least = 0.001f * g.RCELL(RC_HALF_INTERVAL, c);
     if (mv.rem < least) mv.rem = least;
     return true;
   }
@@ -325,12 +325,12 @@ void move_if_due(State& s, int32_t& m, float now, bool axi) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
   int32_t c = e.MOL_IDX(2, m);
-  const float h = g.RCELL(10, c);
+  const float h = g.RCELL(RC_HALF_INTERVAL, c);
   if (now - e.MOL_TIME(m) <= h) return;
   float dt = 2.0f * h;
   e.MOL_TIME(m) += dt;
   s.count.TOTAL_MOVES += 1.0;
-  while (g.RCELL(10, c) * 3.0e-5f < dt) {
+  while (g.RCELL(RC_HALF_INTERVAL, c) * 3.0e-5f < dt) {
     if (axi) MOVE_AXI(s, m, c, dt);
     else MOVE_PLANE(s, m, c, dt);
   }
@@ -352,7 +352,7 @@ int32_t list_due_slots(State& s, float now) {
   const size_t cell_stride = static_cast<size_t>(s.geom.RCELL.extent(0));
   const int32_t* cell = &e.MOL_IDX(2, 1);
   const float* time = &e.MOL_TIME(1);
-  const float* half = &s.geom.RCELL(10, 1);
+  const float* half = &s.geom.RCELL(RC_HALF_INTERVAL, 1);
   int32_t* due = e.DUE_SLOTS.data();
   int32_t n = 0;
   for (int32_t m = 1; m <= count; ++m) {
@@ -391,7 +391,7 @@ void MOVE_MOLECULES(State& s) {
 
 void ELEMENT_CROSSING(const State& s, int32_t e, float x0, float y0, float dx, float dy, float& t) {
   const GeometryState& g = s.geom;
-  const float a = g.EL_DATA(1, e), b = g.EL_DATA(2, e), c = g.EL_DATA(3, e);
+  const float a = g.EL_DATA(ED_A, e), b = g.EL_DATA(ED_B, e), c = g.EL_DATA(ED_C, e);
   const float d = a * dx + b * dy;
   t = 1.2f;
   if (std::fabs(d) <= 1.0e-20f) return;
@@ -406,7 +406,7 @@ void ELEMENT_CROSSING(const State& s, int32_t e, float x0, float y0, float dx, f
 void ELEMENT_CROSSING_AXI(const State& s, int32_t e, float x0, float r0, float dx, float dy, float dz, float& xc,
                           float& yc, float& zc, float& rc, float& t) {
   const GeometryState& g = s.geom;
-  const float a = g.EL_DATA(1, e), b = g.EL_DATA(2, e), c = g.EL_DATA(3, e);
+  const float a = g.EL_DATA(ED_A, e), b = g.EL_DATA(ED_B, e), c = g.EL_DATA(ED_C, e);
   const int32_t p1 = g.EL_PTS(1, e);
   auto point = [&](float tt) {
     xc = x0 + tt * dx;

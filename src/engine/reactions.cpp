@@ -20,11 +20,11 @@ void pair_energies(const State& s, int32_t m1, int32_t m2, int32_t p, int32_t q,
                    float& ev) {
   const EngineState& e = s.eng;
   const GasState& g = s.gas;
-  et = 0.5f * e.PAIR_DATA(1, p, q) * cr2;
+  et = 0.5f * e.PAIR_DATA(PD_REDUCED_MASS, p, q) * cr2;
   er = 0;
   if (e.MOL_VEL_COUNT == 4) {
-    if (g.SPECIES_INT(1, p) > 0) er += e.MOL_VEL(4, m1);
-    if (g.SPECIES_INT(1, q) > 0) er += e.MOL_VEL(4, m2);
+    if (g.SPECIES_INT(SI_ROTATIONAL_DOF, p) > 0) er += e.MOL_VEL(4, m1);
+    if (g.SPECIES_INT(SI_ROTATIONAL_DOF, q) > 0) er += e.MOL_VEL(4, m2);
   }
   ev = 0;
   if (g.MAX_VIB_MODES > 0) {
@@ -47,13 +47,13 @@ void pair_energies(const State& s, int32_t m1, int32_t m2, int32_t p, int32_t q,
 // has, the pair's energy is scaled up to their number.
 float contributing_energy(const State& s, int32_t m1, int32_t m2, int32_t p, int32_t q, float dof, float er) {
   const GasState& g = s.gas;
-  const int32_t z = g.SPECIES_INT(1, p) + g.SPECIES_INT(1, q);
+  const int32_t z = g.SPECIES_INT(SI_ROTATIONAL_DOF, p) + g.SPECIES_INT(SI_ROTATIONAL_DOF, q);
   if (z < 1) return 0.0f;
   if (2.0f * dof > static_cast<float>(z)) return er * 2.0f * dof / static_cast<float>(z);
   float left = dof, energy = 0.0f;
   const int32_t molecule[2] = {m1, m2}, species[2] = {p, q};
   for (int i = 0; i < 2 && left > 0.0f; ++i) {
-    const float pairs = 0.5f * static_cast<float>(g.SPECIES_INT(1, species[i]));
+    const float pairs = 0.5f * static_cast<float>(g.SPECIES_INT(SI_ROTATIONAL_DOF, species[i]));
     if (pairs <= 0.0f) continue;
     const float share = left >= pairs ? 1.0f : left / pairs;
     energy += share * s.eng.MOL_VEL(4, molecule[i]);
@@ -66,7 +66,7 @@ float contributing_energy(const State& s, int32_t m1, int32_t m2, int32_t p, int
 void third_body(State& s, int32_t r, int32_t c, int32_t m1, int32_t m2, float& factor, float& n3, int32_t& body) {
   EngineState& e = s.eng;
   const GasState& g = s.gas;
-  const int32_t n = e.CELL_SLOTS(2, c), off = e.CELL_SLOTS(1, c);
+  const int32_t n = e.CELL_SLOTS(CS_COUNT, c), off = e.CELL_SLOTS(CS_OFFSET, c);
   const int32_t code = g.PRODUCTS(2, r, 1);
   factor = 0;
   body = 0;
@@ -76,7 +76,7 @@ void third_body(State& s, int32_t r, int32_t c, int32_t m1, int32_t m2, float& f
       do {
         body = e.CELL_XREF(off + static_cast<int32_t>((static_cast<float>(n) - 0.0001f) * s.rf()) + 1);
       } while (body == m1 || body == m2);
-      factor = g.THIRD_BODY(-code, species_of(e, body)) * g.REACTION_DATA(6, r);
+      factor = g.THIRD_BODY(-code, species_of(e, body)) * g.REACTION_DATA(RD_RATE_COEFFICIENT, r);
     }
   } else {
     int32_t count = 0;
@@ -87,10 +87,10 @@ void third_body(State& s, int32_t r, int32_t c, int32_t m1, int32_t m2, float& f
       if (m != m1 && m != m2) body = m;
     }
     n3 = static_cast<float>(count);
-    if (body != 0) factor = g.REACTION_DATA(6, r);
+    if (body != 0) factor = g.REACTION_DATA(RD_RATE_COEFFICIENT, r);
   }
   if (s.sw.RADIAL_WEIGHTING == 1) {
-    const float w = s.geom.RCELL(3, c) / s.cas.WEIGHTING_RADIUS;
+    const float w = s.geom.RCELL(RC_CENTROID_Y, c) / s.cas.WEIGHTING_RADIUS;
     if (w > 1.0f) n3 *= w;
   }
 }
@@ -119,7 +119,7 @@ void recombine(State& s, int32_t r, int32_t m1, int32_t& m2, int32_t& p, int32_t
     const float dv = e.MOL_VEL(d, m1) - e.MOL_VEL(d, m2);
     cr2 += dv * dv;
   }
-  etot += 0.5f * e.PAIR_DATA(1, p, q) * cr2;
+  etot += 0.5f * e.PAIR_DATA(PD_REDUCED_MASS, p, q) * cr2;
 }
 
 // Dissociation: a new molecule at m1's position moving with the centre of mass, not yet
@@ -158,22 +158,22 @@ void TRY_REACTION(State& s, int32_t& F, int32_t c, int32_t m1, int32_t& m2, int3
   float et = 0, er = 0, ev = 0;
   pair_energies(s, m1, m2, p, q, cr2, et, er, ev);
   float etot = et + er + ev;
-  const float omega = e.PAIR_DATA(3, p, q), tref = e.PAIR_DATA(5, p, q);
+  const float omega = e.PAIR_DATA(PD_OMEGA, p, q), tref = e.PAIR_DATA(PD_TREF, p, q);
 
   float psum = 0;
   for (int32_t k = 0; k < count; ++k) {
     const int32_t r = g.PAIR_REACTIONS(k + 1, p, q);
-    const float dof = g.REACTION_DATA(1, r), ea = g.REACTION_DATA(2, r), eta = g.REACTION_DATA(4, r);
+    const float dof = g.REACTION_DATA(RD_INTERNAL_DOF, r), ea = g.REACTION_DATA(RD_ACTIVATION_ENERGY, r), eta = g.REACTION_DATA(RD_TEMPERATURE_EXPONENT, r);
     const float ec = et + contributing_energy(s, m1, m2, p, q, dof, er);
     prob[k] = 0;
     body[k] = 0;
     if (ec >= ea) {
       if (g.PRODUCT_COUNT(1, r) + g.PRODUCT_COUNT(2, r) >= 2) {
-        prob[k] = g.REACTION_DATA(6, r) * std::pow(ec - ea, dof + eta + 0.5f) / std::pow(ec, dof + 1.5f - omega);
+        prob[k] = g.REACTION_DATA(RD_RATE_COEFFICIENT, r) * std::pow(ec - ea, dof + eta + 0.5f) / std::pow(ec, dof + 1.5f - omega);
       } else if (s.rf() < 0.01f) {  // recombination, considered in one collision of 100
         float factor = 0, n3 = 0;
         third_body(s, r, c, m1, m2, factor, n3, body[k]);
-        prob[k] = (n3 * s.cas.FNUM / s.geom.RCELL(1, c)) * 100.0f * factor *
+        prob[k] = (n3 * s.cas.FNUM / s.geom.RCELL(RC_VOLUME, c)) * 100.0f * factor *
                   std::pow(ec / (BOLTZ * tref), eta - 1.0f + omega);
       }
     }
@@ -193,7 +193,7 @@ void TRY_REACTION(State& s, int32_t& F, int32_t c, int32_t m1, int32_t& m2, int3
   const int32_t r = g.PAIR_REACTIONS(chosen + 1, p, q);
   F = 1;
   s.count.REACTION_TALLY(r) += 1.0;
-  etot += g.REACTION_DATA(5, r);
+  etot += g.REACTION_DATA(RD_REACTION_ENERGY, r);
 
   if (p == g.REACTANTS(1, r)) {
     e.MOL_IDX(3, m1) = g.PRODUCTS(1, r, 1);
@@ -212,11 +212,11 @@ void TRY_REACTION(State& s, int32_t& F, int32_t c, int32_t m1, int32_t& m2, int3
     if (e.MOL_VEL_COUNT == 4) e.MOL_VEL(4, m) = 0;
     for (int32_t k = 1; k <= g.MAX_VIB_MODES; ++k) e.MOL_VIB(k, m) = 0;
   }
-  const float mr = e.PAIR_DATA(1, p, q);
+  const float mr = e.PAIR_DATA(PD_REDUCED_MASS, p, q);
   cr2 = 2.0f * etot / mr;
   cr = std::sqrt(cr2);
-  f1 = mr / g.SPECIES_DATA(4, q);
-  f2 = mr / g.SPECIES_DATA(4, p);
+  f1 = mr / g.SPECIES_DATA(SD_MASS, q);
+  f2 = mr / g.SPECIES_DATA(SD_MASS, p);
 }
 
 }  // namespace kolv

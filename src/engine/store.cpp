@@ -36,7 +36,7 @@ void copy_molecule(EngineState& e, int32_t a, int32_t b) {
 // Whether molecule m is listed in the block of cell c.
 bool listed_in(const EngineState& e, int32_t c, int32_t m) {
   const int32_t k = std::abs(e.MOL_IDX(1, m));
-  return k > e.CELL_SLOTS(1, c) && k <= e.CELL_SLOTS(1, c) + e.CELL_SLOTS(2, c) && e.CELL_XREF(k) == m;
+  return k > e.CELL_SLOTS(CS_OFFSET, c) && k <= e.CELL_SLOTS(CS_OFFSET, c) + e.CELL_SLOTS(CS_COUNT, c) && e.CELL_XREF(k) == m;
 }
 
 void check_io(bool ok) {
@@ -71,17 +71,17 @@ void allocate_molecule_arrays(State& s, int32_t max_vib_modes, const char* conta
 void INDEX_ALL_MOLECULES(State& s) {
   EngineState& e = s.eng;
   const int32_t ncell = index_cell_count(s);
-  for (int32_t c = 1; c <= ncell; ++c) e.CELL_SLOTS(2, c) = 0;
+  for (int32_t c = 1; c <= ncell; ++c) e.CELL_SLOTS(CS_COUNT, c) = 0;
   const int32_t nmol = s.count.MOLECULE_COUNT;
   if (nmol == 0) return;
-  for (int32_t m = 1; m <= nmol; ++m) e.CELL_SLOTS(2, std::abs(e.MOL_IDX(2, m))) += 1;
+  for (int32_t m = 1; m <= nmol; ++m) e.CELL_SLOTS(CS_COUNT, std::abs(e.MOL_IDX(2, m))) += 1;
   const int32_t base = s.cas.MNM / ncell;
   int32_t sum = 0;
   for (int32_t c = 1; c <= ncell; ++c) {
-    e.CELL_SLOTS(3, c) = cell_allotment(base, e.CELL_SLOTS(2, c));
-    e.CELL_SLOTS(1, c) = sum;
-    sum += e.CELL_SLOTS(3, c);
-    e.CELL_SLOTS(2, c) = 0;
+    e.CELL_SLOTS(CS_ALLOTMENT, c) = cell_allotment(base, e.CELL_SLOTS(CS_COUNT, c));
+    e.CELL_SLOTS(CS_OFFSET, c) = sum;
+    sum += e.CELL_SLOTS(CS_ALLOTMENT, c);
+    e.CELL_SLOTS(CS_COUNT, c) = 0;
   }
   // With fewer slots than cells the minimum allotments may pass the list's length.
   if (sum > e.XREF_SIZE) {
@@ -90,7 +90,7 @@ void INDEX_ALL_MOLECULES(State& s) {
   }
   for (int32_t m = 1; m <= nmol; ++m) {
     const int32_t c = std::abs(e.MOL_IDX(2, m));
-    const int32_t k = e.CELL_SLOTS(1, c) + ++e.CELL_SLOTS(2, c);
+    const int32_t k = e.CELL_SLOTS(CS_OFFSET, c) + ++e.CELL_SLOTS(CS_COUNT, c);
     e.CELL_XREF(k) = m;
     e.MOL_IDX(1, m) = k;
   }
@@ -99,8 +99,8 @@ void INDEX_ALL_MOLECULES(State& s) {
 void DROP_FROM_CELL(State& s, int32_t c, int32_t m) {
   EngineState& e = s.eng;
   const int32_t k = std::abs(e.MOL_IDX(1, m));
-  const int32_t last = e.CELL_SLOTS(1, c) + e.CELL_SLOTS(2, c);
-  e.CELL_SLOTS(2, c) -= 1;
+  const int32_t last = e.CELL_SLOTS(CS_OFFSET, c) + e.CELL_SLOTS(CS_COUNT, c);
+  e.CELL_SLOTS(CS_COUNT, c) -= 1;
   if (k > 0 && k < last) {
     const int32_t m2 = e.CELL_XREF(last);
     // A moved molecule marked for removal (only in a reacting gas) keeps its mark; the
@@ -115,29 +115,29 @@ void ADD_TO_CELL(State& s, int32_t c, int32_t m) {
   // A rebuild of the index (here or earlier in the step) lists every molecule by its cell
   // field, so m may be listed in c already: it is never listed twice.
   if (listed_in(e, c, m)) return;
-  if (e.CELL_SLOTS(2, c) >= e.CELL_SLOTS(3, c)) {
+  if (e.CELL_SLOTS(CS_COUNT, c) >= e.CELL_SLOTS(CS_ALLOTMENT, c)) {
     const int32_t ncell = index_cell_count(s);
-    const int32_t old = e.CELL_SLOTS(3, c);
+    const int32_t old = e.CELL_SLOTS(CS_ALLOTMENT, c);
     int32_t grown = static_cast<int32_t>(static_cast<float>(old) * BLOCK_GROWTH);
     if (grown <= old) grown = old + 1;
     const int32_t extra = grown - old;
-    if (e.CELL_SLOTS(1, ncell) + e.CELL_SLOTS(3, ncell) + extra > e.XREF_SIZE) {
+    if (e.CELL_SLOTS(CS_OFFSET, ncell) + e.CELL_SLOTS(CS_ALLOTMENT, ncell) + extra > e.XREF_SIZE) {
       INDEX_ALL_MOLECULES(s);
       if (listed_in(e, c, m)) return;
     } else {
-      e.CELL_SLOTS(3, c) = grown;
+      e.CELL_SLOTS(CS_ALLOTMENT, c) = grown;
       for (int32_t cc = ncell; cc > c; --cc) {
-        const int32_t off = e.CELL_SLOTS(1, cc);
-        for (int32_t k = off + e.CELL_SLOTS(2, cc); k > off; --k) {
+        const int32_t off = e.CELL_SLOTS(CS_OFFSET, cc);
+        for (int32_t k = off + e.CELL_SLOTS(CS_COUNT, cc); k > off; --k) {
           const int32_t mm = e.CELL_XREF(k);
           e.CELL_XREF(k + extra) = mm;
           e.MOL_IDX(1, mm) = e.MOL_IDX(1, mm) < 0 ? -(k + extra) : k + extra;
         }
-        e.CELL_SLOTS(1, cc) = off + extra;
+        e.CELL_SLOTS(CS_OFFSET, cc) = off + extra;
       }
     }
   }
-  const int32_t k = e.CELL_SLOTS(1, c) + ++e.CELL_SLOTS(2, c);
+  const int32_t k = e.CELL_SLOTS(CS_OFFSET, c) + ++e.CELL_SLOTS(CS_COUNT, c);
   e.CELL_XREF(k) = m;
   e.MOL_IDX(1, m) = k;
 }
@@ -147,8 +147,8 @@ void CHECK_CELL_INDEX(State& s) {
   const int32_t ncell = index_cell_count(s);
   bool mismatch = false;
   for (int32_t c = 1; c <= ncell; ++c) {
-    const int32_t off = e.CELL_SLOTS(1, c);
-    for (int32_t k = off + 1; k <= off + e.CELL_SLOTS(2, c); ++k)
+    const int32_t off = e.CELL_SLOTS(CS_OFFSET, c);
+    for (int32_t k = off + 1; k <= off + e.CELL_SLOTS(CS_COUNT, c); ++k)
       if (std::abs(e.MOL_IDX(2, e.CELL_XREF(k))) != c) mismatch = true;
   }
   if (mismatch) INDEX_ALL_MOLECULES(s);

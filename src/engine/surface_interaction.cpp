@@ -34,7 +34,7 @@ Departure reflect(State& s, int32_t m, int32_t e, float vn, float vt, float w, f
   EngineState& es = s.eng;
   const GasState& g = s.gas;
   const int32_t sp = species_of(s, m);
-  const float mass = g.SPECIES_DATA(4, sp);
+  const float mass = g.SPECIES_DATA(SD_MASS, sp);
   double* ss = &es.SURF_SAMPLE(0, e, sp);
   ss[0] += 1.0;
   ss[1] += W;
@@ -45,9 +45,9 @@ Departure reflect(State& s, int32_t m, int32_t e, float vn, float vt, float w, f
   ss[5] += ei;
 
   Departure d{-vn, vt, w};
-  float t = s.geom.EL_DATA(9, e);
+  float t = s.geom.EL_DATA(ED_TEMPERATURE, e);
   if (t < -1.5f) {  // adiabatic: the wall temperature that balances the energy brought so far
-    es.SURF_TEMP_SAMPLE(1, e) += (static_cast<float>(g.SPECIES_INT(1, sp)) + 4.0f) * W;
+    es.SURF_TEMP_SAMPLE(1, e) += (static_cast<float>(g.SPECIES_INT(SI_ROTATIONAL_DOF, sp)) + 4.0f) * W;
     es.SURF_TEMP_SAMPLE(2, e) += ei;
     t = static_cast<float>((2.0 / phys::BOLTZ) * es.SURF_TEMP_SAMPLE(2, e) / es.SURF_TEMP_SAMPLE(1, e));
     if (g.MAX_VIB_MODES > 0) {
@@ -82,8 +82,8 @@ void REFLECT_PLANE(State& s, int32_t m, int32_t e) {
   EngineState& es = s.eng;
   const GeometryState& g = s.geom;
   const int32_t surf = surface_of(s, e);
-  const float nx = g.EL_DATA(5, e), ny = g.EL_DATA(6, e);
-  const float mass = s.gas.SPECIES_DATA(4, species_of(s, m));
+  const float nx = g.EL_DATA(ED_NX, e), ny = g.EL_DATA(ED_NY, e);
+  const float mass = s.gas.SPECIES_DATA(SD_MASS, species_of(s, m));
   const float x = es.MOL_POS(1, m), y = es.MOL_POS(2, m);
   float& u = es.MOL_VEL(1, m);
   float& v = es.MOL_VEL(2, m);
@@ -105,8 +105,8 @@ void REFLECT_AXI(State& s, int32_t m, int32_t e, float x, float y, float z, floa
   EngineState& es = s.eng;
   const GeometryState& g = s.geom;
   const int32_t surf = surface_of(s, e);
-  const float nx = g.EL_DATA(5, e), ny = g.EL_DATA(6, e);
-  const float mass = s.gas.SPECIES_DATA(4, species_of(s, m));
+  const float nx = g.EL_DATA(ED_NX, e), ny = g.EL_DATA(ED_NY, e);
+  const float mass = s.gas.SPECIES_DATA(SD_MASS, species_of(s, m));
   float& u = es.MOL_VEL(1, m);
   float& v = es.MOL_VEL(2, m);
   float& w = es.MOL_VEL(3, m);

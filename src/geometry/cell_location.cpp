@@ -31,7 +31,7 @@ void FIND_CELL_IN_GRID_CELL(const State& s, int32_t& N, float X, float Y, int32_
       }
     } else if (line_value(g.EL_SIDE1, grp, X, Y) + tol > 0.0f && line_value(g.EL_SIDE2, grp, X, Y) + tol > 0.0f) {
       const float depth = g.SURF_DEPTH(g.PT_SURF(g.EL_PTS(1, grp)));
-      const float d = line_value(g.EL_DATA, grp, X, Y) / (depth * g.EL_DATA(4, grp));
+      const float d = line_value(g.EL_DATA, grp, X, Y) / (depth * g.EL_DATA(ED_LENGTH, grp));
       if (d > -1.0E-5f && d <= best) {
         best = d;
         taken = grp;

@@ -148,7 +148,7 @@ void list_groups(State& s, GridLists& igs) {
   };
   for (int32_t e = 1; e <= g.ELEMENT_COUNT; ++e) {
     const float depth = g.SURF_DEPTH(g.PT_SURF(g.EL_PTS(1, e)));
-    const float a = g.EL_DATA(1, e), b = g.EL_DATA(2, e), ce = g.EL_DATA(3, e), len = g.EL_DATA(4, e);
+    const float a = g.EL_DATA(ED_A, e), b = g.EL_DATA(ED_B, e), ce = g.EL_DATA(ED_C, e), len = g.EL_DATA(ED_LENGTH, e);
     const float a1 = g.EL_SIDE1(1, e), b1 = g.EL_SIDE1(2, e), c1 = g.EL_SIDE1(3, e);
     const float a2 = g.EL_SIDE2(1, e), b2 = g.EL_SIDE2(2, e), c2 = g.EL_SIDE2(3, e);
     const float det1 = a * b1 - b * a1, det2 = a * b2 - b * a2;
@@ -371,14 +371,14 @@ void set_active_cells(State& s, const CellSums& cs) {
     const int32_t c = g.ICELL(2, n);
     if (c == 0) continue;
     const size_t k = static_cast<size_t>(n);
-    g.RCELL(1, c) = cs.volume[k];
-    g.RCELL(2, c) = cs.mx[k] / cs.area[k];
-    g.RCELL(3, c) = cs.my[k] / cs.area[k];
-    g.RCELL(4, c) = cs.xlo[k];
-    g.RCELL(5, c) = cs.xhi[k];
-    g.RCELL(6, c) = cs.ylo[k];
-    g.RCELL(7, c) = cs.yhi[k];
-    g.RCELL(8, c) = cs.area[k] / ((cs.yhi[k] - cs.ylo[k]) * (cs.xhi[k] - cs.xlo[k]));
+    g.RCELL(RC_VOLUME, c) = cs.volume[k];
+    g.RCELL(RC_CENTROID_X, c) = cs.mx[k] / cs.area[k];
+    g.RCELL(RC_CENTROID_Y, c) = cs.my[k] / cs.area[k];
+    g.RCELL(RC_X_LOW, c) = cs.xlo[k];
+    g.RCELL(RC_X_HIGH, c) = cs.xhi[k];
+    g.RCELL(RC_Y_LOW, c) = cs.ylo[k];
+    g.RCELL(RC_Y_HIGH, c) = cs.yhi[k];
+    g.RCELL(RC_FILL_FRACTION, c) = cs.area[k] / ((cs.yhi[k] - cs.ylo[k]) * (cs.xhi[k] - cs.xlo[k]));
   }
 }
 

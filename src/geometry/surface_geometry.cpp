@@ -115,14 +115,14 @@ void build_points_and_elements(State& s) {
       g.EL_PTS(2, e) = p2;
       g.EL_PTS(3, e) = std::fabs(y2 - y1) <= std::fabs(x2 - x1) ? 1 : 2;
       set_line(g.EL_DATA, e, x1, y1, x2, y2);
-      const float a = g.EL_DATA(1, e), b = g.EL_DATA(2, e);
+      const float a = g.EL_DATA(ED_A, e), b = g.EL_DATA(ED_B, e);
       const float len = std::sqrt(a * a + b * b);
-      g.EL_DATA(4, e) = len;
-      g.EL_DATA(5, e) = a / len;
-      g.EL_DATA(6, e) = b / len;
-      g.EL_DATA(7, e) = s.sw.AXISYMMETRIC == 1 ? phys::PI * (y1 + y2) * len : len;
-      g.EL_DATA(8, e) = i == 1 ? 0.5f * len : g.EL_DATA(8, e - 1) + 0.5f * (g.EL_DATA(4, e - 1) + len);
-      g.EL_DATA(9, e) = g.SURF_TEMP(sf);
+      g.EL_DATA(ED_LENGTH, e) = len;
+      g.EL_DATA(ED_NX, e) = a / len;
+      g.EL_DATA(ED_NY, e) = b / len;
+      g.EL_DATA(ED_AREA, e) = s.sw.AXISYMMETRIC == 1 ? phys::PI * (y1 + y2) * len : len;
+      g.EL_DATA(ED_DISTANCE, e) = i == 1 ? 0.5f * len : g.EL_DATA(ED_DISTANCE, e - 1) + 0.5f * (g.EL_DATA(ED_LENGTH, e - 1) + len);
+      g.EL_DATA(ED_TEMPERATURE, e) = g.SURF_TEMP(sf);
     }
   }
 }
@@ -184,7 +184,7 @@ void build_outer_points(State& s, int32_t sf, std::vector<PointWork>& pw) {
   const float fan = g.FAN_ANGLE;
   const EndElement first = closed ? EndElement{} : end_element(s, g.PT_X(p0 + 1), g.PT_Y(p0 + 1), true);
   const EndElement last = closed ? EndElement{} : end_element(s, g.PT_X(p0 + n), g.PT_Y(p0 + n), false);
-  auto normal = [&](int32_t e) { return Vec{g.EL_DATA(1, e0 + e), g.EL_DATA(2, e0 + e)}; };
+  auto normal = [&](int32_t e) { return Vec{g.EL_DATA(ED_A, e0 + e), g.EL_DATA(ED_B, e0 + e)}; };
 
   for (int32_t i = 1; i <= n; ++i) {
     PointWork& w = pw[p0 + i];

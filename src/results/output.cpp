@@ -28,15 +28,15 @@ void surface_element_properties(State& s, int32_t surface, int32_t j, int32_t el
     for (int k = 0; k <= 6; ++k) t[k] += e.SURF_SAMPLE(k, element, L);
   const float a = s.cas.FNUM / ((s.clock.FLOW_TIME - s.count.SAMPLE_START_TIME) * area);
   Array3<float>& v = s.res.VARS;
-  v(0, surface, j) = static_cast<float>(t[0]);
-  v(1, surface, j) = distance;
-  for (int k = 1; k <= 6; ++k) v(k + 1, surface, j) = a * static_cast<float>(t[k]);
-  v(8, surface, j) = v(6, surface, j) + v(7, surface, j);
+  v(VS_SAMPLED, surface, j) = static_cast<float>(t[0]);
+  v(VS_DISTANCE, surface, j) = distance;
+  for (int k = 1; k <= 6; ++k) v(VS_DISTANCE + k, surface, j) = a * static_cast<float>(t[k]);
+  v(VS_NET_HEAT_FLUX, surface, j) = v(VS_INCIDENT_ENERGY_FLUX, surface, j) + v(VS_REFLECTED_ENERGY_FLUX, surface, j);
   const double t1 = e.SURF_TEMP_SAMPLE(1, element);
-  v(9, surface, j) = t1 > 0.1 ? static_cast<float>((2.0 / BOLTZ) * e.SURF_TEMP_SAMPLE(2, element) / t1) : 0.0f;
+  v(VS_SURFACE_TEMPERATURE, surface, j) = t1 > 0.1 ? static_cast<float>((2.0 / BOLTZ) * e.SURF_TEMP_SAMPLE(2, element) / t1) : 0.0f;
   if (t[0] > 0)
     for (int32_t L = 1; L <= nsp; ++L)
-      v(9 + L, surface, j) = static_cast<float>(100.0 * e.SURF_SAMPLE(0, element, L) / t[0]);
+      v(VS_SPECIES_PERCENT + L, surface, j) = static_cast<float>(100.0 * e.SURF_SAMPLE(0, element, L) / t[0]);
 }
 
 namespace {
@@ -46,18 +46,18 @@ namespace {
 void stream_values(State& s, int32_t c) {
   Array2<float>& v = s.res.VAR;
   const float t = s.cas.STREAM_TEMPERATURE;
-  v(3, c) = s.cas.STREAM_DENSITY;
-  v(4, c) = s.cas.STREAM_MASS_DENSITY;
-  v(5, c) = s.cas.STREAM_U;
-  v(6, c) = s.cas.STREAM_V;
-  v(7, c) = 0;
-  for (int i = 8; i <= 11; ++i) v(i, c) = t;
-  v(12, c) = s.cas.STREAM_MACH;
-  v(13, c) = 0;
-  v(14, c) = -1;
-  v(15, c) = 0;
-  v(16, c) = 0;
-  for (int32_t L = 1; L <= s.gas.SPECIES_COUNT; ++L) v(18 + L, c) = 100.0f * s.gas.STREAM_FRACTION(L);
+  v(V_NUMBER_DENSITY, c) = s.cas.STREAM_DENSITY;
+  v(V_DENSITY, c) = s.cas.STREAM_MASS_DENSITY;
+  v(V_U, c) = s.cas.STREAM_U;
+  v(V_V, c) = s.cas.STREAM_V;
+  v(V_PRESSURE, c) = 0;
+  for (int i = V_T_TRANSLATIONAL; i <= V_T_OVERALL; ++i) v(i, c) = t;
+  v(V_MACH, c) = s.cas.STREAM_MACH;
+  v(V_MOLECULES_PER_CELL, c) = 0;
+  v(V_MEAN_COLLISION_TIME, c) = -1;
+  v(V_MEAN_FREE_PATH, c) = 0;
+  v(V_SEPARATION_RATIO, c) = 0;
+  for (int32_t L = 1; L <= s.gas.SPECIES_COUNT; ++L) v(V_SPECIES_PERCENT + L, c) = 100.0f * s.gas.STREAM_FRACTION(L);
 }
 
 // The vibrational temperature of cell c by six passes of the fixed-point iteration
@@ -97,8 +97,8 @@ float vibrational_temperature(const State& s, int32_t c, float tov, float ttr, d
 
 int32_t cell_properties(State& s, int32_t c, float volume, float x, float y) {
   Array2<float>& v = s.res.VAR;
-  v(1, c) = x;
-  v(2, c) = y;
+  v(V_X, c) = x;
+  v(V_Y, c) = y;
   if (volume <= 0.0f) {
     stream_values(s, c);
     return 1;
@@ -109,7 +109,7 @@ int32_t cell_properties(State& s, int32_t c, float volume, float x, float y) {
   const bool rotation = e.MOL_VEL_COUNT == 4;
   double t0 = 0, t1 = 0, t2 = 0, t3 = 0, t4 = 0, t6 = 0, t7 = 0, t8 = 0, t9 = 0;
   for (int32_t L = 1; L <= nsp; ++L) {
-    const double m = g.SPECIES_DATA(4, L);
+    const double m = g.SPECIES_DATA(SD_MASS, L);
     const double n1 = e.CELL_SAMPLE(1, c, L);
     const double sq = e.CELL_SAMPLE(5, c, L) + e.CELL_SAMPLE(6, c, L) + e.CELL_SAMPLE(7, c, L);
     t0 += e.CELL_SAMPLE(0, c, L);
@@ -121,51 +121,51 @@ int32_t cell_properties(State& s, int32_t c, float volume, float x, float y) {
     if (n1 > 0.5) t7 += sq;
     if (rotation) {
       t8 += e.CELL_SAMPLE(8, c, L);
-      t9 += g.SPECIES_INT(1, L) * n1;
+      t9 += g.SPECIES_INT(SI_ROTATIONAL_DOF, L) * n1;
     }
   }
-  v(0, c) = static_cast<float>(t0);
+  v(V_SAMPLED, c) = static_cast<float>(t0);
   const float samples = static_cast<float>(s.count.SAMPLE_COUNT);
   int32_t ic = 1;
   if (t0 < 25.0 || t0 < samples) ic = 0;
   if (t0 > 0.5) {
     const float a = s.cas.FNUM / (samples * volume);
-    v(3, c) = a * static_cast<float>(t1);
-    v(4, c) = v(3, c) * static_cast<float>(t2 / t1);
+    v(V_NUMBER_DENSITY, c) = a * static_cast<float>(t1);
+    v(V_DENSITY, c) = v(V_NUMBER_DENSITY, c) * static_cast<float>(t2 / t1);
     const float u = static_cast<float>(t3 / t2);
     const float w = static_cast<float>(t4 / t2);
-    v(5, c) = u;
-    v(6, c) = w;
+    v(V_U, c) = u;
+    v(V_V, c) = w;
     const float v2 = u * u + w * w;
-    v(8, c) = t0 > 1.0 ? static_cast<float>(std::fabs(t6 - v2 * t2) / (3.0 * BOLTZ * t1)) : 1.0f;
-    v(9, c) = t9 > 0.01 ? static_cast<float>((2.0 / BOLTZ) * t8 / t9) : 0.0f;
-    v(10, c) = 0;
+    v(V_T_TRANSLATIONAL, c) = t0 > 1.0 ? static_cast<float>(std::fabs(t6 - v2 * t2) / (3.0 * BOLTZ * t1)) : 1.0f;
+    v(V_T_ROTATIONAL, c) = t9 > 0.01 ? static_cast<float>((2.0 / BOLTZ) * t8 / t9) : 0.0f;
+    v(V_T_VIBRATIONAL, c) = 0;
     const float fr = static_cast<float>(t9 / t1);
-    v(11, c) = (fr * v(9, c) + 3.0f * v(8, c)) / (fr + 3.0f);
-    v(7, c) = v(3, c) * BOLTZ * v(11, c);
+    v(V_T_OVERALL, c) = (fr * v(V_T_ROTATIONAL, c) + 3.0f * v(V_T_TRANSLATIONAL, c)) / (fr + 3.0f);
+    v(V_PRESSURE, c) = v(V_NUMBER_DENSITY, c) * BOLTZ * v(V_T_OVERALL, c);
     float dof = 3.0f + fr;
     if (s.gas.MAX_VIB_MODES > 0) {
       float fv = 0;
-      const float tv = vibrational_temperature(s, c, v(11, c), v(8, c), t1, fv);
-      v(10, c) = tv;
-      v(11, c) = (fv * tv + fr * v(9, c) + 3.0f * v(8, c)) / (3.0f + fr + fv);
+      const float tv = vibrational_temperature(s, c, v(V_T_OVERALL, c), v(V_T_TRANSLATIONAL, c), t1, fv);
+      v(V_T_VIBRATIONAL, c) = tv;
+      v(V_T_OVERALL, c) = (fv * tv + fr * v(V_T_ROTATIONAL, c) + 3.0f * v(V_T_TRANSLATIONAL, c)) / (3.0f + fr + fv);
       dof += fv;
     }
-    v(12, c) = std::sqrt(v2) /
-               std::sqrt(static_cast<float>(t1 * BOLTZ / t2) * ((dof + 2.0f) / dof) * v(11, c));
-    v(13, c) = static_cast<float>(t0) / samples;
+    v(V_MACH, c) = std::sqrt(v2) /
+               std::sqrt(static_cast<float>(t1 * BOLTZ / t2) * ((dof + 2.0f) / dof) * v(V_T_OVERALL, c));
+    v(V_MOLECULES_PER_CELL, c) = static_cast<float>(t0) / samples;
     const double collisions = e.CELL_COLLISIONS(c);
-    v(14, c) = collisions > 2.0
-                   ? static_cast<float>((s.clock.FLOW_TIME - s.count.SAMPLE_START_TIME) * v(13, c) * 0.5 / collisions)
+    v(V_MEAN_COLLISION_TIME, c) = collisions > 2.0
+                   ? static_cast<float>((s.clock.FLOW_TIME - s.count.SAMPLE_START_TIME) * v(V_MOLECULES_PER_CELL, c) * 0.5 / collisions)
                    : 1.0e10f;
-    v(15, c) = std::sqrt(std::fabs(static_cast<float>(t7 / t1) - v2)) * 0.92132f * v(14, c);
-    v(16, c) = collisions > 2.0 ? static_cast<float>(e.CELL_SEPARATION(c) / collisions) / v(15, c) : 0.0f;
-    if (v(16, c) > s.count.WORST_SEPARATION_RATIO && ic == 1) s.count.WORST_SEPARATION_RATIO = v(16, c);
-    for (int32_t L = 1; L <= nsp; ++L) v(18 + L, c) = static_cast<float>(100.0 * e.CELL_SAMPLE(1, c, L) / t1);
-    v(17, c) = std::sqrt(v2);
-    v(18, c) = (u == 0.0f && w == 0.0f) ? 0.0f : std::atan2(w, u) * 180.0f / phys::PI;
+    v(V_MEAN_FREE_PATH, c) = std::sqrt(std::fabs(static_cast<float>(t7 / t1) - v2)) * 0.92132f * v(V_MEAN_COLLISION_TIME, c);
+    v(V_SEPARATION_RATIO, c) = collisions > 2.0 ? static_cast<float>(e.CELL_SEPARATION(c) / collisions) / v(V_MEAN_FREE_PATH, c) : 0.0f;
+    if (v(V_SEPARATION_RATIO, c) > s.count.WORST_SEPARATION_RATIO && ic == 1) s.count.WORST_SEPARATION_RATIO = v(V_SEPARATION_RATIO, c);
+    for (int32_t L = 1; L <= nsp; ++L) v(V_SPECIES_PERCENT + L, c) = static_cast<float>(100.0 * e.CELL_SAMPLE(1, c, L) / t1);
+    v(V_SPEED, c) = std::sqrt(v2);
+    v(V_FLOW_ANGLE, c) = (u == 0.0f && w == 0.0f) ? 0.0f : std::atan2(w, u) * 180.0f / phys::PI;
   } else {
-    for (int32_t i = 3; i <= 18 + nsp; ++i) v(i, c) = 0;
+    for (int32_t i = V_NUMBER_DENSITY; i <= V_SPECIES_PERCENT + nsp; ++i) v(i, c) = 0;
   }
   return ic;
 }
@@ -185,8 +185,9 @@ void surface_output(State& s, bool tecplot) {
     t.zone(count);
     for (int32_t j = 1; j <= count; ++j) {
       const int32_t e = offset + j;
-      surface_element_properties(s, surf, j, e, g.EL_DATA(7, e), g.EL_DATA(8, e));
-      for (int i = 1; i <= 9; ++i) rec[static_cast<size_t>(i - 1)] = s.res.VARS(i, surf, j);
+      surface_element_properties(s, surf, j, e, g.EL_DATA(ED_AREA, e), g.EL_DATA(ED_DISTANCE, e));
+      for (int i = VS_DISTANCE; i <= VS_SURFACE_TEMPERATURE; ++i)
+        rec[static_cast<size_t>(i - VS_DISTANCE)] = s.res.VARS(i, surf, j);
       for (int32_t L = 1; L <= nsp; ++L) rec[static_cast<size_t>(8 + L)] = static_cast<float>(s.eng.SURF_SAMPLE(0, e, L));
       t.record(rec.data(), 9 + nsp, SURFACE_VALUES_PER_LINE);
     }
@@ -204,7 +205,7 @@ void flowfield_output(State& s, bool tecplot, std::vector<int32_t>& ic) {
   int32_t good = ncell;
   s.count.WORST_SEPARATION_RATIO = 0;
   for (int32_t c = 1; c <= ncell; ++c) {
-    ic[static_cast<size_t>(c)] = cell_properties(s, c, g.RCELL(1, c), g.RCELL(2, c), g.RCELL(3, c));
+    ic[static_cast<size_t>(c)] = cell_properties(s, c, g.RCELL(RC_VOLUME, c), g.RCELL(RC_CENTROID_X, c), g.RCELL(RC_CENTROID_Y, c));
     if (ic[static_cast<size_t>(c)] == 0) good -= 1;
   }
   if (!tecplot) return;
@@ -215,8 +216,8 @@ void flowfield_output(State& s, bool tecplot, std::vector<int32_t>& ic) {
   std::vector<float> rec(static_cast<size_t>(16 + nsp));
   for (int32_t c = 1; c <= ncell; ++c) {
     if (ic[static_cast<size_t>(c)] != 1) continue;
-    for (int i = 1; i <= 16; ++i) rec[static_cast<size_t>(i - 1)] = var(i, c);
-    for (int32_t L = 1; L <= nsp; ++L) rec[static_cast<size_t>(15 + L)] = var(18 + L, c);
+    for (int i = V_X; i <= V_SEPARATION_RATIO; ++i) rec[static_cast<size_t>(i - V_X)] = var(i, c);
+    for (int32_t L = 1; L <= nsp; ++L) rec[static_cast<size_t>(V_SEPARATION_RATIO - 1 + L)] = var(V_SPECIES_PERCENT + L, c);
     t.record(rec.data(), 16 + nsp, FLOWFIELD_VALUES_PER_LINE);
   }
   // A point with no adjacent cell repeats the values of the point before it (zeros
@@ -236,8 +237,9 @@ void flowfield_output(State& s, bool tecplot, std::vector<int32_t>& ic) {
       point[0] = g.PBPT(1, b);
       point[1] = g.PBPT(2, b);
       if (c1 >= 1 || c2 >= 1) {
-        for (int i = 3; i <= 16; ++i) point[static_cast<size_t>(i - 1)] = value(c1, c2, i);
-        for (int32_t L = 1; L <= nsp; ++L) point[static_cast<size_t>(15 + L)] = value(c1, c2, 18 + L);
+        for (int i = V_NUMBER_DENSITY; i <= V_SEPARATION_RATIO; ++i) point[static_cast<size_t>(i - V_X)] = value(c1, c2, i);
+        for (int32_t L = 1; L <= nsp; ++L)
+          point[static_cast<size_t>(V_SEPARATION_RATIO - 1 + L)] = value(c1, c2, V_SPECIES_PERCENT + L);
       }
       t.record(point.data(), 16 + nsp, FLOWFIELD_VALUES_PER_LINE);
     }
@@ -251,11 +253,11 @@ void renew_time_steps(State& s, const std::vector<int32_t>& ic) {
   dtm = 2.0f * dtm;
   const float cap = 2.0f * s.clock.INITIAL_DTM;
   for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
-    const float mct = s.res.VAR(14, c);
+    const float mct = s.res.VAR(V_MEAN_COLLISION_TIME, c);
     if (ic[static_cast<size_t>(c)] != 1 || !(mct > 0.0f)) continue;
     float h = mct / (2.0f * static_cast<float>(s.cas.MOVES_PER_COLLISION_TIME));
     if (h > cap) h = cap;
-    s.geom.RCELL(10, c) = h;
+    s.geom.RCELL(RC_HALF_INTERVAL, c) = h;
     if (2.0f * h < dtm) dtm = 2.0f * h;
   }
 }

@@ -398,7 +398,7 @@ void RESTART_READ(State& s) {
   s.geom.ICHECK.allocate({4 * s.geom.ELEMENT_LIST_ROOM});
   s.eng.CELL_SAMPLED.allocate({s.geom.CELL_COUNT});
   sum_cell_samples(s);
-  if (s.gas.SPECIES_COUNT == 1 && s.eng.PAIR_DATA.size() >= 7) s.eng.SP_ROT_PROB = s.eng.PAIR_DATA(7, 1, 1);
+  if (s.gas.SPECIES_COUNT == 1 && s.eng.PAIR_DATA.size() >= 7) s.eng.SP_ROT_PROB = s.eng.PAIR_DATA(PD_ROTATION_PROBABILITY, 1, 1);
 }
 
 }  // namespace kolv

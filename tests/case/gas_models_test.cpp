@@ -45,7 +45,7 @@ TEST(GasModels, SizesAndSummaryLineOfEveryModel) {
     EXPECT_EQ(s.gas.REACTION_DIM, m.reactions > 0 ? m.reactions : 1);
     EXPECT_EQ(s.gas.PAIR_REACTIONS.size(), static_cast<size_t>(s.gas.REACTION_DIM * m.species * m.species));
     EXPECT_EQ(s.count.REACTION_TALLY.size(), static_cast<size_t>(s.gas.REACTION_DIM));
-    for (int L = 1; L <= m.species; ++L) EXPECT_EQ(s.gas.SPECIES_DATA(2, L), 273.0f);
+    for (int L = 1; L <= m.species; ++L) EXPECT_EQ(s.gas.SPECIES_DATA(SD_TREF, L), 273.0f);
     EXPECT_EQ(s.gas.VIB_MODES.empty(), m.modes == 0);
   }
 }
@@ -54,19 +54,19 @@ TEST(GasModels, OneSpeciesGasesHaveNoInternalEnergyAndOneElementReactionArrays) 
   for (int option : {2, 3}) {
     State s;
     load(s, option);
-    EXPECT_EQ(s.gas.SPECIES_INT(1, 1), 0);
+    EXPECT_EQ(s.gas.SPECIES_INT(SI_ROTATIONAL_DOF, 1), 0);
     EXPECT_EQ(s.gas.STREAM_FRACTION(1), 1.0f);
     EXPECT_EQ(s.gas.REACTION_DATA.size(), 6u);
     EXPECT_EQ(s.gas.PAIR_REACTION_COUNT(1, 1), 0);
   }
   State argon;
   load(argon, 2);
-  EXPECT_EQ(argon.gas.SPECIES_DATA(4, 1), 6.63E-26f);
-  EXPECT_EQ(argon.gas.SPECIES_DATA(3, 1), 0.81f);
+  EXPECT_EQ(argon.gas.SPECIES_DATA(SD_MASS, 1), 6.63E-26f);
+  EXPECT_EQ(argon.gas.SPECIES_DATA(SD_OMEGA, 1), 0.81f);
   State hs;
   load(hs, 3);
-  EXPECT_EQ(hs.gas.SPECIES_DATA(3, 1), 0.5f);
-  EXPECT_EQ(hs.gas.SPECIES_DATA(1, 1), 4.0E-10f);
+  EXPECT_EQ(hs.gas.SPECIES_DATA(SD_OMEGA, 1), 0.5f);
+  EXPECT_EQ(hs.gas.SPECIES_DATA(SD_DIAMETER, 1), 4.0E-10f);
 }
 
 TEST(GasModels, RealAirEntriesAsTabulated) {
@@ -77,13 +77,13 @@ TEST(GasModels, RealAirEntriesAsTabulated) {
   const float fractions[5] = {0.2f, 0.8f, 0.0f, 0.0f, 0.0f};
   for (int L = 1; L <= 5; ++L) EXPECT_FLOAT_EQ(g.STREAM_FRACTION(L), fractions[L - 1]) << L;
   // Species records.
-  EXPECT_EQ(g.SPECIES_DATA(1, 5), 4.2E-10f);   // NO diameter
-  EXPECT_EQ(g.SPECIES_DATA(3, 2), 0.74f);      // N2 exponent
-  EXPECT_EQ(g.SPECIES_DATA(4, 3), 2.656E-26f); // O mass
-  EXPECT_EQ(g.SPECIES_DATA(4, 4), 2.325E-26f); // N mass
-  EXPECT_EQ(g.SPECIES_INT(1, 5), 2);
-  EXPECT_EQ(g.SPECIES_INT(2, 1), 5);
-  EXPECT_EQ(g.SPECIES_INT(1, 3), 0);
+  EXPECT_EQ(g.SPECIES_DATA(SD_DIAMETER, 5), 4.2E-10f);   // NO diameter
+  EXPECT_EQ(g.SPECIES_DATA(SD_OMEGA, 2), 0.74f);      // N2 exponent
+  EXPECT_EQ(g.SPECIES_DATA(SD_MASS, 3), 2.656E-26f); // O mass
+  EXPECT_EQ(g.SPECIES_DATA(SD_MASS, 4), 2.325E-26f); // N mass
+  EXPECT_EQ(g.SPECIES_INT(SI_ROTATIONAL_DOF, 5), 2);
+  EXPECT_EQ(g.SPECIES_INT(SI_ROTATION_NUMBER, 1), 5);
+  EXPECT_EQ(g.SPECIES_INT(SI_ROTATIONAL_DOF, 3), 0);
   // Vibration: O2, N2, NO vibrate; the atoms have no mode after the finishing steps.
   const int modes[5] = {1, 1, 0, 0, 1};
   for (int L = 1; L <= 5; ++L) EXPECT_EQ(g.VIB_MODES(L), modes[L - 1]) << L;
@@ -96,31 +96,31 @@ TEST(GasModels, RealAirEntriesAsTabulated) {
   // Reaction 10: N2 + N dissociation, the large pre-exponential factor.
   EXPECT_EQ(g.REACTANTS(1, 10), 2);
   EXPECT_EQ(g.REACTANTS(2, 10), 4);
-  EXPECT_EQ(g.REACTION_DATA(3, 10), 690.0f);
-  EXPECT_EQ(g.REACTION_DATA(4, 10), -1.5f);
-  EXPECT_EQ(g.REACTION_DATA(6, 10), 0.0f);
+  EXPECT_EQ(g.REACTION_DATA(RD_PRE_EXPONENTIAL, 10), 690.0f);
+  EXPECT_EQ(g.REACTION_DATA(RD_TEMPERATURE_EXPONENT, 10), -1.5f);
+  EXPECT_EQ(g.REACTION_DATA(RD_RATE_COEFFICIENT, 10), 0.0f);
   // Dissociation O2 + N -> O + O + N.
   EXPECT_EQ(g.PRODUCT_COUNT(1, 1), 2);
   EXPECT_EQ(g.PRODUCT_COUNT(2, 1), 1);
   EXPECT_EQ(g.PRODUCTS(1, 1, 1), 3);
   EXPECT_EQ(g.PRODUCTS(1, 1, 2), 3);
   EXPECT_EQ(g.PRODUCTS(2, 1, 1), 4);
-  EXPECT_EQ(g.REACTION_DATA(1, 3), 1.5f);
+  EXPECT_EQ(g.REACTION_DATA(RD_INTERNAL_DOF, 3), 1.5f);
   // Exchange NO + O -> O2 + N.
   EXPECT_EQ(g.PRODUCT_COUNT(1, 16), 1);
   EXPECT_EQ(g.PRODUCT_COUNT(2, 16), 1);
   EXPECT_EQ(g.PRODUCTS(1, 16, 1), 1);
   EXPECT_EQ(g.PRODUCTS(2, 16, 1), 4);
-  EXPECT_EQ(g.REACTION_DATA(3, 16), 5.279E-11f);
-  EXPECT_EQ(g.REACTION_DATA(5, 18), 2.719E-19f);
-  EXPECT_EQ(g.REACTION_DATA(2, 18), 4.968E-20f);
+  EXPECT_EQ(g.REACTION_DATA(RD_PRE_EXPONENTIAL, 16), 5.279E-11f);
+  EXPECT_EQ(g.REACTION_DATA(RD_REACTION_ENERGY, 18), 2.719E-19f);
+  EXPECT_EQ(g.REACTION_DATA(RD_ACTIVATION_ENERGY, 18), 4.968E-20f);
   // Recombination N + O -> NO with third-body table 4.
   EXPECT_EQ(g.PRODUCT_COUNT(1, 23), 1);
   EXPECT_EQ(g.PRODUCT_COUNT(2, 23), 0);
   EXPECT_EQ(g.PRODUCTS(1, 23, 1), 5);
   EXPECT_EQ(g.PRODUCTS(2, 23, 1), -4);
-  EXPECT_EQ(g.REACTION_DATA(3, 22), 6.3962E-30f);
-  EXPECT_EQ(g.REACTION_DATA(5, 22), 1.5637E-18f);
+  EXPECT_EQ(g.REACTION_DATA(RD_PRE_EXPONENTIAL, 22), 6.3962E-30f);
+  EXPECT_EQ(g.REACTION_DATA(RD_REACTION_ENERGY, 22), 1.5637E-18f);
   // Third-body tables.
   EXPECT_EQ(g.THIRD_BODY(1, 3), 25.0f);
   EXPECT_EQ(g.THIRD_BODY(2, 2), 2.5f);
@@ -199,8 +199,8 @@ TEST(GasModels, IdealAirIgnoresAtomicOxygenAndHasNoVibration) {
   load(s, 1);
   EXPECT_EQ(s.gas.SPECIES_COUNT, 2);
   EXPECT_TRUE(s.gas.VIB_TEMP.empty());
-  EXPECT_EQ(s.gas.SPECIES_DATA(1, 1), 4.07E-10f);
-  EXPECT_EQ(s.gas.SPECIES_DATA(4, 2), 4.65E-26f);
+  EXPECT_EQ(s.gas.SPECIES_DATA(SD_DIAMETER, 1), 4.07E-10f);
+  EXPECT_EQ(s.gas.SPECIES_DATA(SD_MASS, 2), 4.65E-26f);
 }
 
 TEST(GasModels, AtomsLoseTheirVibrationalModes) {
@@ -209,9 +209,9 @@ TEST(GasModels, AtomsLoseTheirVibrationalModes) {
   g.SPECIES_COUNT = 2;
   g.MAX_VIB_MODES = 1;
   allocate_species_arrays(g);
-  g.SPECIES_INT(1, 1) = 2;
+  g.SPECIES_INT(SI_ROTATIONAL_DOF, 1) = 2;
   g.VIB_MODES(1) = 1;
-  g.SPECIES_INT(1, 2) = 0;
+  g.SPECIES_INT(SI_ROTATIONAL_DOF, 2) = 0;
   g.VIB_MODES(2) = 1;
   FINISH_GAS_MODEL(s);
   EXPECT_EQ(g.VIB_MODES(1), 1);

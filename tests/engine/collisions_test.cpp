@@ -28,7 +28,7 @@ void closed_box(State& s, Gas gas, int32_t molecules, float t = 300.0f) {
 // centres of mass would mix only slowly: relaxation tests give every cell a fill fraction
 // so large that it has no sub-cells, and partners come from the whole cell.
 void without_subcells(State& s) {
-  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) s.geom.RCELL(8, c) = 1.0e6f;
+  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) s.geom.RCELL(RC_FILL_FRACTION, c) = 1.0e6f;
 }
 
 // Collisions only (molecules stay in their cells) for `steps` time steps.
@@ -48,8 +48,8 @@ TEST(Collisions, EquilibriumRateIsTheVariableHardSphereRate) {
     State s;
     closed_box(s, gas, 20000);
     SAMPLE_FLOW(s);  // the cell means of the candidate rule come from this sample
-    const double d = s.gas.SPECIES_DATA(1, 1), tref = 273.0, omega = s.gas.SPECIES_DATA(3, 1);
-    const double m = s.gas.SPECIES_DATA(4, 1), n = s.cas.STREAM_DENSITY, t = s.cas.STREAM_TEMPERATURE;
+    const double d = s.gas.SPECIES_DATA(SD_DIAMETER, 1), tref = 273.0, omega = s.gas.SPECIES_DATA(SD_OMEGA, 1);
+    const double m = s.gas.SPECIES_DATA(SD_MASS, 1), n = s.cas.STREAM_DENSITY, t = s.cas.STREAM_TEMPERATURE;
     const double nu = 4 * d * d * n * std::sqrt(M_PI * K * tref / m) * std::pow(t / tref, 1 - omega);
     const int steps = 200;
     collide_steps(s, 5);  // lets the cell maxima of sigma cr settle
@@ -57,8 +57,8 @@ TEST(Collisions, EquilibriumRateIsTheVariableHardSphereRate) {
     collide_steps(s, steps);
     double expected = 0;
     for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
-      const double nc = s.eng.CELL_SLOTS(2, c);
-      expected += 0.5 * nc * nc * s.cas.FNUM / s.geom.RCELL(1, c) * (nu / n) * steps * s.clock.DTM;
+      const double nc = s.eng.CELL_SLOTS(CS_COUNT, c);
+      expected += 0.5 * nc * nc * s.cas.FNUM / s.geom.RCELL(RC_VOLUME, c) * (nu / n) * steps * s.clock.DTM;
     }
     const double got = s.count.TOTAL_COLLISIONS - before;
     EXPECT_NEAR(got / expected, 1.0, 3.0 / std::sqrt(expected)) << static_cast<int>(gas);
@@ -84,7 +84,7 @@ TEST(Collisions, ConserveEnergyAndMomentumAndKeepTheTemperature) {
       EXPECT_NEAR(b.translational_temperature / s.cas.STREAM_TEMPERATURE, 1.0, 3 * std::sqrt(2.0 / (3 * 20000)));
     }
     // Momentum: rounding only, far below the thermal momentum of one molecule.
-    const double unit = s.gas.SPECIES_DATA(4, 1) * 300.0;
+    const double unit = s.gas.SPECIES_DATA(SD_MASS, 1) * 300.0;
     for (int dd = 0; dd < 3; ++dd) EXPECT_NEAR((b.momentum[dd] - a.momentum[dd]) / unit, 0.0, 0.1) << dd;
   }
 }
@@ -137,8 +137,8 @@ TEST(Collisions, SubCellsFollowTheMoleculeNumber) {
     test::set_stream(s, 1.0e20f, 300.0f, 0.0f, 0.0f, count * 100);
     INITIALISE_FLOW(s);
     const int32_t c = 45;
-    ASSERT_EQ(s.eng.CELL_SLOTS(2, c), count);
-    s.geom.RCELL(8, c) = 1.0f;
+    ASSERT_EQ(s.eng.CELL_SLOTS(CS_COUNT, c), count);
+    s.geom.RCELL(RC_FILL_FRACTION, c) = 1.0f;
     int32_t ns = 0, nss = 0;
     INDEX_SUBCELLS(s, c, ns, nss);
     EXPECT_EQ(ns, ns_expected);
@@ -150,7 +150,7 @@ TEST(Collisions, SubCellsFollowTheMoleculeNumber) {
         const int32_t t = s.eng.IPS(1, s.eng.ISCH(1, sub) + r);
         EXPECT_EQ(s.eng.IPS(2, t), sub);
         const int32_t m = s.eng.IPS(3, t);
-        const float fx = (s.eng.MOL_POS(1, m) - s.geom.RCELL(4, c)) / (s.geom.RCELL(5, c) - s.geom.RCELL(4, c));
+        const float fx = (s.eng.MOL_POS(1, m) - s.geom.RCELL(RC_X_LOW, c)) / (s.geom.RCELL(RC_X_HIGH, c) - s.geom.RCELL(RC_X_LOW, c));
         EXPECT_EQ(s.eng.SUBCELL_RC(2, sub), std::min(3, static_cast<int>(3 * fx) + 1));
         ++seen;
       }
@@ -165,8 +165,8 @@ TEST(Collisions, LoneMoleculeCarriesItsCandidatesInTheRemainder) {
   collide_steps(s, 3);
   EXPECT_EQ(s.count.TOTAL_COLLISIONS, 0.0);
   for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
-    if (s.eng.CELL_SLOTS(2, c) == 1) {
-      EXPECT_GT(s.geom.RCELL(12, c), 0.0f);
+    if (s.eng.CELL_SLOTS(CS_COUNT, c) == 1) {
+      EXPECT_GT(s.geom.RCELL(RC_REMAINDER, c), 0.0f);
     }
   }
 }

@@ -30,12 +30,12 @@ inline void set_gas(State& s, Gas gas) {
   g.SPECIES_DATA.allocate({4, nsp});
   g.SPECIES_INT.allocate({2, nsp});
   auto species = [&](int32_t sp, float d, float omega, float m, int32_t rot, float frac) {
-    g.SPECIES_DATA(1, sp) = d;
-    g.SPECIES_DATA(2, sp) = 273.0f;
-    g.SPECIES_DATA(3, sp) = omega;
-    g.SPECIES_DATA(4, sp) = m;
-    g.SPECIES_INT(1, sp) = rot;
-    g.SPECIES_INT(2, sp) = rot > 0 ? 5 : 0;
+    g.SPECIES_DATA(SD_DIAMETER, sp) = d;
+    g.SPECIES_DATA(SD_TREF, sp) = 273.0f;
+    g.SPECIES_DATA(SD_OMEGA, sp) = omega;
+    g.SPECIES_DATA(SD_MASS, sp) = m;
+    g.SPECIES_INT(SI_ROTATIONAL_DOF, sp) = rot;
+    g.SPECIES_INT(SI_ROTATION_NUMBER, sp) = rot > 0 ? 5 : 0;
     g.STREAM_FRACTION(sp) = frac;
   };
   switch (gas) {
@@ -84,7 +84,7 @@ inline void set_stream(State& s, float n, float t, float u, float v, int32_t mol
   CaseParams& p = s.cas;
   p.STREAM_DENSITY = n, p.STREAM_TEMPERATURE = t, p.STREAM_U = u, p.STREAM_V = v;
   float volume = 0;
-  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) volume += s.geom.RCELL(1, c);
+  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) volume += s.geom.RCELL(RC_VOLUME, c);
   p.FNUM = n * volume / static_cast<float>(molecules);
   p.MNM = molecules + molecules / 2;
   p.REFERENCE_TIME = 1.0e-3f;
@@ -109,19 +109,19 @@ inline void expect_index_consistent(const State& s) {
   const int32_t ncell = index_cell_count(s);
   int32_t listed = 0;
   for (int32_t c = 1; c <= ncell; ++c) {
-    ASSERT_LE(e.CELL_SLOTS(2, c), e.CELL_SLOTS(3, c)) << "cell " << c;
+    ASSERT_LE(e.CELL_SLOTS(CS_COUNT, c), e.CELL_SLOTS(CS_ALLOTMENT, c)) << "cell " << c;
     if (c < ncell) {
-      ASSERT_GE(e.CELL_SLOTS(1, c + 1), e.CELL_SLOTS(1, c) + e.CELL_SLOTS(3, c));
+      ASSERT_GE(e.CELL_SLOTS(CS_OFFSET, c + 1), e.CELL_SLOTS(CS_OFFSET, c) + e.CELL_SLOTS(CS_ALLOTMENT, c));
     }
-    listed += e.CELL_SLOTS(2, c);
+    listed += e.CELL_SLOTS(CS_COUNT, c);
   }
-  ASSERT_LE(e.CELL_SLOTS(1, ncell) + e.CELL_SLOTS(3, ncell), e.XREF_SIZE);
+  ASSERT_LE(e.CELL_SLOTS(CS_OFFSET, ncell) + e.CELL_SLOTS(CS_ALLOTMENT, ncell), e.XREF_SIZE);
   ASSERT_EQ(listed, s.count.MOLECULE_COUNT);
   for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) {
     const int32_t c = e.MOL_IDX(2, m), k = e.MOL_IDX(1, m);
     ASSERT_EQ(e.CELL_XREF(k), m);
-    ASSERT_GT(k, e.CELL_SLOTS(1, c));
-    ASSERT_LE(k, e.CELL_SLOTS(1, c) + e.CELL_SLOTS(2, c));
+    ASSERT_GT(k, e.CELL_SLOTS(CS_OFFSET, c));
+    ASSERT_LE(k, e.CELL_SLOTS(CS_OFFSET, c) + e.CELL_SLOTS(CS_COUNT, c));
   }
 }
 
@@ -144,7 +144,7 @@ inline Moments moments(const State& s) {
   double msum = 0, mv[3] = {0, 0, 0};
   for (int32_t m = 1; m <= n; ++m) {
     const int32_t sp = e.MOL_IDX_COUNT == 3 ? e.MOL_IDX(3, m) : 1;
-    const double mass = s.gas.SPECIES_DATA(4, sp);
+    const double mass = s.gas.SPECIES_DATA(SD_MASS, sp);
     msum += mass;
     for (int d = 0; d < 3; ++d) {
       const double v = e.MOL_VEL(d + 1, m);

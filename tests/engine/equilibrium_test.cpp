@@ -49,7 +49,7 @@ TEST(Equilibrium, InternalEnergiesHaveTheirEquilibriumMeans) {
   }
   EXPECT_NEAR(er / n, 1.0, 3.0 / std::sqrt(n));
   // Three degrees of freedom (the acceptance branch): mean 1.5 kT, variance 1.5 (kT)^2.
-  s.gas.SPECIES_INT(1, 1) = 3;
+  s.gas.SPECIES_INT(SI_ROTATIONAL_DOF, 1) = 3;
   er = 0;
   for (int i = 0; i < n; ++i) {
     float e;

@@ -54,7 +54,7 @@ TEST(Initialisation, CarriedFractionSpreadsMoleculesOverTheCells) {
   EXPECT_LE(s.count.MOLECULE_COUNT, 40);
   for (int32_t c = 1; c + 4 <= 100; c += 5) {
     int32_t held = 0;
-    for (int32_t k = c; k < c + 5; ++k) held += s.eng.CELL_SLOTS(2, k);
+    for (int32_t k = c; k < c + 5; ++k) held += s.eng.CELL_SLOTS(CS_COUNT, k);
     EXPECT_LE(held, 3) << c;
     EXPECT_GE(held, 1) << c;
   }
@@ -85,8 +85,8 @@ TEST(Initialisation, DiatomicStreamHasMachNumberWithGammaOnePointFour) {
   INITIALISE_FLOW(s);
   const double mean_mass = 0.2 * 5.312e-26 + 0.8 * 4.65e-26;
   EXPECT_NEAR(s.cas.STREAM_MACH, 800.0 / std::sqrt(1.4 * 1.3806e-23 * 300.0 / mean_mass), 1e-4);
-  EXPECT_FLOAT_EQ(s.eng.PAIR_DATA(7, 1, 2), 0.2f);
-  EXPECT_FLOAT_EQ(s.eng.PAIR_DATA(3, 1, 2), 0.755f);
+  EXPECT_FLOAT_EQ(s.eng.PAIR_DATA(PD_ROTATION_PROBABILITY, 1, 2), 0.2f);
+  EXPECT_FLOAT_EQ(s.eng.PAIR_DATA(PD_OMEGA, 1, 2), 0.755f);
 }
 
 }  // namespace

@@ -61,15 +61,15 @@ TEST(Moves, ClosedBoxOfAirKeepsMoleculesEnergyAndTheEquilibriumCollisionRate) {
   double rate = 0;
   for (int p = 1; p <= 2; ++p) {
     for (int q = 1; q <= 2; ++q) {
-      const double d = 0.5 * (g.SPECIES_DATA(1, p) + g.SPECIES_DATA(1, q));
-      const double omega = 0.5 * (g.SPECIES_DATA(3, p) + g.SPECIES_DATA(3, q));
-      const double mp = g.SPECIES_DATA(4, p), mq = g.SPECIES_DATA(4, q), mr = mp * mq / (mp + mq);
+      const double d = 0.5 * (g.SPECIES_DATA(SD_DIAMETER, p) + g.SPECIES_DATA(SD_DIAMETER, q));
+      const double omega = 0.5 * (g.SPECIES_DATA(SD_OMEGA, p) + g.SPECIES_DATA(SD_OMEGA, q));
+      const double mp = g.SPECIES_DATA(SD_MASS, p), mq = g.SPECIES_DATA(SD_MASS, q), mr = mp * mq / (mp + mq);
       rate += 0.5 * n * g.STREAM_FRACTION(p) * n * g.STREAM_FRACTION(q) * 2 * std::sqrt(M_PI) * d * d *
               std::pow(t / 273.0, 1 - omega) * std::sqrt(2 * K * 273.0 / mr);
     }
   }
   double volume = 0;
-  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) volume += s.geom.RCELL(1, c);
+  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) volume += s.geom.RCELL(RC_VOLUME, c);
   const double expected = rate * volume * elapsed / s.cas.FNUM;
   EXPECT_NEAR(got / expected, 1.0, 3.0 / std::sqrt(expected));
   // Rotation stays in equilibrium with translation.
@@ -154,12 +154,12 @@ TEST(Moves, RadialWeightingKeepsAUniformGasUniform) {
     test::run_steps(s, 100);
     double w[2] = {0, 0}, v[2] = {0, 0}, count[2] = {0, 0};
     for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
-      const float r = s.geom.RCELL(3, c);
+      const float r = s.geom.RCELL(RC_CENTROID_Y, c);
       if (r > 0.03f && r < 0.07f) continue;
       const int band = r < 0.05f ? 0 : 1;
       w[band] += s.eng.CELL_SAMPLE(1, c, 1);
-      v[band] += s.geom.RCELL(1, c);
-      count[band] += s.eng.CELL_SLOTS(2, c);
+      v[band] += s.geom.RCELL(RC_VOLUME, c);
+      count[band] += s.eng.CELL_SLOTS(CS_COUNT, c);
     }
     ASSERT_GT(s.count.SAMPLE_COUNT, 10);
     EXPECT_NEAR((w[1] / v[1]) / (w[0] / v[0]), 1.0, 3 * std::sqrt(1 / count[0] + 1 / count[1])) << steady;
@@ -173,7 +173,7 @@ TEST(Moves, MoleculeExactlyHalfAnIntervalBehindIsNotMoved) {
   test::set_stream(s, 1.0e20f, 300.0f, 0.0f, 0.0f, 100);
   INITIALISE_FLOW(s);
   for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m)
-    s.eng.MOL_TIME(m) = -s.geom.RCELL(10, s.eng.MOL_IDX(2, m));
+    s.eng.MOL_TIME(m) = -s.geom.RCELL(RC_HALF_INTERVAL, s.eng.MOL_IDX(2, m));
   MOVE_MOLECULES(s);
   EXPECT_EQ(s.count.TOTAL_MOVES, 0.0);
   s.clock.FLOW_TIME = 1.0e-12f;
@@ -195,7 +195,7 @@ TEST(Moves, EveryDueMoleculeIsMovedOnceWhileOthersLeave) {
   INITIALISE_FLOW(s);
   EngineState& e = s.eng;
   const float dtm = 0.2f * (b.xmax - b.xmin) / 3000.0f;  // a fifth of the box per interval
-  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) s.geom.RCELL(10, c) = (c % 2 == 1 ? 1.0f : 0.5f) * dtm;
+  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) s.geom.RCELL(RC_HALF_INTERVAL, c) = (c % 2 == 1 ? 1.0f : 0.5f) * dtm;
   for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) e.MOL_VEL(3, m) = static_cast<float>(m);
   const int32_t tags = s.count.MOLECULE_COUNT;
   int32_t removed = 0;
@@ -204,7 +204,7 @@ TEST(Moves, EveryDueMoleculeIsMovedOnceWhileOthersLeave) {
     std::vector<float> expected(static_cast<size_t>(tags) + 1, -1.0f);
     int32_t due = 0;
     for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) {
-      const float h = s.geom.RCELL(10, e.MOL_IDX(2, m)), t = e.MOL_TIME(m);
+      const float h = s.geom.RCELL(RC_HALF_INTERVAL, e.MOL_IDX(2, m)), t = e.MOL_TIME(m);
       const bool is_due = s.clock.FLOW_TIME - t > h;
       due += is_due;
       expected[static_cast<size_t>(e.MOL_VEL(3, m))] = is_due ? t + 2.0f * h : t;

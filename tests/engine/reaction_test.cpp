@@ -70,8 +70,8 @@ TEST(Reactions, HeatBathDissociationRateFollowsTheArrheniusRate) {
   const GasState& g = s.gas;
   ASSERT_EQ(g.PAIR_REACTION_COUNT(1, 1), 1);
   const int32_t r = g.PAIR_REACTIONS(1, 1, 1);
-  const float* pd = &e.PAIR_DATA(1, 1, 1);
-  const float vmp = std::sqrt(2.0f * phys::BOLTZ * T / g.SPECIES_DATA(4, 1));
+  const float* pd = &e.PAIR_DATA(PD_REDUCED_MASS, 1, 1);
+  const float vmp = std::sqrt(2.0f * phys::BOLTZ * T / g.SPECIES_DATA(SD_MASS, 1));
   const int32_t m1 = 1, m2 = 2, c = e.MOL_IDX(2, m1);
   const int32_t count0 = s.count.MOLECULE_COUNT;
   // Independent pairs from the equilibrium at T: the rate coefficient is the mean of
@@ -105,10 +105,10 @@ TEST(Reactions, HeatBathDissociationRateFollowsTheArrheniusRate) {
     s.count.MOLECULE_COUNT = count0;  // drop the new atom: the bath stays as it is
   }
   const double mean = sum / trials, se = std::sqrt((sum2 / trials - mean * mean) / trials);
-  const double arrhenius = g.REACTION_DATA(3, r) * 1.0e-10 * std::pow(static_cast<double>(T), g.REACTION_DATA(4, r)) *
-                           std::exp(-g.REACTION_DATA(2, r) / (K * T));
-  const double ratio = capped_to_arrhenius(K * T, g.REACTION_DATA(2, r), g.REACTION_DATA(6, r), pd[2],
-                                          g.REACTION_DATA(1, r), g.REACTION_DATA(4, r));
+  const double arrhenius = g.REACTION_DATA(RD_PRE_EXPONENTIAL, r) * 1.0e-10 * std::pow(static_cast<double>(T), g.REACTION_DATA(RD_TEMPERATURE_EXPONENT, r)) *
+                           std::exp(-g.REACTION_DATA(RD_ACTIVATION_ENERGY, r) / (K * T));
+  const double ratio = capped_to_arrhenius(K * T, g.REACTION_DATA(RD_ACTIVATION_ENERGY, r), g.REACTION_DATA(RD_RATE_COEFFICIENT, r), pd[2],
+                                          g.REACTION_DATA(RD_INTERNAL_DOF, r), g.REACTION_DATA(RD_TEMPERATURE_EXPONENT, r));
   const double k_measured = 0.5 * mean, k_se = 0.5 * se;
   EXPECT_GT(s.count.REACTION_TALLY(r), 1000.0);
   RecordProperty("measured_over_arrhenius", std::to_string(k_measured / arrhenius));
@@ -130,7 +130,7 @@ Totals totals(const State& s) {
   Totals t;
   for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) {
     const int32_t sp = std::abs(e.MOL_IDX(3, m));
-    const double mass = s.gas.SPECIES_DATA(4, sp);
+    const double mass = s.gas.SPECIES_DATA(SD_MASS, sp);
     t.mass += mass;
     for (int d = 0; d < 3; ++d) {
       t.momentum[d] += mass * e.MOL_VEL(d + 1, m);
@@ -172,9 +172,9 @@ TEST(Reactions, RecombinationWithoutAThirdBodyHasNoProbability) {
   EngineState& e = s.eng;
   int32_t c = 0;
   for (int32_t k = 1; k <= s.geom.CELL_COUNT && c == 0; ++k)
-    if (e.CELL_SLOTS(2, k) == 2) c = k;
+    if (e.CELL_SLOTS(CS_COUNT, k) == 2) c = k;
   ASSERT_GT(c, 0);
-  int32_t m1 = e.CELL_XREF(e.CELL_SLOTS(1, c) + 1), m2 = e.CELL_XREF(e.CELL_SLOTS(1, c) + 2);
+  int32_t m1 = e.CELL_XREF(e.CELL_SLOTS(CS_OFFSET, c) + 1), m2 = e.CELL_XREF(e.CELL_SLOTS(CS_OFFSET, c) + 2);
   e.MOL_IDX(3, m1) = e.MOL_IDX(3, m2) = 2;
   e.MOL_VEL(1, m1) = 3000.0f;
   int32_t F = 1, p = 2, q = 2;

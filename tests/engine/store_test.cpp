@@ -22,8 +22,8 @@ void make_store(State& s, int32_t cells, int32_t mnm, int32_t vib = 0) {
   s.count.MOLECULE_COUNT = 0;
   INDEX_ALL_MOLECULES(s);
   for (int32_t c = 1; c <= cells; ++c) {  // the layout of an empty fill
-    s.eng.CELL_SLOTS(1, c) = (c - 1) * (mnm / cells > 0 ? mnm / cells : 1);
-    s.eng.CELL_SLOTS(3, c) = mnm / cells > 0 ? mnm / cells : 1;
+    s.eng.CELL_SLOTS(CS_OFFSET, c) = (c - 1) * (mnm / cells > 0 ? mnm / cells : 1);
+    s.eng.CELL_SLOTS(CS_ALLOTMENT, c) = mnm / cells > 0 ? mnm / cells : 1;
   }
 }
 

@@ -33,9 +33,9 @@ struct Wall {
     g.EL_PTS.allocate({3, 1});
     g.EL_PTS(1, 1) = 1;
     g.EL_DATA.allocate({9, 1});
-    g.EL_DATA(5, 1) = 0.0f;
-    g.EL_DATA(6, 1) = 1.0f;
-    g.EL_DATA(9, 1) = temperature;
+    g.EL_DATA(ED_NX, 1) = 0.0f;
+    g.EL_DATA(ED_NY, 1) = 1.0f;
+    g.EL_DATA(ED_TEMPERATURE, 1) = temperature;
     g.SURF_VEL.allocate({2, 1});
     g.SURF_VEL(1, 1) = v1;  // along the tangent (ny, -nx) = (1, 0)
     s.cas.SURFACE_COUNT = 1;

@@ -20,7 +20,7 @@ using testing::Points;
 double total_active_volume(const State& s) {
   double v = 0;
   for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c)
-    if (s.geom.RCELL(1, c) > 0) v += s.geom.RCELL(1, c);
+    if (s.geom.RCELL(RC_VOLUME, c) > 0) v += s.geom.RCELL(RC_VOLUME, c);
   return v;
 }
 
@@ -41,10 +41,10 @@ TEST(CellStructure, WithoutSurfacesEveryGridCellIsActiveWithItsFullArea) {
       EXPECT_EQ(g.IGRP(1, i, j), 0);
       const int32_t n = grid_number(*s, i, j);
       ASSERT_EQ(g.ICELL(2, n), n);
-      EXPECT_FLOAT_EQ(g.RCELL(1, n), 0.2f * 0.2f);
-      EXPECT_NEAR(g.RCELL(2, n), 0.5 + 0.2 * (i - 0.5), 1e-5);
-      EXPECT_NEAR(g.RCELL(3, n), -1.0 + 0.2 * (j - 0.5), 1e-5);
-      EXPECT_FLOAT_EQ(g.RCELL(8, n), 1.0f);
+      EXPECT_FLOAT_EQ(g.RCELL(RC_VOLUME, n), 0.2f * 0.2f);
+      EXPECT_NEAR(g.RCELL(RC_CENTROID_X, n), 0.5 + 0.2 * (i - 0.5), 1e-5);
+      EXPECT_NEAR(g.RCELL(RC_CENTROID_Y, n), -1.0 + 0.2 * (j - 0.5), 1e-5);
+      EXPECT_FLOAT_EQ(g.RCELL(RC_FILL_FRACTION, n), 1.0f);
     }
   // Every point, inside the section or beyond it, belongs to its (clamped) grid cell.
   const float xs[] = {0.4f, 0.51f, 1.13f, 2.49f, 2.7f};
@@ -164,7 +164,7 @@ TEST_P(Bodies, PointsWithinTheSurfaceDepthLieInALayerCellOfTheNearestElement) {
   for (int32_t e = 1; e <= g.ELEMENT_COUNT; ++e) {
     const float x1 = g.PT_X(g.EL_PTS(1, e)), y1 = g.PT_Y(g.EL_PTS(1, e));
     const float x2 = g.PT_X(g.EL_PTS(2, e)), y2 = g.PT_Y(g.EL_PTS(2, e));
-    const float nx = g.EL_DATA(5, e), ny = g.EL_DATA(6, e);
+    const float nx = g.EL_DATA(ED_NX, e), ny = g.EL_DATA(ED_NY, e);
     for (float f : {0.15f, 0.5f, 0.85f})
       for (float d : {-0.5e-5f, 0.0f, 0.1f, 0.37f, 0.62f, 0.93f, 1.000004f}) {
         const float x = x1 + f * (x2 - x1) + d * depth * nx, y = y1 + f * (y2 - y1) + d * depth * ny;
@@ -187,13 +187,13 @@ TEST_P(Bodies, CellDataAreConsistent) {
   const State* s = &built();
   const GeometryState& g = s->geom;
   for (int32_t c = 1; c <= g.CELL_COUNT; ++c) {
-    EXPECT_GT(g.RCELL(1, c), 0.0f);
-    EXPECT_LE(g.RCELL(4, c), g.RCELL(2, c));
-    EXPECT_GE(g.RCELL(5, c), g.RCELL(2, c));
-    EXPECT_LE(g.RCELL(6, c), g.RCELL(3, c));
-    EXPECT_GE(g.RCELL(7, c), g.RCELL(3, c));
-    EXPECT_GT(g.RCELL(8, c), 0.0f);
-    EXPECT_LE(g.RCELL(8, c), 1.0f + 1e-4f);
+    EXPECT_GT(g.RCELL(RC_VOLUME, c), 0.0f);
+    EXPECT_LE(g.RCELL(RC_X_LOW, c), g.RCELL(RC_CENTROID_X, c));
+    EXPECT_GE(g.RCELL(RC_X_HIGH, c), g.RCELL(RC_CENTROID_X, c));
+    EXPECT_LE(g.RCELL(RC_Y_LOW, c), g.RCELL(RC_CENTROID_Y, c));
+    EXPECT_GE(g.RCELL(RC_Y_HIGH, c), g.RCELL(RC_CENTROID_Y, c));
+    EXPECT_GT(g.RCELL(RC_FILL_FRACTION, c), 0.0f);
+    EXPECT_LE(g.RCELL(RC_FILL_FRACTION, c), 1.0f + 1e-4f);
   }
   // Cut cells list their elements in ISFE, and the moves' work list has room for four.
   EXPECT_GT(g.CUT_CELL_COUNT, 0);
@@ -241,8 +241,8 @@ TEST(CellStructure, DisturbanceBoundaryMarksTheUpstreamCornerCells) {
       const int32_t n = grid_number(*s, i, j);
       ASSERT_EQ(g.ICELL(2, n), n);
       EXPECT_EQ(g.IGRP(2, i, j) == -1, upstream) << i << "," << j;
-      EXPECT_EQ(g.RCELL(1, n) < 0, upstream) << i << "," << j;
-      EXPECT_NEAR(std::fabs(g.RCELL(1, n)), 0.01, 1e-7);
+      EXPECT_EQ(g.RCELL(RC_VOLUME, n) < 0, upstream) << i << "," << j;
+      EXPECT_NEAR(std::fabs(g.RCELL(RC_VOLUME, n)), 0.01, 1e-7);
       if (upstream) {
         ++row[j];
         ++column[i];
@@ -265,7 +265,7 @@ TEST(CellStructure, FindCellAtTheEdgesOfTheSurfaceRegion) {
   build_cells(*s);
   const GeometryState& g = s->geom;
   // Element 2 is the right side of the square, x = 0.41, normal +x.
-  ASSERT_FLOAT_EQ(g.EL_DATA(5, 2), 1.0f);
+  ASSERT_FLOAT_EQ(g.EL_DATA(ED_NX, 2), 1.0f);
   auto find = [&](float x, float y) {
     int32_t n = 0;
     FIND_CELL(*s, n, x, y);

@@ -64,7 +64,7 @@ TEST_F(DefaultExample, SetsUpQuicklyWithTheFlowVolumeOfTheSectionLessTheHalfCyli
     perimeter += std::hypot(g.PT_X(p + 1) - g.PT_X(p), g.PT_Y(p + 1) - g.PT_Y(p));
   }
   double volume = 0;
-  for (int32_t c = 1; c <= g.CELL_COUNT; ++c) volume += g.RCELL(1, c);
+  for (int32_t c = 1; c <= g.CELL_COUNT; ++c) volume += g.RCELL(RC_VOLUME, c);
   const double section = (s_.cas.XMAX - s_.cas.XMIN) * (s_.cas.YMAX - s_.cas.YMIN);
   EXPECT_NEAR(volume, section - body, 0.5 * perimeter * std::max(g.CELL_WIDTH_X, g.CELL_WIDTH_Y) / 100.0);
   EXPECT_NEAR(body, 0.5 * M_PI * 0.01, 0.01 * 0.5 * M_PI * 0.01);

@@ -94,14 +94,14 @@ TEST(SurfaceGeometry, ElementRecords) {
   EXPECT_EQ(g.SURF_POINT_OFFSET(2, 1), 1);
   ASSERT_EQ(g.ELEMENT_COUNT, 4);
   // Bottom element from (-0.4, 0.2) to (0.2, 0.2): normal (0, -1) into the flow below.
-  EXPECT_FLOAT_EQ(g.EL_DATA(5, 1), 0.0f);
-  EXPECT_FLOAT_EQ(g.EL_DATA(6, 1), -1.0f);
+  EXPECT_FLOAT_EQ(g.EL_DATA(ED_NX, 1), 0.0f);
+  EXPECT_FLOAT_EQ(g.EL_DATA(ED_NY, 1), -1.0f);
   EXPECT_EQ(g.EL_PTS(3, 1), 1);
   EXPECT_EQ(g.EL_PTS(3, 2), 2);
-  EXPECT_NEAR(g.EL_DATA(4, 1), 0.6, 1e-6);
-  EXPECT_NEAR(g.EL_DATA(7, 1), M_PI * 0.4 * 0.6, 1e-6);   // ring area about the axis
-  EXPECT_NEAR(g.EL_DATA(8, 2), 0.6 + 0.2, 1e-6);          // distance to the middle of element 2
-  EXPECT_FLOAT_EQ(g.EL_DATA(9, 3), 300.0f);
+  EXPECT_NEAR(g.EL_DATA(ED_LENGTH, 1), 0.6, 1e-6);
+  EXPECT_NEAR(g.EL_DATA(ED_AREA, 1), M_PI * 0.4 * 0.6, 1e-6);   // ring area about the axis
+  EXPECT_NEAR(g.EL_DATA(ED_DISTANCE, 2), 0.6 + 0.2, 1e-6);          // distance to the middle of element 2
+  EXPECT_FLOAT_EQ(g.EL_DATA(ED_TEMPERATURE, 3), 300.0f);
   // Right angles everywhere: fans of 4 sectors at each corner, the last point carrying
   // the corner of the closed surface.
   EXPECT_EQ(g.VERTEX_GROUP_COUNT, 16);

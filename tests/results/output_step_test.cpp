@@ -24,7 +24,7 @@ struct SmallCase {
   SmallCase() {
     s.gas.SPECIES_COUNT = 1;
     s.gas.SPECIES_DATA.allocate({4, 1});
-    s.gas.SPECIES_DATA(4, 1) = 6.63e-26f;
+    s.gas.SPECIES_DATA(SD_MASS, 1) = 6.63e-26f;
     s.gas.SPECIES_INT.allocate({2, 1});
     s.gas.STREAM_FRACTION.allocate({1});
     s.gas.STREAM_FRACTION(1) = 1;
@@ -33,10 +33,10 @@ struct SmallCase {
     g.CELL_COUNT = 3;
     g.RCELL.allocate({12, 3});
     for (int c = 1; c <= 3; ++c) {
-      g.RCELL(1, c) = 1e-4f;
-      g.RCELL(2, c) = 0.1f * c;
-      g.RCELL(3, c) = 0.05f;
-      g.RCELL(10, c) = 1e-6f;
+      g.RCELL(RC_VOLUME, c) = 1e-4f;
+      g.RCELL(RC_CENTROID_X, c) = 0.1f * c;
+      g.RCELL(RC_CENTROID_Y, c) = 0.05f;
+      g.RCELL(RC_HALF_INTERVAL, c) = 1e-6f;
     }
     g.POLYGON_COUNT = 1;
     g.POLYGON_TABLE.allocate({2, 1});
@@ -57,8 +57,8 @@ struct SmallCase {
     g.SURF_ELEMENT_COUNT(1, 1) = 2;
     g.EL_DATA.allocate({9, 2});
     for (int e = 1; e <= 2; ++e) {
-      g.EL_DATA(7, e) = 0.1f;
-      g.EL_DATA(8, e) = 0.05f + 0.1f * (e - 1);
+      g.EL_DATA(ED_AREA, e) = 0.1f;
+      g.EL_DATA(ED_DISTANCE, e) = 0.05f + 0.1f * (e - 1);
     }
     EngineState& e = s.eng;
     e.CELL_SAMPLE.allocate({9, 3, 1}, {0, 1, 1});
@@ -127,7 +127,7 @@ TEST(OutputStep, WritesBothFilesWithCellAndPolygonZones) {
   EXPECT_EQ(ff[4], "ZONE I=           3 F=POINT");
   // Point 1 averages cells 1 and 2, point 2 has no cell and repeats point 1's values,
   // point 3 takes cell 1.
-  const float t1 = k.s.res.VAR(8, 1), t2 = k.s.res.VAR(8, 2);
+  const float t1 = k.s.res.VAR(V_T_TRANSLATIONAL, 1), t2 = k.s.res.VAR(V_T_TRANSLATIONAL, 2);
   EXPECT_NEAR(t1, 300, 0.01);
   EXPECT_NEAR(t2, 600, 0.02);
   EXPECT_EQ(ff[5].substr(0, 28), num(0.5f) + num(0.0f));
@@ -167,8 +167,8 @@ TEST(OutputStep, TecplotOutputSwitchedOffWritesNoFiles) {
   OUTPUT_STEP(k.s);
   EXPECT_TRUE(test::read_text("VESKFF.TEC").empty());
   EXPECT_TRUE(test::read_text("VESKSU.TEC").empty());
-  EXPECT_NEAR(k.s.res.VAR(8, 1), 300, 0.01);  // the tables are still made
-  EXPECT_GT(k.s.res.VARS(2, 1, 1), 0.0f);
+  EXPECT_NEAR(k.s.res.VAR(V_T_TRANSLATIONAL, 1), 300, 0.01);  // the tables are still made
+  EXPECT_GT(k.s.res.VARS(VS_NUMBER_FLUX, 1, 1), 0.0f);
 }
 
 TEST(OutputStep, RenewsTimeStepsClocksAndSample) {
@@ -178,10 +178,10 @@ TEST(OutputStep, RenewsTimeStepsClocksAndSample) {
   OUTPUT_STEP(s);
   // Mean collision time of cell 1: (2e-3 - 1e-3) x 20 x 0.5 / 30.
   const float mct = 1.0001e-3f * 20 * 0.5f / 30;
-  EXPECT_NEAR(s.res.VAR(14, 1), mct, 1e-3 * mct);
+  EXPECT_NEAR(s.res.VAR(V_MEAN_COLLISION_TIME, 1), mct, 1e-3 * mct);
   // The half interval is capped at 2 INITIAL_DTM; DTM = min(2 DTM, 2 half intervals).
-  EXPECT_FLOAT_EQ(s.geom.RCELL(10, 1), 2e-6f);
-  EXPECT_FLOAT_EQ(s.geom.RCELL(10, 3), 1e-6f);  // not written, not renewed
+  EXPECT_FLOAT_EQ(s.geom.RCELL(RC_HALF_INTERVAL, 1), 2e-6f);
+  EXPECT_FLOAT_EQ(s.geom.RCELL(RC_HALF_INTERVAL, 3), 1e-6f);  // not written, not renewed
   EXPECT_FLOAT_EQ(s.clock.DTM, 2e-6f);
   EXPECT_FLOAT_EQ(s.clock.NEXT_OUTPUT_TIME, 3e-3f);
   EXPECT_FLOAT_EQ(s.clock.NEXT_SAMPLE_TIME, 2.5005e-3f);

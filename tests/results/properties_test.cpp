@@ -41,8 +41,8 @@ struct Fixture {
       s.gas.VIB_TEMP.allocate({1, n});
     }
     for (int L = 1; L <= n; ++L) {
-      s.gas.SPECIES_DATA(4, L) = static_cast<float>(sp[L - 1].mass);
-      s.gas.SPECIES_INT(1, L) = sp[L - 1].rot_dof;
+      s.gas.SPECIES_DATA(SD_MASS, L) = static_cast<float>(sp[L - 1].mass);
+      s.gas.SPECIES_INT(SI_ROTATIONAL_DOF, L) = sp[L - 1].rot_dof;
       if (vib) {
         s.gas.VIB_MODES(L) = sp[L - 1].theta > 0 ? 1 : 0;
         s.gas.VIB_TEMP(1, L) = static_cast<float>(sp[L - 1].theta);
@@ -225,13 +225,13 @@ TEST(SurfaceProperties, FluxesTemperatureAndSpecies) {
   s.eng.SURF_TEMP_SAMPLE(2, e) = 40 * 0.5 * K * 300;  // (2/k) x mean = 300 K
   surface_element_properties(s, 1, 3, e, 0.5f, 0.75f);
   const double A = 2.0e14 / (0.02 * 0.5);
-  EXPECT_FLOAT_EQ(s.res.VARS(0, 1, 3), 40.0f);
-  EXPECT_FLOAT_EQ(s.res.VARS(1, 1, 3), 0.75f);
+  EXPECT_FLOAT_EQ(s.res.VARS(VS_SAMPLED, 1, 3), 40.0f);
+  EXPECT_FLOAT_EQ(s.res.VARS(VS_DISTANCE, 1, 3), 0.75f);
   for (int k = 1; k <= 6; ++k) expect_rel(s.res.VARS(k + 1, 1, 3), A * 40.0 * (k + 1), 1e-5, "flux");
-  expect_rel(s.res.VARS(8, 1, 3), A * 40.0 * (6 + 7), 1e-5, "net heat flux");
-  expect_rel(s.res.VARS(9, 1, 3), 300.0, 1e-5, "surface temperature");
-  expect_rel(s.res.VARS(10, 1, 3), 75.0, 1e-6, "species 1");
-  expect_rel(s.res.VARS(11, 1, 3), 25.0, 1e-6, "species 2");
+  expect_rel(s.res.VARS(VS_NET_HEAT_FLUX, 1, 3), A * 40.0 * (6 + 7), 1e-5, "net heat flux");
+  expect_rel(s.res.VARS(VS_SURFACE_TEMPERATURE, 1, 3), 300.0, 1e-5, "surface temperature");
+  expect_rel(s.res.VARS(VS_SPECIES_PERCENT + 1, 1, 3), 75.0, 1e-6, "species 1");
+  expect_rel(s.res.VARS(VS_SPECIES_PERCENT + 2, 1, 3), 25.0, 1e-6, "species 2");
 }
 
 }  // namespace

@@ -90,8 +90,8 @@ TEST(Restart, RoundTripIsBitForBit) {
     ASSERT_EQ(b.eng.CELL_SAMPLE.size(), a.eng.CELL_SAMPLE.size());
     EXPECT_EQ(0, std::memcmp(b.eng.CELL_SAMPLE.data(), a.eng.CELL_SAMPLE.data(),
                              a.eng.CELL_SAMPLE.size() * sizeof(double)));
-    EXPECT_EQ(b.geom.RCELL(10, 7), a.geom.RCELL(10, 7));
-    EXPECT_EQ(b.eng.PAIR_DATA(7, 1, 1), a.eng.PAIR_DATA(7, 1, 1));
+    EXPECT_EQ(b.geom.RCELL(RC_HALF_INTERVAL, 7), a.geom.RCELL(RC_HALF_INTERVAL, 7));
+    EXPECT_EQ(b.eng.PAIR_DATA(PD_ROTATION_PROBABILITY, 1, 1), a.eng.PAIR_DATA(PD_ROTATION_PROBABILITY, 1, 1));
     if (kind == Kind::Vibration) {
       ASSERT_EQ(b.eng.MOL_VIB.size(), a.eng.MOL_VIB.size());
       EXPECT_EQ(0, std::memcmp(b.eng.MOL_VIB.data(), a.eng.MOL_VIB.data(), a.eng.MOL_VIB.size()));

@@ -23,16 +23,13 @@
 #include "engine/store.h"
 #include "engine/time_step.h"
 #include "geometry/cell_structure.h"
-#include "geometry/surface_geometry.h"
 
 namespace {
 
 using namespace kolv;
 
 void build_geometry(State& s) {
-  SET_SURFACE_GEOMETRY(s);
-  SET_GROUPS_AND_LEVELS(s);
-  SET_CELL_STRUCTURE(s);
+  set_up_geometry(s);
 }
 
 std::unique_ptr<State> default_example() {

@@ -25,7 +25,6 @@ void allocate_surface_input(GeometryState& g, int32_t ns) {
 
 namespace {
 
-constexpr float TWO_PI = 2.0f * phys::PI;
 
 // Largest counts the reader accepts: anything beyond is a broken file, not a case.
 constexpr int32_t MAX_DIVISIONS = 100000;
@@ -459,6 +458,11 @@ void read_run_control(Reading& r) {
 
 }  // namespace
 
+float arc_angle(float x, float y, float xc, float yc) {
+  const float a = std::atan2(y - yc, x - xc);
+  return a < 0.0f ? a + phys::TWO_PI : a;
+}
+
 std::vector<SurfacePoint> segment_points(const Segment& seg, int32_t s, int32_t k, int32_t n) {
   std::vector<SurfacePoint> pts;
   float r1 = 0.0f, a1 = 0.0f, a2 = 0.0f;
@@ -471,10 +475,8 @@ std::vector<SurfacePoint> segment_points(const Segment& seg, int32_t s, int32_t 
     if (r2 / r1 < 0.999f || r2 / r1 > 1.001f)
       throw FatalError("Line " + std::to_string(s) + " arc segment " + std::to_string(k) +
                        " ends are not on circle centered at " + short_real(seg.xc) + " " + short_real(seg.yc));
-    a1 = std::atan2(seg.ys - seg.yc, seg.xs - seg.xc);
-    if (a1 < 0.0f) a1 += TWO_PI;
-    a2 = std::atan2(seg.ye - seg.yc, seg.xe - seg.xc);
-    if (a2 < 0.0f) a2 += TWO_PI;
+    a1 = arc_angle(seg.xs, seg.ys, seg.xc, seg.yc);
+    a2 = arc_angle(seg.xe, seg.ye, seg.xc, seg.yc);
   }
   if (k == 1) {
     pts.push_back({seg.xs, seg.ys});
@@ -491,16 +493,16 @@ std::vector<SurfacePoint> segment_points(const Segment& seg, int32_t s, int32_t 
     if (seg.type == 2) {
       // Clockwise; an arc that ends where it starts sweeps the whole circle.
       if (a1 <= a2) {
-        a = a1 - fi * (TWO_PI - d) / fn;
-        if (a < 0.0f) a += TWO_PI;
+        a = a1 - fi * (phys::TWO_PI - d) / fn;
+        if (a < 0.0f) a += phys::TWO_PI;
       } else {
         a = a1 + fi * d / fn;
       }
     } else if (a1 < a2) {
       a = a1 + fi * d / fn;
     } else {
-      a = a1 + fi * (d + TWO_PI) / fn;
-      if (a > TWO_PI) a -= TWO_PI;
+      a = a1 + fi * (d + phys::TWO_PI) / fn;
+      if (a > phys::TWO_PI) a -= phys::TWO_PI;
     }
     pts.push_back({seg.xc + r1 * std::cos(a), seg.yc + r1 * std::sin(a)});
   }

@@ -22,6 +22,9 @@ struct Segment {
   float xe = 0, ye = 0;  // end point
 };
 
+// The angle of the point (x, y) seen from the centre (xc, yc), from 0 to 2 pi.
+float arc_angle(float x, float y, float xc, float yc);
+
 // The points that segment k (from 1) of surface s contributes when it is given point
 // count n: the first segment gives its start point and n - 1 further points, a later
 // one n points, the last being its end point. An arc sweeps from its start to its end

@@ -10,7 +10,6 @@ namespace kolv {
 
 namespace {
 
-constexpr float TWO_PI = 2.0f * phys::PI;
 constexpr float MAX_MEGABYTES = 30000.0f;  // 300 million molecules
 constexpr int32_t MAX_SURFACES = 10000;
 constexpr int32_t MAX_SEGMENTS = 1000000;
@@ -63,12 +62,10 @@ void read_segments(TextReader& in, int32_t s, int32_t nseg, CaseSurface& surface
 float segment_length(const Segment& seg) {
   if (seg.type == 1) return std::sqrt((seg.xe - seg.xs) * (seg.xe - seg.xs) + (seg.ye - seg.ys) * (seg.ye - seg.ys));
   const float r = std::sqrt((seg.xs - seg.xc) * (seg.xs - seg.xc) + (seg.ys - seg.yc) * (seg.ys - seg.yc));
-  float a1 = std::atan2(seg.ys - seg.yc, seg.xs - seg.xc);
-  if (a1 < 0.0f) a1 += TWO_PI;
-  float a2 = std::atan2(seg.ye - seg.yc, seg.xe - seg.xc);
-  if (a2 < 0.0f) a2 += TWO_PI;
+  const float a1 = arc_angle(seg.xs, seg.ys, seg.xc, seg.yc);
+  const float a2 = arc_angle(seg.xe, seg.ye, seg.xc, seg.yc);
   float sweep = std::fabs(a2 - a1);
-  if (sweep < 1.0E-8f) sweep = TWO_PI;
+  if (sweep < 1.0E-8f) sweep = phys::TWO_PI;
   return r * sweep;
 }
 

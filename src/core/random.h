@@ -18,6 +18,8 @@ class RandomFraction {
   }
   uint64_t state() const { return k_; }
   void set_state(uint64_t k) { k_ = k & MASK; }
+  // A whole number 1..n drawn uniformly (a slot of a list of n).
+  int32_t slot(int32_t n) { return static_cast<int32_t>((static_cast<float>(n) - 0.0001f) * (*this)()) + 1; }
 
  private:
   uint64_t k_ = MULTIPLIER;

@@ -20,6 +20,7 @@ namespace phys {
 constexpr float BOLTZ = 1.3806E-23f;         // J/K
 constexpr float BOLTZ2 = 2.7612E-23f;        // 2k
 constexpr float PI = 3.1415927f;
+constexpr float TWO_PI = 2.0f * PI;
 constexpr float GAMMA_K_AIR = 1.93242E-23f;  // ratio of specific heats times k
 constexpr float MASS_AIR = 4.81E-26f;        // mean molecular mass of air, kg
 constexpr float DIAM_NOMINAL = 4.0E-10f;     // nominal molecular diameter, m
@@ -113,5 +114,12 @@ struct State {
   // Where the set-up reports to; the user interface sets its own.
   Reporter* report = &silent_reporter();
 };
+
+// The weight of a molecule at radius y in a radially weighted flow: y / WEIGHTING_RADIUS,
+// at least 1. A simulated molecule there stands for that many times FNUM real ones.
+inline float radial_weight(const CaseParams& c, float y) {
+  const float w = y / c.WEIGHTING_RADIUS;
+  return w > 1.0f ? w : 1.0f;
+}
 
 }  // namespace kolv

@@ -13,11 +13,6 @@ namespace kolv {
 
 namespace {
 
-// A slot 1..n drawn uniformly.
-inline int32_t draw_slot(State& s, int32_t n) {
-  return static_cast<int32_t>((static_cast<float>(n) - 0.0001f) * s.rf()) + 1;
-}
-
 // The molecule in slot t of cell block `off`.
 inline int32_t in_block(const EngineState& e, int32_t off, int32_t t) { return e.CELL_XREF(off + t); }
 
@@ -28,7 +23,7 @@ inline bool usable(const EngineState& e, int32_t m) { return e.MOL_IDX(1, m) > 0
 inline int32_t from_subcell(State& s, int32_t sub) {
   const EngineState& e = s.eng;
   const int32_t count = e.ISCH(2, sub);
-  const int32_t pos = count == 1 ? 1 : draw_slot(s, count);
+  const int32_t pos = count == 1 ? 1 : s.rf.slot(count);
   return e.IPS(3, e.IPS(1, e.ISCH(1, sub) + pos));
 }
 
@@ -38,7 +33,7 @@ int32_t draw_partner(State& s, int32_t m1, int32_t k, int32_t off, int32_t n, in
   const GeometryState& g = s.geom;
   int32_t m2 = m1;
   if (ns <= 1) {
-    for (int32_t draws = 0; m2 == m1 && draws < 20; ++draws) m2 = in_block(e, off, draw_slot(s, n));
+    for (int32_t draws = 0; m2 == m1 && draws < 20; ++draws) m2 = in_block(e, off, s.rf.slot(n));
     return m2;
   }
   const int32_t s1 = e.IPS(2, k);
@@ -60,7 +55,7 @@ int32_t draw_partner(State& s, int32_t m1, int32_t k, int32_t off, int32_t n, in
   };
   scan(g.NEIGHBOUR_DI, g.NEIGHBOUR_DJ, 8, 7.9999f);
   if (m2 == m1) scan(g.RING_DI, g.RING_DJ, 16, 15.9999f);
-  while (m2 == m1) m2 = in_block(e, off, draw_slot(s, n));
+  while (m2 == m1) m2 = in_block(e, off, s.rf.slot(n));
   return m2;
 }
 
@@ -136,13 +131,13 @@ CandidatePair select_pair(State& s, int32_t off, int32_t n, int32_t ns) {
   // first draw stands, without reading the (scattered) fields of the molecule.
   int32_t k = 0;
   do {
-    k = draw_slot(s, n);
+    k = s.rf.slot(n);
     pr.m1 = in_block(e, off, k);
   } while (reacting && !usable(e, pr.m1));
   pr.m2 = draw_partner(s, pr.m1, k, off, n, ns);
   // A partner marked for removal by an earlier pair of this cell is redrawn.
   for (int32_t draws = 0; reacting && pr.m2 != pr.m1 && !usable(e, pr.m2) && draws < 20; ++draws)
-    pr.m2 = in_block(e, off, draw_slot(s, n));
+    pr.m2 = in_block(e, off, s.rf.slot(n));
   if (reacting && !usable(e, pr.m2)) pr.m2 = pr.m1;
   if (e.MOL_IDX_COUNT == 3) {
     pr.p = std::abs(e.MOL_IDX(3, pr.m1));
@@ -220,7 +215,7 @@ void collide_pair(State& s, int32_t c, const CandidatePair& pr) {
   }
   const float cos_chi = 2.0f * s.rf() - 1.0f;
   const float sin_chi = std::sqrt(1.0f - cos_chi * cos_chi);
-  const float eps = 2.0f * phys::PI * s.rf();
+  const float eps = phys::TWO_PI * s.rf();
   const float c0 = cr * cos_chi, c1 = cr * sin_chi * std::cos(eps), c2 = cr * sin_chi * std::sin(eps);
   // v(m1) = vcm + (mr / m(p)) c', v(m2) = vcm - (mr / m(q)) c'
   v1[0] = vcm[0] + f2 * c0;
@@ -249,10 +244,7 @@ void collide_cell(State& s, int32_t c, float dt) {
   float nbar = 0;
   if (s.count.SAMPLE_COUNT < 1 || sum <= 1.0f) {
     nbar = static_cast<float>(n);
-    if (s.sw.RADIAL_WEIGHTING == 1) {
-      const float w = g.RCELL(RC_CENTROID_Y, c) / s.cas.WEIGHTING_RADIUS;
-      if (w > 1.0f) nbar *= w;
-    }
+    if (s.sw.RADIAL_WEIGHTING == 1) nbar *= radial_weight(s.cas, g.RCELL(RC_CENTROID_Y, c));
   } else {
     nbar = sum / static_cast<float>(s.count.SAMPLE_COUNT);
   }

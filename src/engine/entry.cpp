@@ -86,11 +86,7 @@ void enter_segment(State& s, int32_t l, int32_t sp) {
     float x = x1, y = y1;
     if (k <= 2) y = axi ? std::sqrt(y1 * y1 + share) : y1 + share;
     else x = x1 + share;
-    if (weighted) {
-      float w = y / p.WEIGHTING_RADIUS;
-      if (w < 1.0f) w = 1.0f;
-      if (s.rf() > 1.0f / w) continue;
-    }
+    if (weighted && s.rf() > 1.0f / radial_weight(p, y)) continue;
     if (disturbed && k == 1) {
       int32_t j = static_cast<int32_t>((y - p.YMIN) / g.CELL_WIDTH_Y + 1.0f);
       if (j > p.Y_DIVISIONS) j = p.Y_DIVISIONS;

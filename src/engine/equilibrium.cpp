@@ -8,7 +8,7 @@ namespace kolv {
 
 void NORMAL_PAIR(State& s, float& a, float& b, float scale) {
   const float amp = std::sqrt(-std::log(s.rf()));
-  const float angle = 2.0f * phys::PI * s.rf();
+  const float angle = phys::TWO_PI * s.rf();
   a = amp * std::sin(angle) * scale;
   b = amp * std::cos(angle) * scale;
 }

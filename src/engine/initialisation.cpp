@@ -135,11 +135,7 @@ void fill_cells(State& s) {
     for (int32_t sp = 1; sp <= s.gas.SPECIES_COUNT; ++sp) {
       float n = g.RCELL(RC_VOLUME, c) * s.cas.STREAM_DENSITY * s.gas.STREAM_FRACTION(sp) / s.cas.FNUM;
       if (n < 0.0f) n = 0.0f;
-      if (s.sw.RADIAL_WEIGHTING == 1) {
-        float w = g.RCELL(RC_CENTROID_Y, c) / s.cas.WEIGHTING_RADIUS;
-        if (w < 1.0f) w = 1.0f;
-        n /= w;
-      }
+      if (s.sw.RADIAL_WEIGHTING == 1) n /= radial_weight(s.cas, g.RCELL(RC_CENTROID_Y, c));
       n += carried;
       const int32_t whole = static_cast<int32_t>(n);
       const int32_t target = s.count.MOLECULE_COUNT + whole;

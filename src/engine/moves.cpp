@@ -27,7 +27,7 @@ void substitute(State& s, int32_t& m, int32_t c) {
   s.count.ROUNDOFF_REMOVALS += 1;
   const int32_t count = s.eng.CELL_SLOTS(CS_COUNT, c);
   if (count < 1) return;
-  const int32_t k = static_cast<int32_t>((static_cast<float>(count) - 0.0001f) * s.rf()) + 1 + s.eng.CELL_SLOTS(CS_OFFSET, c);
+  const int32_t k = s.eng.CELL_SLOTS(CS_OFFSET, c) + s.rf.slot(count);
   DUPLICATE_MOLECULE(s, s.eng.CELL_XREF(k), c);
 }
 
@@ -273,9 +273,8 @@ void MOVE_AXI(State& s, int32_t& m, int32_t& c, float& DT) {
   const float r0 = e.MOL_POS(2, m);
   const float u = e.MOL_VEL(1, m), v = e.MOL_VEL(2, m), w = e.MOL_VEL(3, m);
   const bool weighted = s.sw.RADIAL_WEIGHTING == 1;
-  const float wr = s.cas.WEIGHTING_RADIUS;
   AxiMove mv{s, m, e.MOL_POS(1, m), r0, 0, 0, DT, 0, 0, 0, 0, 1.0f};
-  if (weighted && r0 > wr) mv.w0 = r0 / wr;
+  if (weighted) mv.w0 = radial_weight(s.cas, r0);
   float d = 0;
   limit_step(u, g.CELL_WIDTH_X - tol, d, mv.DT);
   mv.steps();
@@ -304,8 +303,7 @@ void MOVE_AXI(State& s, int32_t& m, int32_t& c, float& DT) {
     return;
   }
   if (weighted) {
-    const float r = e.MOL_POS(2, m);
-    const float w1 = r > wr ? r / wr : 1.0f;
+    const float w1 = radial_weight(s.cas, e.MOL_POS(2, m));
     int32_t status = 0;
     APPLY_WEIGHT_RATIO(s, m, e.MOL_IDX(2, m), mv.w0, w1, status);
     if (status < 0) {

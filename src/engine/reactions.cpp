@@ -74,7 +74,7 @@ void third_body(State& s, int32_t r, int32_t c, int32_t m1, int32_t m2, float& f
     n3 = static_cast<float>(n);
     if (n >= 3) {
       do {
-        body = e.CELL_XREF(off + static_cast<int32_t>((static_cast<float>(n) - 0.0001f) * s.rf()) + 1);
+        body = e.CELL_XREF(off + s.rf.slot(n));
       } while (body == m1 || body == m2);
       factor = g.THIRD_BODY(-code, species_of(e, body)) * g.REACTION_DATA(RD_RATE_COEFFICIENT, r);
     }
@@ -89,10 +89,7 @@ void third_body(State& s, int32_t r, int32_t c, int32_t m1, int32_t m2, float& f
     n3 = static_cast<float>(count);
     if (body != 0) factor = g.REACTION_DATA(RD_RATE_COEFFICIENT, r);
   }
-  if (s.sw.RADIAL_WEIGHTING == 1) {
-    const float w = s.geom.RCELL(RC_CENTROID_Y, c) / s.cas.WEIGHTING_RADIUS;
-    if (w > 1.0f) n3 *= w;
-  }
+  if (s.sw.RADIAL_WEIGHTING == 1) n3 *= radial_weight(s.cas, s.geom.RCELL(RC_CENTROID_Y, c));
 }
 
 // Recombination: m1 becomes the recombined molecule at the pair's centre of mass, m2 is

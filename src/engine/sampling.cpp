@@ -21,7 +21,6 @@ void allocate_sample_arrays(State& s) {
     e.SURF_SAMPLE.allocate({7, nel, nsp}, {0, 1, 1});
     e.SURF_TEMP_SAMPLE.allocate({2, nel});
     e.SURF_FORCE_SAMPLE.allocate({3, nsurf});
-    e.PAIR_COLLISIONS.allocate({nsp, nsp});
   } catch (const std::bad_alloc&) {
     fail_allocation("ALLOCATE", "RCELL");
   }
@@ -56,7 +55,6 @@ void SAMPLE_FLOW(State& s) {
   EngineState& e = s.eng;
   s.count.SAMPLE_COUNT += 1;
   const bool weighted = s.sw.RADIAL_WEIGHTING == 1;
-  const float wr = s.cas.WEIGHTING_RADIUS;
   const bool rot = e.MOL_VEL_COUNT == 4;
   const bool multi = e.MOL_IDX_COUNT == 3;
   const bool vib = s.gas.MAX_VIB_MODES > 0;
@@ -65,7 +63,7 @@ void SAMPLE_FLOW(State& s) {
     const int32_t c = std::abs(e.MOL_IDX(2, m));
     const int32_t sp = multi ? std::abs(e.MOL_IDX(3, m)) : 1;
     const float y = e.MOL_POS(2, m);
-    const double w = (weighted && y > wr) ? static_cast<double>(y / wr) : 1.0;
+    const double w = weighted ? static_cast<double>(radial_weight(s.cas, y)) : 1.0;
     const double u = e.MOL_VEL(1, m), v = e.MOL_VEL(2, m), ww = e.MOL_VEL(3, m);
     double* cs = &e.CELL_SAMPLE(0, c, sp);
     cs[0] += 1.0;

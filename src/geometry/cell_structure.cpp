@@ -204,7 +204,6 @@ void set_indiv(State& s, const GridLists& igs) {
 void set_disturbance_boundary(State& s) {
   GeometryState& g = s.geom;
   const CaseParams& c = s.cas;
-  g.NDISP.allocate({4, std::max(c.X_DIVISIONS, c.Y_DIVISIONS)});
   if (s.sw.DISTURBANCE_BOUNDARY == 0) return;
   for (int32_t j = c.Y_DIVISIONS; j >= 1; --j) {
     const float y0 = c.YMIN + static_cast<float>(j - 1) * g.CELL_WIDTH_Y;
@@ -236,7 +235,6 @@ void set_cell_numbers(State& s) {
 // LAYER_TABLE(d, s): the layer holding the relative depth d/1000 of surface s.
 void set_layer_table(State& s) {
   GeometryState& g = s.geom;
-  g.LAYER_TABLE.allocate({1000, s.cas.SURFACE_COUNT});
   for (int32_t sf = 1; sf <= s.cas.SURFACE_COUNT; ++sf) {
     const int32_t nl = g.SURF_LAYERS(sf);
     int32_t w = 0;
@@ -437,6 +435,12 @@ void SET_CELL_STRUCTURE(State& s) {
   SET_BOUNDARY_POINTS(s);
   set_neighbour_tables(s);
   s.report->keep_alive();
+}
+
+void set_up_geometry(State& s) {
+  SET_SURFACE_GEOMETRY(s);
+  SET_GROUPS_AND_LEVELS(s);
+  SET_CELL_STRUCTURE(s);
 }
 
 void SHOW_CELL_STRUCTURE(State& s) {

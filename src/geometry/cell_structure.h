@@ -12,6 +12,10 @@ void SET_GROUPS_AND_LEVELS(State& s);
 // Everything else of the cells; draws the cell structure and builds the boundary points.
 void SET_CELL_STRUCTURE(State& s);
 
+// The whole geometry of a case read from its case data: SET_SURFACE_GEOMETRY,
+// SET_GROUPS_AND_LEVELS and SET_CELL_STRUCTURE.
+void set_up_geometry(State& s);
+
 // Draws a random colour for every cell number and reports the cell structure with them.
 void SHOW_CELL_STRUCTURE(State& s);
 

@@ -164,10 +164,9 @@ Vec unit(Vec v) {
 Vec direction(Vec u1, Vec u2, float c1, float c2) {
   const float cross = u1.x * u2.y - u1.y * u2.x;
   if (std::fabs(cross) <= 1.0E-5f) {
-    const float two_pi = 2.0f * phys::PI;
     float angle = std::atan2(u1.y, u1.x) + std::acos(c1);
-    if (angle < 0.0f) angle += two_pi;
-    if (angle >= two_pi) angle -= two_pi;
+    if (angle < 0.0f) angle += phys::TWO_PI;
+    if (angle >= phys::TWO_PI) angle -= phys::TWO_PI;
     return {std::cos(angle), std::sin(angle)};
   }
   return {(c1 * u2.y - u1.y * c2) / cross, (u1.x * c2 - c1 * u2.x) / cross};

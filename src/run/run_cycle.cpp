@@ -18,7 +18,6 @@
 #include "engine/store.h"
 #include "engine/time_step.h"
 #include "geometry/cell_structure.h"
-#include "geometry/surface_geometry.h"
 #include "results/output.h"
 #include "results/restart.h"
 #include "run/text_prompts.h"
@@ -164,9 +163,7 @@ void set_up_run(State& s, Toolkit& ui, bool convert) {
     case 3:
       if (convert) CONVERT_CASE_DATA(s);
       READ_CASE_DATA(s);
-      SET_SURFACE_GEOMETRY(s);
-      SET_GROUPS_AND_LEVELS(s);
-      SET_CELL_STRUCTURE(s);
+      set_up_geometry(s);
       INITIALISE_FLOW(s);
       ui.keep_alive();
       RESTART_WRITE(s);

@@ -14,7 +14,6 @@
 #include "engine/store.h"
 #include "engine/time_step.h"
 #include "geometry/cell_structure.h"
-#include "geometry/surface_geometry.h"
 
 namespace kolv::test {
 
@@ -73,10 +72,10 @@ inline void make_box(State& s, const Box& b) {
   p.X_DIVISIONS = b.nx, p.Y_DIVISIONS = b.ny;
   p.SURFACE_COUNT = 0;
   for (int k = 0; k < 4; ++k) s.sw.SIDE_TYPE[k + 1] = b.sides[k];
+  // The tables that the case data reader allocates for the cell structure.
   s.geom.NDISP.allocate({4, b.nx > b.ny ? b.nx : b.ny});
-  SET_SURFACE_GEOMETRY(s);
-  SET_GROUPS_AND_LEVELS(s);
-  SET_CELL_STRUCTURE(s);
+  s.geom.LAYER_TABLE.allocate({1000, 0});
+  set_up_geometry(s);
 }
 
 // Stream and run parameters for about `molecules` simulated molecules in the box.

@@ -231,8 +231,7 @@ std::unique_ptr<State> box_with_cylinder(float wall_temperature, bool stream = f
   c.surfaces.push_back({testing::circle(0.0, 0.0, 0.2, 40), 0.1f, 3, 2});
   auto s = testing::make_case(c);
   s->geom.SURF_TEMP(1) = wall_temperature;
-  s->geom.NDISP.allocate({4, 20});
-  testing::build_cells(*s);
+  set_up_geometry(*s);
   test::set_gas(*s, Gas::Argon);
   test::set_stream(*s, 1.0e19f, 300.0f, stream ? 600.0f : 0.0f, 0.0f, 20000);
   return s;

@@ -8,7 +8,6 @@
 namespace kolv {
 namespace {
 
-using testing::build_cells;
 using testing::CaseSpec;
 using testing::make_case;
 
@@ -17,7 +16,7 @@ TEST(BoundaryPoints, WithoutSurfacesTheOuterBoundaryIsClosedRoundTheGrid) {
   c.xmin = 0.5f, c.xmax = 2.5f, c.ymin = -1.0f, c.ymax = 0.6f;
   c.nx = 10, c.ny = 8;
   auto s = make_case(c);
-  build_cells(*s);
+  set_up_geometry(*s);
   const GeometryState& g = s->geom;
   ASSERT_EQ(g.POLYGON_COUNT, 1);
   ASSERT_EQ(g.BOUNDARY_POINT_COUNT, 2 * (10 + 8) + 1);
@@ -49,7 +48,7 @@ TEST(BoundaryPoints, BlockOnTheFloorTakesThePlaceOfTheSidePositionsUnderIt) {
   CaseSpec c;
   c.surfaces.push_back({{{0.44, -1.0}, {0.44, -0.57}, {-0.33, -0.57}, {-0.33, -1.0}}});
   auto s = make_case(c);
-  build_cells(*s);
+  set_up_geometry(*s);
   const GeometryState& g = s->geom;
   ASSERT_EQ(g.POLYGON_COUNT, 1);
   // Eight floor positions (x = 0.4 .. -0.3) lie under the block; its four points come in.
@@ -80,7 +79,7 @@ TEST(BoundaryPoints, ClosedSurfaceIsAPolygonWithTheLayerCellsOfItsElements) {
   CaseSpec c;
   c.surfaces.push_back({testing::square(-0.43, -0.37, 0.41, 0.44)});
   auto s = make_case(c);
-  build_cells(*s);
+  set_up_geometry(*s);
   const GeometryState& g = s->geom;
   ASSERT_EQ(g.POLYGON_COUNT, 2);
   EXPECT_EQ(g.POLYGON_TABLE(1, 1), 2 * (20 + 20) + 1);

@@ -12,7 +12,6 @@
 namespace kolv {
 namespace {
 
-using testing::build_cells;
 using testing::CaseSpec;
 using testing::make_case;
 using testing::Points;
@@ -31,7 +30,7 @@ TEST(CellStructure, WithoutSurfacesEveryGridCellIsActiveWithItsFullArea) {
   c.xmin = 0.5f, c.xmax = 2.5f, c.ymin = -1.0f, c.ymax = 0.6f;
   c.nx = 10, c.ny = 8;
   auto s = make_case(c);
-  build_cells(*s);
+  set_up_geometry(*s);
   const GeometryState& g = s->geom;
   EXPECT_EQ(g.CELL_NUMBER_COUNT, 80);
   EXPECT_EQ(g.CELL_COUNT, 80);
@@ -92,7 +91,7 @@ class Bodies : public ::testing::TestWithParam<BodyCase> {
     std::unique_ptr<State>& s = cases[GetParam().name];
     if (!s) {
       s = make_case(GetParam().shape);
-      build_cells(*s);
+      set_up_geometry(*s);
     }
     return *s;
   }
@@ -229,7 +228,7 @@ TEST(CellStructure, DisturbanceBoundaryMarksTheUpstreamCornerCells) {
   s->sw.DISTURBANCE_BOUNDARY = 1;
   s->cas.DISTURBANCE_Y = 0.45f;
   s->cas.DISTURBANCE_X = 0.55f;
-  build_cells(*s);
+  set_up_geometry(*s);
   const GeometryState& g = s->geom;
   int32_t row[11] = {}, column[11] = {};
   double total = 0;
@@ -262,7 +261,7 @@ TEST(CellStructure, FindCellAtTheEdgesOfTheSurfaceRegion) {
   CaseSpec c;
   c.surfaces.push_back({testing::square(-0.43, -0.37, 0.41, 0.44), 0.15f, 4, 3});
   auto s = make_case(c);
-  build_cells(*s);
+  set_up_geometry(*s);
   const GeometryState& g = s->geom;
   // Element 2 is the right side of the square, x = 0.41, normal +x.
   ASSERT_FLOAT_EQ(g.EL_DATA(ED_NX, 2), 1.0f);

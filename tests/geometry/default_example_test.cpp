@@ -14,7 +14,6 @@
 #include "case/case_data.h"
 #include "case/conversion.h"
 #include "geometry/cell_structure.h"
-#include "geometry/surface_geometry.h"
 #include "ui/headless_backend.h"
 #include "ui/set_up_report.h"
 
@@ -44,9 +43,7 @@ class DefaultExample : public ::testing::Test {
 TEST_F(DefaultExample, SetsUpQuicklyWithTheFlowVolumeOfTheSectionLessTheHalfCylinder) {
   // CPU time, so that other work on the machine does not count.
   const std::clock_t start = std::clock();
-  SET_SURFACE_GEOMETRY(s_);
-  SET_GROUPS_AND_LEVELS(s_);
-  SET_CELL_STRUCTURE(s_);
+  set_up_geometry(s_);
   const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   std::cout << "geometry and cell set-up of the default example: " << seconds << " s CPU, "
             << s_.geom.ELEMENT_COUNT << " elements, " << s_.geom.GRID_CELL_COUNT << " grid cells, "
@@ -71,9 +68,7 @@ TEST_F(DefaultExample, SetsUpQuicklyWithTheFlowVolumeOfTheSectionLessTheHalfCyli
 }
 
 TEST_F(DefaultExample, CellPictureShowsTheBodyAndManyCells) {
-  SET_SURFACE_GEOMETRY(s_);
-  SET_GROUPS_AND_LEVELS(s_);
-  SET_CELL_STRUCTURE(s_);
+  set_up_geometry(s_);
   const Canvas& cv = ui_.canvas();
   // The body's middle, (0, 0.05), is in no cell: colour 223.
   EXPECT_EQ(cv.pixel(cv.user_px(0.0f), cv.user_py(0.05f)), 223);

@@ -41,6 +41,9 @@ inline std::unique_ptr<State> make_case(const CaseSpec& c) {
   for (int k = 0; k < 4; ++k) s->sw.SIDE_TYPE[k + 1] = c.sides[k];
   const int32_t ns = static_cast<int32_t>(c.surfaces.size());
   s->cas.SURFACE_COUNT = ns;
+  // The tables that the case data reader allocates for the cell structure.
+  s->geom.NDISP.allocate({4, std::max(c.nx, c.ny)});
+  s->geom.LAYER_TABLE.allocate({1000, ns});
   if (ns == 0) return s;
   GeometryState& g = s->geom;
   int32_t max_pts = 0, max_layers = 0;
@@ -69,12 +72,6 @@ inline std::unique_ptr<State> make_case(const CaseSpec& c) {
     for (int32_t l = 2; l <= sf.layers; ++l) g.LAYER_WEIGHT(l, k) = g.LAYER_WEIGHT(l - 1, k) + sf.ratio - 1;
   }
   return s;
-}
-
-inline void build_cells(State& s) {
-  SET_SURFACE_GEOMETRY(s);
-  SET_GROUPS_AND_LEVELS(s);
-  SET_CELL_STRUCTURE(s);
 }
 
 // A closed square body with anticlockwise points (flow outside).

@@ -12,25 +12,6 @@ namespace {
 
 using K = ControlKind;
 
-ControlTemplate ctl(int32_t field, K kind, const char* text, bool group, int x, int y, int w, int h) {
-  ControlTemplate c;
-  c.field = field;
-  c.kind = kind;
-  c.text = text;
-  c.group_start = group;
-  c.x = x;
-  c.y = y;
-  c.w = w;
-  c.h = h;
-  c.hi = -1;  // no range
-  return c;
-}
-
-DialogTemplate dialog(int32_t number, const char* caption, int w, int h, std::vector<ControlTemplate> c) {
-  c.front().group_start = true;
-  return DialogTemplate{number, caption, w, h, std::move(c)};
-}
-
 // The six run kinds in three rows of two, OK at the right.
 DialogTemplate run_type() {
   return dialog(116, "Run Type", 320, 29, {

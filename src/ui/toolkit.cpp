@@ -14,6 +14,9 @@ const TemplateTable& registry() {
   static const TemplateTable table = [] {
     TemplateTable t;
     add_run_templates(t);
+    add_panel_templates(t);
+    add_force_templates(t);
+    add_query_templates(t);
     return t;
   }();
   return table;
@@ -24,6 +27,43 @@ void add_template(TemplateTable& table, DialogTemplate t) {
   const int32_t n = t.number;
   if (!table.emplace(n, std::move(t)).second)
     throw FatalError("DIALOG TEMPLATE " + std::to_string(n) + " IS DEFINED TWICE");
+}
+
+ControlTemplate ctl(int32_t field, ControlKind kind, const char* text, bool group, int x, int y, int w, int h) {
+  ControlTemplate c;
+  c.field = field;
+  c.kind = kind;
+  c.text = text;
+  c.group_start = group;
+  c.x = x;
+  c.y = y;
+  c.w = w;
+  c.h = h;
+  c.hi = -1;  // no range
+  return c;
+}
+
+DialogTemplate dialog(int32_t number, const char* caption, int w, int h, std::vector<ControlTemplate> c) {
+  c.front().group_start = true;
+  return DialogTemplate{number, caption, w, h, std::move(c)};
+}
+
+DialogTemplate family_member(int32_t number, int w, int h, int member, const std::vector<FamilyRow>& rows) {
+  std::vector<ControlTemplate> c;
+  for (const FamilyRow& r : rows)
+    if (r.text[member]) c.push_back(ctl(r.field, r.kind, r.text[member], r.group, r.x, r.y, r.w, r.h));
+  return dialog(number, "", w, h, std::move(c));
+}
+
+void paint(DialogTemplate& t, std::initializer_list<int32_t> fields, Rgb fg, Rgb bg) {
+  for (ControlTemplate& c : t.controls)
+    for (int32_t f : fields)
+      if (c.field == f) c.fg = fg, c.bg = bg;
+}
+
+void set_range(DialogTemplate& t, int32_t field, int32_t lo, int32_t hi) {
+  for (ControlTemplate& c : t.controls)
+    if (c.field == field) c.lo = lo, c.hi = hi;
 }
 
 const DialogTemplate& dialog_template(int32_t number) {

@@ -20,6 +20,12 @@ constexpr int32_t PD_TREF = 5;                // mean reference temperature
 constexpr int32_t PD_INV_GAMMA = 6;           // 1 / Gamma(2.5 - omega)
 constexpr int32_t PD_ROTATION_PROBABILITY = 7;  // 2 / (Zrot_p + Zrot_q)
 
+// The constants of one species pair, a column of PAIR_DATA, read by row.
+struct PairConstants {
+  const float* column;
+  float operator[](int32_t row) const { return column[row - 1]; }
+};
+
 struct EngineState {
   // ---- molecule store: parallel arrays over slots 1..MNM
   int32_t MOL_VEL_COUNT = 3;  // 3, or 4 when a species rotates (entry 4 rotational energy)

@@ -160,12 +160,10 @@ bool accept_pair(State& s, int32_t c, CandidatePair& pr) {
     return false;
   }
   pr.cr = std::sqrt(pr.cr2);
-  const float omega = e.PAIR_DATA(PD_OMEGA, pr.p, pr.q);
-  float sigma_cr = e.PAIR_DATA(PD_CROSS_SECTION, pr.p, pr.q) * pr.cr * e.PAIR_DATA(PD_INV_GAMMA, pr.p, pr.q);
-  if (omega != 0.5f)
-    sigma_cr *= std::pow(phys::BOLTZ2 * e.PAIR_DATA(PD_TREF, pr.p, pr.q) /
-                             (e.PAIR_DATA(PD_REDUCED_MASS, pr.p, pr.q) * pr.cr2),
-                         omega - 0.5f);
+  const PairConstants pair{&e.PAIR_DATA(1, pr.p, pr.q)};
+  const float omega = pair[PD_OMEGA];
+  float sigma_cr = pair[PD_CROSS_SECTION] * pr.cr * pair[PD_INV_GAMMA];
+  if (omega != 0.5f) sigma_cr *= std::pow(phys::BOLTZ2 * pair[PD_TREF] / (pair[PD_REDUCED_MASS] * pr.cr2), omega - 0.5f);
   float& max_sigma_cr = s.geom.RCELL(RC_MAX_SIGMA_CR, c);
   if (sigma_cr > max_sigma_cr) max_sigma_cr = sigma_cr;
   return s.rf() < sigma_cr / max_sigma_cr;

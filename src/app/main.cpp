@@ -18,7 +18,7 @@ namespace {
 struct CommandLine {
   std::string case_dir = ".";
   std::string answers;
-  bool cont = false, new_sample = false, new_run = false, general_data = false;
+  bool cont = false, new_sample = false, new_run = false, general_data = false, quiet = false;
   int64_t steps = -1;
   int32_t outputs = -1;
 };
@@ -34,7 +34,7 @@ int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batc
   req.use_general_data = cl.general_data;
   req.max_steps = cl.steps;
   req.max_outputs = cl.outputs;
-  req.progress = batch && isatty(STDERR_FILENO);
+  if (batch && !cl.quiet) req.progress = isatty(STDERR_FILENO) ? kolv::Progress::Live : kolv::Progress::Lines;
   try {
     kolv::RunSummary r = kolv::run_program(*s, *ui, req);
     if (batch) std::printf("%s\n", kolv::summary_line(*s, r).c_str());
@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   o_general->excludes(o_cont)->excludes(o_sample);
   run->add_option("--outputs", cl.outputs, "end after N outputs of this execution")->check(CLI::NonNegativeNumber);
   run->add_option("--steps", cl.steps, "end after N time steps of this execution")->check(CLI::NonNegativeNumber);
+  run->add_flag("--quiet", cl.quiet, "only errors, warnings and the summary line: no progress, no information boxes");
   run->add_option("--answers", cl.answers, "file of answers for the dialogs")->check(CLI::ExistingFile);
 
   try {
@@ -77,9 +78,10 @@ int main(int argc, char** argv) {
   }
 
   if (*run) {
-    std::unique_ptr<kolv::Toolkit> ui;
+    std::unique_ptr<kolv::HeadlessToolkit> ui;
     try {
       ui = std::make_unique<kolv::HeadlessToolkit>(cl.answers);
+      ui->set_quiet(cl.quiet);
     } catch (const kolv::FatalError& e) {
       std::fprintf(stderr, "%s\n", e.what());
       return 1;

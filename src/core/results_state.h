@@ -50,6 +50,7 @@ struct ResultsState {
   Array3<float> VARS;
 
   int32_t LAST_OUTPUT_MOLECULES = 0;  // molecule count at the previous output
+  int32_t OUTPUT_SAMPLE_COUNT = 0;    // samples in the result of the latest output (not saved)
   // The latest text for the message line of the progressive-log panel (molecule
   // increase, sample reset); the panel shows it.
   std::string LOG_MESSAGE;

@@ -301,6 +301,7 @@ void drift_test(State& s) {
 
 void OUTPUT_STEP(State& s) {
   s.count.OUTPUT_COUNT += 1;
+  s.res.OUTPUT_SAMPLE_COUNT = s.count.SAMPLE_COUNT;
   const bool tecplot = s.display.TECPLOT_OUTPUT == 2;  // switched on the output panel
   surface_output(s, tecplot);
   std::vector<int32_t> ic;

@@ -1,9 +1,7 @@
 #include "run/run_cycle.h"
 
-#include <ctime>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -30,12 +28,6 @@ namespace kolv {
 namespace {
 
 constexpr const char* MAIN_CAPTION = "  KOLV   (for two-dimensional plane and axially-symmetric flows)";
-
-double cpu_seconds_now() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 // Shows the current dialog modally, centred, and returns the value of its radio group.
 int32_t ask_radio(Toolkit& ui, int32_t dialog, int32_t first_button) {
@@ -188,14 +180,6 @@ bool serve_window(State& s, Toolkit& ui) {
   return true;
 }
 
-void print_progress(const State& s, const RunSummary& r, double cpu) {
-  double moves = s.count.TOTAL_MOVES - r.moves_at_start;
-  std::fprintf(stderr, "\rflow time %-12.5g steps %-9lld molecules %-9d outputs %-5d moves/s %-10.3g", s.clock.FLOW_TIME,
-               static_cast<long long>(r.steps), s.count.MOLECULE_COUNT, s.count.OUTPUT_COUNT,
-               cpu > 0 ? moves / cpu : 0.0);
-  std::fflush(stderr);
-}
-
 // One step of the time loop after the flow time has advanced and the window was served:
 // entry, moves, collisions, and the sample and output when they are due. Returns true
 // when an output was made.
@@ -214,8 +198,8 @@ RunSummary time_loop(State& s, Toolkit& ui, const RunRequest& req) {
   r.moves_at_start = s.count.TOTAL_MOVES;
   r.collisions_at_start = s.count.TOTAL_COLLISIONS;
   const int32_t outputs_at_start = s.count.OUTPUT_COUNT;
-  const double cpu0 = cpu_seconds_now();
-  auto last_progress = std::chrono::steady_clock::now();
+  const double cpu0 = process_cpu_seconds();
+  ProgressReport progress(req.progress, s, req.max_steps, req.max_outputs);
   while (s.clock.FLOW_TIME < s.clock.TIME_LIMIT) {
     if (req.max_steps >= 0 && r.steps >= req.max_steps) break;
     if (req.max_outputs >= 0 && s.count.OUTPUT_COUNT - outputs_at_start >= req.max_outputs) break;
@@ -226,16 +210,10 @@ RunSummary time_loop(State& s, Toolkit& ui, const RunRequest& req) {
     // A window run whose display went away goes on to its next output and ends there,
     // so that no work since the last restart set is lost.
     if (output_made && ui.display_lost()) break;
-    if (req.progress) {
-      auto now = std::chrono::steady_clock::now();
-      if (now - last_progress > std::chrono::seconds(1)) {
-        print_progress(s, r, cpu_seconds_now() - cpu0);
-        last_progress = now;
-      }
-    }
+    progress.step(s, r.steps, output_made);
   }
-  r.cpu_seconds = cpu_seconds_now() - cpu0;
-  if (req.progress) std::fputc('\n', stderr);
+  r.cpu_seconds = process_cpu_seconds() - cpu0;
+  progress.finish();
   return r;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/state.h"
+#include "run/progress.h"
 
 namespace kolv {
 
@@ -14,7 +15,7 @@ struct RunRequest {
   int32_t run_type = 0;       // 0: ask with the Run Type dialog; 1..4 a run kind
   int64_t max_steps = -1;     // end after this many time steps of this execution (-1: no limit)
   int32_t max_outputs = -1;   // end after this many outputs of this execution (-1: no limit)
-  bool progress = false;      // print a progress line on standard error
+  Progress progress = Progress::None;  // progress on standard error
   bool use_general_data = false;  // a new run reads VESKD.DAT as it stands (no conversion)
 };
 

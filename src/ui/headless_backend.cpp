@@ -125,7 +125,8 @@ void HeadlessToolkit::apply(Dialog& d, const Answer& a) const {
   }
 }
 
-void HeadlessToolkit::message_box(const std::string& text, const std::string& title, Icon) {
+void HeadlessToolkit::message_box(const std::string& text, const std::string& title, Icon icon) {
+  if (quiet_ && icon == Icon::Information) return;
   message_to_stderr(text, title);
 }
 

@@ -37,6 +37,9 @@ class HeadlessToolkit : public Toolkit {
   void message_box(const std::string& text, const std::string& title, Icon icon) override;
   std::string open_file_dialog(const std::string& filter, const std::string& title) override;
 
+  // Quiet: information boxes are left out; warnings and errors still go to standard error.
+  void set_quiet(bool quiet) { quiet_ = quiet; }
+
   // True once SIGINT or SIGTERM has arrived.
   static bool close_requested();
 
@@ -53,6 +56,7 @@ class HeadlessToolkit : public Toolkit {
   std::string path_;
   std::vector<Answer> answers_;
   size_t next_ = 0;
+  bool quiet_ = false;
   struct sigaction old_int_ {}, old_term_ {};
 };
 

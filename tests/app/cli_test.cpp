@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +67,29 @@ TEST(CommandLine, UseGeneralDataRunsAHandPreparedVeskdDatWithoutKolvDat) {
   EXPECT_NE(r.out.find("summary: steps=0"), std::string::npos) << r.out;
   EXPECT_EQ(read_text(dir + "/VESKD.DAT"), general);
   EXPECT_NE(read_text(dir + "/VESKD.TXT").find("The maximum number of molecules is      250000"), std::string::npos);
+}
+
+// Counts the lines of a text that begin with the prefix.
+int lines_starting(const std::string& text, const std::string& prefix) {
+  std::istringstream in(text);
+  int n = 0;
+  for (std::string line; std::getline(in, line);) n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+  return n;
+}
+
+TEST(CommandLine, ProgressIsOneLinePerOutputInALogAndQuietLeavesOnlyTheSummary) {
+  kolv::test::ScratchDir scratch;
+  write_text(scratch.file("KOLV.DAT"), read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT"));
+  Result r = run("run --outputs 3", scratch.path());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(lines_starting(r.out, "output "), 3) << r.out;
+  for (int k = 1; k <= 3; ++k)
+    EXPECT_EQ(lines_starting(r.out, "output " + std::to_string(k) + "/3: flow time "), 1) << r.out;
+  EXPECT_EQ(r.out.find('\r'), std::string::npos);  // no in-place updates in a log
+  r = run("run --continue --outputs 1 --quiet", scratch.path());
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.rfind("summary: steps=", 0), 0u) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 struct CommandLine {
   std::string case_dir = ".";
   std::string answers;
-  bool cont = false, new_sample = false, new_run = false, general_data = false, quiet = false;
+  bool cont = false, new_sample = false, new_run = false, general_data = false, quiet = false, wizard = false;
   int64_t steps = -1;
   int32_t outputs = -1;
 };
@@ -30,7 +30,7 @@ int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batc
   }
   auto s = std::make_unique<kolv::State>();
   kolv::RunRequest req;
-  if (batch) req.run_type = cl.cont ? 1 : cl.new_sample ? 2 : 3;
+  if (batch) req.run_type = cl.cont ? 1 : cl.new_sample ? 2 : cl.wizard ? 4 : 3;
   req.use_general_data = cl.general_data;
   req.max_steps = cl.steps;
   req.max_outputs = cl.outputs;
@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
   auto* o_sample = run->add_flag("--new-sample", cl.new_sample, "continue from the restart files with a new sample");
   auto* o_general = run->add_flag("--use-general-data", cl.general_data,
                                   "new run from the general case data VESKD.DAT as it stands (no conversion)");
+  auto* o_wizard = run->add_flag("--wizard", cl.wizard,
+                                 "define or modify KOLV.DAT with the data entry wizard (dialogs answered from "
+                                 "--answers), then a new run");
+  o_wizard->excludes(o_new)->excludes(o_cont)->excludes(o_sample)->excludes(o_general);
   o_new->excludes(o_cont)->excludes(o_sample);
   o_cont->excludes(o_sample);
   o_general->excludes(o_cont)->excludes(o_sample);

@@ -10,17 +10,6 @@ namespace kolv {
 
 namespace {
 
-// A species of the built-in models. The vibrational data are used only by the models
-// that have vibration.
-struct SpeciesRecord {
-  float diameter;  // m
-  float exponent;  // viscosity-temperature power law
-  float mass;      // kg
-  int32_t rot_dof, rot_relax;
-  int32_t vib_modes;
-  float vib_temp, c1, c2;  // K; relaxation constants (c2 <= 0: c1 is a constant Zv)
-};
-
 constexpr float REFERENCE_TEMPERATURE = 273.0f;
 
 const SpeciesRecord O2{4.07E-10f, 0.77f, 5.312E-26f, 2, 5, 1, 2256.0f, 56.5f, 153.5f};
@@ -117,6 +106,11 @@ float stream_share(const Options& opt, Share share) {
 }
 
 }  // namespace
+
+const SpeciesRecord& stream_species(int32_t k) {
+  static const SpeciesRecord* const species[3] = {&O2, &N2, &O};
+  return *species[k];
+}
 
 void allocate_species_arrays(GasState& g) {
   const int32_t ns = g.SPECIES_COUNT;

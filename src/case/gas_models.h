@@ -11,6 +11,20 @@ namespace kolv {
 
 class TextWriter;
 
+// A species of the built-in models. The vibrational data are used only by the models
+// that have vibration.
+struct SpeciesRecord {
+  float diameter;  // m
+  float exponent;  // viscosity-temperature power law
+  float mass;      // kg
+  int32_t rot_dof, rot_relax;
+  int32_t vib_modes;
+  float vib_temp, c1, c2;  // K; relaxation constants (c2 <= 0: c1 is a constant Zv)
+};
+
+// The species of the options' stream composition: 0 O2, 1 N2, 2 atomic O.
+const SpeciesRecord& stream_species(int32_t k);
+
 // Runs an allocation; when memory runs out the run ends with
 // "PROGRAM COULD NOT <verb> <container>".
 template <class F>

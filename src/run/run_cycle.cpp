@@ -22,6 +22,7 @@
 #include "ui/screen_image.h"
 #include "ui/set_up_report.h"
 #include "ui/toolkit.h"
+#include "ui/wizard.h"
 
 namespace kolv {
 
@@ -149,9 +150,8 @@ void set_up_run(State& s, Toolkit& ui, bool convert) {
       if (s.sw.GUI_MODE == 0) text_prompt_changes(s, std::cin, std::cout);
       break;
     case 4:
-      throw FatalError(
-          "The data entry wizard is not yet available in this version of KOLV: edit KOLV.DAT by hand and "
-          "choose \"New Run with Existing Data\" (kolv run --new)");
+      DATA_WIZARD(s, ui);
+      [[fallthrough]];
     case 3:
       if (convert) CONVERT_CASE_DATA(s);
       READ_CASE_DATA(s);

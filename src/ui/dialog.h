@@ -19,6 +19,7 @@ enum class ControlKind {
   IntSpin,       // an integer field with up and down arrows (counts as two controls)
   Text,          // static label
   CentredText,   // static label, centred
+  Paragraph,     // static text of several lines, wrapped within its rectangle
   MessageField,  // a one-line text written by the program
   ExitButton,    // closes a modal dialog
   GroupBox,

@@ -82,7 +82,10 @@ void HeadlessToolkit::fail(const Answer& a, const std::string& what) const {
 
 void HeadlessToolkit::show_dialog(int, int, int, ShowMode mode) {
   Dialog& d = current();
-  if (mode != ShowMode::Modal) return;  // a panel just stays loaded
+  if (mode != ShowMode::Modal) {  // a panel stays loaded; it takes only a line that names it
+    if (next_ < answers_.size() && answers_[next_].words[0] == std::to_string(d.number())) apply(d, answers_[next_++]);
+    return;
+  }
   const Answer* a = next_answer();
   if (!a) return;  // the script is used up: the dialog closes with its current values
   if (a->words[0] != std::to_string(d.number()))

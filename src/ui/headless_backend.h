@@ -14,6 +14,8 @@
 //                                     radio=FIELD switches that radio button on
 //   137 1007="two words"            a value with blanks goes in double quotes
 //   file cases/wing.txt             the answer to an open-file dialog ("file" alone: cancel)
+// A modeless dialog takes the next line when that line names it (the wizard's stream
+// dialog: its fields and "radio=1005" for its OK button); other panels take none.
 // A line for another dialog than the one shown, or naming a field the dialog lacks, is
 // a fatal error naming the answers file and the line.
 #include <csignal>
@@ -36,6 +38,8 @@ class HeadlessToolkit : public Toolkit {
   void show_dialog(int x, int y, int focus_field, ShowMode mode) override;
   void message_box(const std::string& text, const std::string& title, Icon icon) override;
   std::string open_file_dialog(const std::string& filter, const std::string& title) override;
+  bool waits_for_user() const override { return false; }
+  bool can_answer_again() const override { return next_ < answers_.size(); }
 
   // Quiet: information boxes are left out; warnings and errors still go to standard error.
   void set_quiet(bool quiet) { quiet_ = quiet; }

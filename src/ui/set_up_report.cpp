@@ -7,15 +7,10 @@
 
 namespace kolv {
 
-namespace {
-
-// Text followed, 150 units after its end, by a value.
 int text_then_gap(Canvas& c, int x, int y, const std::string& text) {
   c.text(x, y, text);
   return x + c.text_width(text) + 150;
 }
-
-}  // namespace
 
 const char* gas_model_text(int32_t option) {
   switch (option) {

@@ -28,6 +28,10 @@ class ToolkitReporter : public Reporter {
   const State& s_;
 };
 
+// Writes a text at a window position and returns where a value that follows it starts
+// (150 units after the text's end).
+int text_then_gap(Canvas& c, int x, int y, const std::string& text);
+
 // The sentence that names the gas model of gas option 1..7.
 const char* gas_model_text(int32_t option);
 

@@ -57,4 +57,7 @@ void add_force_templates(TemplateTable& table);
 // The point-query panels (125, 141, 142) and dialogs (122, 139, 140) (templates_query.cpp).
 void add_query_templates(TemplateTable& table);
 
+// The dialogs of the data entry wizard, metric and US twins (templates_wizard.cpp).
+void add_wizard_templates(TemplateTable& table);
+
 }  // namespace kolv

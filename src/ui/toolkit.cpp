@@ -17,6 +17,7 @@ const TemplateTable& registry() {
     add_panel_templates(t);
     add_force_templates(t);
     add_query_templates(t);
+    add_wizard_templates(t);
     return t;
   }();
   return table;

@@ -62,6 +62,13 @@ class Toolkit {
   // once and the dialog stays up as a panel.
   virtual void show_dialog(int x, int y, int focus_field, ShowMode mode) = 0;
 
+  // False when the dialogs are answered from a script: a modeless dialog then changes
+  // only when it is shown, and nothing waits for a user.
+  virtual bool waits_for_user() const { return true; }
+  // Whether a dialog shown again after a refused answer can get another answer (always
+  // from a user; from a script only while it has lines left).
+  virtual bool can_answer_again() const { return true; }
+
   // ---- messages and files
   virtual void message_box(const std::string& text, const std::string& title, Icon icon) = 0;
   // Returns the chosen file name, or "" when the user cancels.

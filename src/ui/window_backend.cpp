@@ -250,10 +250,13 @@ Fl_Widget* DialogView::make(size_t i, int x, int y, int w, int h) {
     }
     case ControlKind::Text:
     case ControlKind::CentredText:
+    case ControlKind::Paragraph:
     case ControlKind::MessageField: {
       auto* b = new Fl_Box(x, y, w, h);
-      b->align((t.kind == ControlKind::CentredText ? FL_ALIGN_CENTER : FL_ALIGN_LEFT) | FL_ALIGN_INSIDE |
-               FL_ALIGN_CLIP);
+      const Fl_Align side = t.kind == ControlKind::CentredText ? FL_ALIGN_CENTER
+                            : t.kind == ControlKind::Paragraph ? FL_ALIGN_TOP_LEFT | FL_ALIGN_WRAP
+                                                               : FL_ALIGN_LEFT;
+      b->align(side | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
       if (t.bg.set()) b->box(FL_FLAT_BOX);
       wd = b;
       break;

@@ -437,6 +437,9 @@ class WindowToolkit : public Toolkit {
   Event poll_event() override;
   void refresh() override;
   bool display_lost() const override { return display_gone; }
+  // Without its display nobody can answer: dialogs keep their values.
+  bool waits_for_user() const override { return !display_gone; }
+  bool can_answer_again() const override { return !display_gone; }
   void show_dialog(int x, int y, int focus_field, ShowMode mode) override;
   void message_box(const std::string& text, const std::string& title, Icon icon) override;
   std::string open_file_dialog(const std::string& filter, const std::string& title) override;

@@ -39,6 +39,8 @@ TEST(CommandLine, StatusesOfUsageVersionAndMissingDisplay) {
   EXPECT_EQ(run("run --bogus").status, 2);
   EXPECT_EQ(run("run --new --continue").status, 2);
   EXPECT_EQ(run("run --use-general-data --continue").status, 2);
+  EXPECT_EQ(run("run --wizard --continue").status, 2);
+  EXPECT_EQ(run("run --wizard --new").status, 2);
   Result r = run("");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("kolv run"), std::string::npos) << r.out;
@@ -90,6 +92,21 @@ TEST(CommandLine, ProgressIsOneLinePerOutputInALogAndQuietLeavesOnlyTheSummary) 
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.rfind("summary: steps=", 0), 0u) << r.out;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+}
+
+TEST(CommandLine, WizardAnswersDefineTheCaseAndTheRunStarts) {
+  kolv::test::ScratchDir dir;
+  Result r = run("run --wizard --answers " KOLV_EXAMPLES "/cylinder/wizard-answers.txt --steps 2", dir.path());
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("summary: steps=2"), std::string::npos) << r.out;
+  EXPECT_EQ(read_text(dir.file("KOLV.DAT")), read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT"));
+  // Modify mode with no KOLV.DAT: the user is told and the run ends with an error.
+  kolv::test::ScratchDir empty;
+  write_text(empty.file("modify.txt"), "102 radio=1006\n");
+  r = run("run --wizard --answers modify.txt", empty.path());
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("KOLV message (Copy Error): No Existing Data File"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::ifstream(empty.file("KOLV.DAT")).good());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "core/errors.h"
@@ -42,6 +44,12 @@ int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batc
     return 0;
   } catch (const kolv::FatalError& e) {
     std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "PROGRAM COULD NOT ALLOCATE MEMORY FOR THE CASE\n");
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kolv: the run stopped on an unexpected error: %s\n", e.what());
     return 1;
   }
   return 0;

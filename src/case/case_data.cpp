@@ -8,6 +8,7 @@
 
 #include "case/gas_models.h"
 #include "core/errors.h"
+#include "core/memory.h"
 #include "core/textio.h"
 
 namespace kolv {
@@ -27,15 +28,19 @@ namespace {
 
 
 // Largest counts the reader accepts: anything beyond is a broken file, not a case.
-constexpr int32_t MAX_DIVISIONS = 100000;
 constexpr int32_t MAX_SURFACES = 10000;
-constexpr int32_t MAX_POINTS = 1000000;
+constexpr int32_t MAX_POINTS = case_limits::POINTS;
 constexpr int32_t MAX_SPECIES = 100;
 constexpr int32_t MAX_MODES = 100;
 constexpr int32_t MAX_REACTIONS = 10000;
 constexpr int32_t MAX_TABLES = 100;
 constexpr int32_t MAX_LAYERS = 1000;
 constexpr int32_t MAX_STORE = 300000000;  // keeps 6 x MNM within an integer
+constexpr float MAX_REAL = 1.0e38f;
+// Memory a grid cell and a molecule take at least, for the checks that a case fits the
+// machine.
+constexpr int64_t BYTES_PER_CELL = 512;
+constexpr int64_t BYTES_PER_MOLECULE = 64;
 
 // One summary line: texts and numbers in the default text layout.
 void put(TextWriter& w, const char* t) { w.put_text(t); }
@@ -54,19 +59,25 @@ struct Reading {
   TextWriter summary;
 };
 
-float read_positive(TextReader& in, const std::string& what) {
-  float v = in.read_real(what);
-  if (!(v > 0.0f)) in.reject(what + " above 0 (found " + short_real(v) + ")");
-  return v;
+float read_positive(TextReader& in, const std::string& what) { return in.read_positive(what, MAX_REAL); }
+
+float read_coordinate(TextReader& in, const std::string& what) {
+  return in.read_real_in(what, -case_limits::COORDINATE, case_limits::COORDINATE);
 }
 
 // A coordinate pair on one line.
 SurfacePoint read_pair(TextReader& in, const std::string& what) {
   in.begin(what);
-  float x = in.get_real();
-  float y = in.get_real();
-  return {x, y};
+  const SurfacePoint p{in.get_real(), in.get_real()};
+  const float limit = case_limits::COORDINATE;
+  if (!(std::fabs(p.x) <= limit && std::fabs(p.y) <= limit))
+    in.reject(what + " from " + short_real(-limit) + " to " + short_real(limit) + " (found " + short_real(p.x) +
+              " , " + short_real(p.y) + ")");
+  return p;
 }
+
+// The largest count of items of `bytes` each that fits the machine's memory.
+int64_t fitting_count(int64_t bytes) { return physical_memory_bytes() / bytes; }
 
 // Replaces a (n1, n2) array by one with a larger first extent, keeping its columns.
 template <class T>
@@ -120,22 +131,31 @@ void read_frame(Reading& r) {
     if (s.sw.RADIAL_WEIGHTING == 0) {
       say(r.summary, "There are no radial weighting factors");
     } else {
-      s.cas.WEIGHTING_RADIUS = read_positive(in, "the reference radius of the radial weighting");
+      s.cas.WEIGHTING_RADIUS = in.read_positive("the reference radius of the radial weighting", case_limits::COORDINATE);
       say(r.summary, "There are radial weighting factors with reference radius", s.cas.WEIGHTING_RADIUS);
     }
   }
-  s.cas.XMIN = in.read_real("XMIN");
-  s.cas.XMAX = in.read_real("XMAX");
+  s.cas.XMIN = read_coordinate(in, "XMIN");
+  s.cas.XMAX = read_coordinate(in, "XMAX");
   if (!(s.cas.XMAX > s.cas.XMIN))
     in.reject("XMAX above XMIN = " + short_real(s.cas.XMIN) + " (found " + short_real(s.cas.XMAX) + ")");
-  s.cas.YMIN = in.read_real("YMIN");
-  s.cas.YMAX = in.read_real("YMAX");
+  s.cas.YMIN = read_coordinate(in, "YMIN");
+  s.cas.YMAX = read_coordinate(in, "YMAX");
   if (!(s.cas.YMAX > s.cas.YMIN))
     in.reject("YMAX above YMIN = " + short_real(s.cas.YMIN) + " (found " + short_real(s.cas.YMAX) + ")");
+  if (s.sw.AXISYMMETRIC == 1 && s.cas.YMIN < 0.0f)
+    in.reject("YMIN of an axially symmetric flow at least 0 (found " + short_real(s.cas.YMIN) + ")");
+  const std::string problem = section_problem({s.cas.XMIN, s.cas.XMAX, s.cas.YMIN, s.cas.YMAX});
+  if (!problem.empty()) in.reject("the limits of a usable working section (" + problem + ")");
   say(r.summary, "x limits of flowfield are", s.cas.XMIN, ",", s.cas.XMAX);
   say(r.summary, "y limits of flowfield are", s.cas.YMIN, ",", s.cas.YMAX);
-  s.cas.X_DIVISIONS = in.read_int_in("the number of divisions in x", 1, MAX_DIVISIONS);
-  s.cas.Y_DIVISIONS = in.read_int_in("the number of divisions in y", 1, MAX_DIVISIONS);
+  s.cas.X_DIVISIONS = in.read_int_in("the number of divisions in x", 1, case_limits::DIVISIONS);
+  s.cas.Y_DIVISIONS = in.read_int_in("the number of divisions in y", 1, case_limits::DIVISIONS);
+  const int64_t cells = int64_t{s.cas.X_DIVISIONS} * s.cas.Y_DIVISIONS;
+  if (cells > fitting_count(BYTES_PER_CELL))
+    in.reject("the numbers of divisions in x and y giving a grid that fits the memory of this machine (found " +
+              std::to_string(s.cas.X_DIVISIONS) + " x " + std::to_string(s.cas.Y_DIVISIONS) + " = " +
+              std::to_string(cells) + " cells, at most " + std::to_string(fitting_count(BYTES_PER_CELL)) + ")");
   say(r.summary, s.cas.X_DIVISIONS, ",", s.cas.Y_DIVISIONS, " divisions in the x,y directions");
   allocate_or_fail("ALLOCATE", "NDISP", [&] {
     s.geom.NDISP.allocate({4, std::max(s.cas.X_DIVISIONS, s.cas.Y_DIVISIONS)});
@@ -194,7 +214,13 @@ void read_segments(Reading& r, int32_t surface, int32_t nseg) {
       // Every segment so far must leave at least one point for the last one.
       n = r.in.read_int_in("the point count of segment " + std::to_string(k), k == 1 ? 1 : 0, total - c - 1);
     }
-    for (const SurfacePoint& p : segment_points(seg, surface, k, n)) {
+    std::vector<SurfacePoint> points;
+    try {
+      points = segment_points(seg, surface, k, n);
+    } catch (const FatalError& e) {
+      r.in.fail_here(e.what());
+    }
+    for (const SurfacePoint& p : points) {
       ++c;
       g.XSI(c, surface) = p.x;
       g.YSI(c, surface) = p.y;
@@ -204,13 +230,13 @@ void read_segments(Reading& r, int32_t surface, int32_t nseg) {
 }
 
 // Consecutive points that coincide would make an element of zero length.
-void check_element_lengths(const State& s, int32_t surface, const std::string& file) {
+void check_element_lengths(const State& s, int32_t surface, const TextReader& in) {
   const GeometryState& g = s.geom;
   for (int32_t i = 1; i < g.SURF_POINT_COUNT(surface); ++i) {
     if (g.XSI(i, surface) == g.XSI(i + 1, surface) && g.YSI(i, surface) == g.YSI(i + 1, surface))
-      throw FatalError(file + ": surface " + std::to_string(surface) + " has a zero-length element: points " +
-                       std::to_string(i) + " and " + std::to_string(i + 1) + " are both at " +
-                       short_real(g.XSI(i, surface)) + " , " + short_real(g.YSI(i, surface)));
+      in.fail_here("surface " + std::to_string(surface) + " has a zero-length element: points " + std::to_string(i) +
+                   " and " + std::to_string(i + 1) + " are both at " + short_real(g.XSI(i, surface)) + " , " +
+                   short_real(g.YSI(i, surface)));
   }
 }
 
@@ -243,20 +269,24 @@ void read_surface(Reading& r, int32_t surface) {
     say(r.summary, "Surface", surface, " is comprised of", nseg, " segments");
     read_segments(r, surface, nseg);
   }
-  check_element_lengths(s, surface, in.path());
+  check_element_lengths(s, surface, in);
+  std::vector<SurfacePoint> points;
+  for (int32_t i = 1; i <= np; ++i) points.push_back({g.XSI(i, surface), g.YSI(i, surface)});
+  if (lies_outside(box_of(points), {s.cas.XMIN, s.cas.XMAX, s.cas.YMIN, s.cas.YMAX}))
+    in.reject("the points" + of + " within the working section (all of them lie outside it)");
 
-  float t = in.read_real("the temperature" + of);
+  float t = in.read_real_in("the temperature" + of, -case_limits::TEMPERATURE, case_limits::TEMPERATURE);
   g.SURF_TEMP(surface) = t;
   if (t > 0.0f)
     say(r.summary, "Surface", surface, reflection_text(t), t);
   else
     say(r.summary, "Surface", surface, reflection_text(t));
-  g.SURF_VEL(1, surface) = in.read_real("the in-plane velocity" + of);
+  g.SURF_VEL(1, surface) = in.read_real_in("the in-plane velocity" + of, -case_limits::SPEED, case_limits::SPEED);
   say(r.summary, " with an in-plane velocity of", g.SURF_VEL(1, surface));
-  g.SURF_VEL(2, surface) = in.read_real("the second velocity" + of);
+  g.SURF_VEL(2, surface) = in.read_real_in("the second velocity" + of, -case_limits::SPEED, case_limits::SPEED);
   say(r.summary, s.sw.AXISYMMETRIC == 0 ? " with an out-of-plane velocity of" : " with an angular velocity of",
       g.SURF_VEL(2, surface));
-  g.SURF_DEPTH(surface) = read_positive(in, "the depth of the surface region" + of);
+  g.SURF_DEPTH(surface) = in.read_positive("the depth of the surface region" + of, case_limits::COORDINATE);
   say(r.summary, " The depth of the surface region is", g.SURF_DEPTH(surface));
   g.SURF_LAYERS(surface) = in.read_int_in("the number of cell layers" + of, 1, MAX_LAYERS);
   say(r.summary, " and the number of cell layers is", g.SURF_LAYERS(surface));
@@ -273,9 +303,9 @@ void read_flow(Reading& r) {
   if (s.sw.DISTURBANCE_BOUNDARY == 0) {
     say(r.summary, "There is no flow disturbance boundary");
   } else {
-    s.cas.DISTURBANCE_Y = in.read_real("the y of the flow disturbance boundary on x = XMIN");
+    s.cas.DISTURBANCE_Y = in.read_real_in("the y of the flow disturbance boundary on x = XMIN", s.cas.YMIN, s.cas.YMAX);
     say(r.summary, "The flow disturbance boundary is from y=", s.cas.DISTURBANCE_Y, " on x=XMIN");
-    s.cas.DISTURBANCE_X = in.read_real("the x of the flow disturbance boundary on y = YMAX");
+    s.cas.DISTURBANCE_X = in.read_real_in("the x of the flow disturbance boundary on y = YMAX", s.cas.XMIN, s.cas.XMAX);
     say(r.summary, "to x=", s.cas.DISTURBANCE_X, " on y=YMAX");
   }
   static const char* const side_names[4] = {"minimum x", "maximum x", "minimum y", "maximum y"};
@@ -283,17 +313,19 @@ void read_flow(Reading& r) {
                                             "a vacuum boundary"};
   for (int side = 1; side <= 4; ++side) {
     const std::string name = side_names[side - 1];
-    s.sw.SIDE_TYPE[side] = in.read_int_in("the kind of the side at " + name, 1, 4);
+    // The axis (kind 1) can only be the minimum y side of an axially symmetric flow.
+    const bool axis = side == 3 && s.sw.AXISYMMETRIC == 1;
+    s.sw.SIDE_TYPE[side] = in.read_int_in("the kind of the side at " + name, axis ? 1 : 2, 4);
     say(r.summary, ("The side at the " + name + " coord is").c_str());
     say(r.summary, kind_names[s.sw.SIDE_TYPE[side] - 1]);
   }
-  s.cas.STREAM_DENSITY = in.read_real("the stream number density");
+  s.cas.STREAM_DENSITY = in.read_positive("the stream number density", case_limits::DENSITY);
   say(r.summary, "The number density of the stream or reference gas is", s.cas.STREAM_DENSITY);
-  s.cas.STREAM_TEMPERATURE = in.read_real("the stream temperature");
+  s.cas.STREAM_TEMPERATURE = in.read_positive("the stream temperature", case_limits::TEMPERATURE);
   say(r.summary, "The stream temperature is", s.cas.STREAM_TEMPERATURE);
-  s.cas.STREAM_U = in.read_real("the stream x velocity");
+  s.cas.STREAM_U = in.read_real_in("the stream x velocity", -case_limits::SPEED, case_limits::SPEED);
   say(r.summary, "The velocity component in the x direction is", s.cas.STREAM_U);
-  s.cas.STREAM_V = in.read_real("the stream y velocity");
+  s.cas.STREAM_V = in.read_real_in("the stream y velocity", -case_limits::SPEED, case_limits::SPEED);
   say(r.summary, "The velocity component in the y direction is", s.cas.STREAM_V);
 }
 
@@ -440,7 +472,7 @@ void read_run_control(Reading& r) {
   say(r.summary, "Results are output at intervals of", s.cas.OUTPUT_INTERVAL, " times the reference time");
   s.cas.AVERAGING_FRACTION = 1.0f;
   if (s.sw.STEADY_SAMPLING == 0) {
-    s.cas.AVERAGING_FRACTION = read_positive(in, "the fraction of the output interval for time-averaging");
+    s.cas.AVERAGING_FRACTION = in.read_positive("the fraction of the output interval for time-averaging", 1.0f);
     say(r.summary, "Fraction of time interval for time-averaging", s.cas.AVERAGING_FRACTION);
   }
   s.cas.SAMPLES_PER_OUTPUT = in.read_int_in("the number of samples in each output interval", 1, MAX_POINTS);
@@ -451,12 +483,37 @@ void read_run_control(Reading& r) {
   }
   s.cas.MOVES_PER_COLLISION_TIME = in.read_int_in("the molecule moves per mean collision time", 1, MAX_POINTS);
   say(r.summary, "There are", s.cas.MOVES_PER_COLLISION_TIME, " molecule moves each mean collision time");
-  s.cas.MNM = in.read_int_in("the maximum number of molecules", 1, MAX_STORE);
+  const int32_t most = static_cast<int32_t>(std::min<int64_t>(MAX_STORE, fitting_count(BYTES_PER_MOLECULE)));
+  s.cas.MNM = in.read_int_in("the maximum number of molecules (for the memory of this machine)", 1, most);
   say(r.summary, "The maximum number of molecules is", s.cas.MNM);
   s.eng.XREF_SIZE = static_cast<int32_t>(6.0f * static_cast<float>(s.cas.MNM));
 }
 
 }  // namespace
+
+std::string section_problem(const Box& b) {
+  const float width = b.x1 - b.x0, height = b.y1 - b.y0;
+  const float far = std::max({std::fabs(b.x0), std::fabs(b.x1), std::fabs(b.y0), std::fabs(b.y1)});
+  const float shortest = std::max(case_limits::MIN_SIDE, 1.0e-4f * far);
+  if (width >= shortest && height >= shortest) return "";
+  return "it is " + short_real(width) + " by " + short_real(height) + ", each side must be at least " +
+         short_real(shortest);
+}
+
+bool lies_outside(const Box& surface, const Box& section) {
+  return surface.x1 < section.x0 || surface.x0 > section.x1 || surface.y1 < section.y0 || surface.y0 > section.y1;
+}
+
+Box box_of(const std::vector<SurfacePoint>& points) {
+  Box b{points.front().x, points.front().x, points.front().y, points.front().y};
+  for (const SurfacePoint& p : points) {
+    b.x0 = std::min(b.x0, p.x);
+    b.x1 = std::max(b.x1, p.x);
+    b.y0 = std::min(b.y0, p.y);
+    b.y1 = std::max(b.y1, p.y);
+  }
+  return b;
+}
 
 float arc_angle(float x, float y, float xc, float yc) {
   const float a = std::atan2(y - yc, x - xc);
@@ -523,6 +580,7 @@ void read_case_data(State& s, const std::string& dat_path, const std::string& tx
   read_flow(r);
   read_gas(r);
   read_run_control(r);
+  r.in.finish();
   if (!r.summary.save(txt_path)) throw FatalError(txt_path + ": cannot write the data summary");
   FINISH_GAS_MODEL(s);
 }

@@ -14,6 +14,31 @@ struct SurfacePoint {
   float x, y;
 };
 
+// Bounds of a meaningful case, checked by the readers of KOLV.DAT and VESKD.DAT.
+namespace case_limits {
+constexpr float COORDINATE = 1.0e6f;   // m, any coordinate
+constexpr float MIN_SIDE = 1.0e-7f;    // m, the shortest side of a working section
+constexpr float DENSITY = 1.0e30f;     // 1/m3, stream number density
+constexpr float TEMPERATURE = 1.0e6f;  // K, stream and wall temperatures
+constexpr float SPEED = 1.0e5f;        // m/s, a velocity component
+constexpr int32_t DIVISIONS = 100000;  // grid divisions in x or in y
+constexpr int32_t POINTS = 1000000;    // points of one surface
+}  // namespace case_limits
+
+// A rectangle x0..x1, y0..y1.
+struct Box {
+  float x0, x1, y0, y1;
+};
+
+// What makes a working section unusable, "" when it is usable: a side shorter than
+// MIN_SIDE, or too short for single precision to tell its ends apart well at their
+// distance from the origin.
+std::string section_problem(const Box& section);
+// Whether a surface whose points lie within `surface` lies entirely outside the section.
+bool lies_outside(const Box& surface, const Box& section);
+// The box of a set of points.
+Box box_of(const std::vector<SurfacePoint>& points);
+
 // A line (type 1) or a circular arc traversed clockwise (2) or anticlockwise (-2).
 struct Segment {
   int32_t type = 1;

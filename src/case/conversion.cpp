@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/errors.h"
+#include "core/memory.h"
 #include "core/textio.h"
 
 namespace kolv {
@@ -13,15 +14,41 @@ namespace {
 constexpr float MAX_MEGABYTES = 30000.0f;  // 300 million molecules
 constexpr int32_t MAX_SURFACES = 10000;
 constexpr int32_t MAX_SEGMENTS = 1000000;
+constexpr float MEGABYTE = 1048576.0f;
 
 const char* const COORDINATE_NAMES[4] = {"the minimum x coordinate", "the maximum x coordinate",
                                          "the minimum y coordinate", "the maximum y coordinate"};
 
-float read_positive(TextReader& in, const std::string& what, float limit) {
-  float v = in.read_real(what);
-  if (!(v > 0.0f && v <= limit))
-    in.reject(what + " above 0 and at most " + short_real(limit) + " (found " + short_real(v) + ")");
-  return v;
+float read_coordinate(TextReader& in, const std::string& what) {
+  return in.read_real_in(what, -case_limits::COORDINATE, case_limits::COORDINATE);
+}
+
+// A rejected consequence of the case data: names KOLV.DAT, the line of the item that
+// caused it, the item and what it led to.
+[[noreturn]] void refuse(const CaseInput& in, int line, const std::string& expected) {
+  fail_input(in.file, line, expected);
+}
+
+// INT of a count that may be absurdly large: counts beyond any limit stay beyond it
+// without overflowing an integer.
+int32_t count_of(float v) { return v < 1.0e9f ? static_cast<int32_t>(v) : 1000000000; }
+
+// The box within which all points of a segment lie (an arc's whole circle).
+Box segment_box(const Segment& seg) {
+  if (seg.type == 1)
+    return {std::min(seg.xs, seg.xe), std::max(seg.xs, seg.xe), std::min(seg.ys, seg.ye), std::max(seg.ys, seg.ye)};
+  const float r = std::hypot(seg.xs - seg.xc, seg.ys - seg.yc);
+  return {seg.xc - r, seg.xc + r, seg.yc - r, seg.yc + r};
+}
+
+bool surface_outside_section(const CaseInput& c, const CaseSurface& surface) {
+  std::vector<SurfacePoint> corners;
+  for (const Segment& seg : surface.segments) {
+    const Box b = segment_box(seg);
+    corners.push_back({b.x0, b.y0});
+    corners.push_back({b.x1, b.y1});
+  }
+  return lies_outside(box_of(corners), {c.xmin, c.xmax, c.ymin, c.ymax});
 }
 
 // The segment groups of one surface: "Segment k of surface s is a ..." and its values.
@@ -36,23 +63,31 @@ void read_segments(TextReader& in, int32_t s, int32_t nseg, CaseSurface& surface
     in.skip_lines(1);
     if (seg.type != 1) {
       in.skip_lines(1);
-      seg.xc = in.read_real("the x of the centre" + of);
+      seg.xc = read_coordinate(in, "the x of the centre" + of);
       in.skip_lines(1);
-      seg.yc = in.read_real("the y of the centre" + of);
+      seg.yc = read_coordinate(in, "the y of the centre" + of);
     }
     if (k == 1) {
       in.skip_lines(1);
-      seg.xs = in.read_real("the x of the first point" + of);
+      seg.xs = read_coordinate(in, "the x of the first point" + of);
       in.skip_lines(1);
-      seg.ys = in.read_real("the y of the first point" + of);
+      seg.ys = read_coordinate(in, "the y of the first point" + of);
     } else {
       seg.xs = surface.segments.back().xe;
       seg.ys = surface.segments.back().ye;
     }
     in.skip_lines(1);
-    seg.xe = in.read_real("the x of the second point" + of);
+    seg.xe = read_coordinate(in, "the x of the second point" + of);
     in.skip_lines(1);
-    seg.ye = in.read_real("the y of the second point" + of);
+    seg.ye = read_coordinate(in, "the y of the second point" + of);
+    if (seg.type != 1) {
+      // The general data reader builds the arc's points only when both ends are on one
+      // circle about the centre.
+      const float r1 = std::hypot(seg.xs - seg.xc, seg.ys - seg.yc), r2 = std::hypot(seg.xe - seg.xc, seg.ye - seg.yc);
+      if (!(r1 > 0.0f && r2 / r1 >= 0.999f && r2 / r1 <= 1.001f))
+        in.reject("the second point" + of + " on the circle of radius " + short_real(r1) + " about the centre (found " +
+                  short_real(seg.xe) + " , " + short_real(seg.ye) + " at radius " + short_real(r2) + ")");
+    }
     surface.segments.push_back(seg);
   }
 }
@@ -76,9 +111,16 @@ void decide_points(const CaseInput& in, CaseDecisions& d) {
     for (size_t k = 0; k < in.surfaces[s].segments.size(); ++k) {
       const float len = segment_length(in.surfaces[s].segments[k]);
       if (!(len > 0.0f))
-        throw FatalError("Segment " + std::to_string(k + 1) + " of surface " + std::to_string(s + 1) +
-                         " has zero length: its end is its start, or an arc starts at its centre");
-      counts.push_back(static_cast<int32_t>(len / d.dx + 1.0f));
+        refuse(in, in.lines.surfaces[s],
+               "segments of a length: segment " + std::to_string(k + 1) + " of surface " + std::to_string(s + 1) +
+                   " has zero length (its end is its start, or an arc starts at its centre)");
+      const float cells = len / d.dx + 1.0f;
+      if (!(cells <= static_cast<float>(case_limits::POINTS - total)))
+        refuse(in, in.lines.surfaces[s],
+               "surface " + std::to_string(s + 1) + " to have at most " + std::to_string(case_limits::POINTS) +
+                   " points, one per cell width of " + short_real(d.dx) + " (segment " + std::to_string(k + 1) +
+                   " alone is " + short_real(len) + " long)");
+      counts.push_back(static_cast<int32_t>(cells));
       total += counts.back();
     }
     d.segment_points.push_back(counts);
@@ -86,13 +128,37 @@ void decide_points(const CaseInput& in, CaseDecisions& d) {
   }
 }
 
-// Shows the adequacy box; the lowest grade ends the run.
-void grade_memory(Reporter& report, float q) {
+// Shows the adequacy box; the lowest grade ends the run with an error: nothing was run.
+void grade_memory(Reporter& report, const CaseInput& in, float q) {
   const AdequacyGrade& g = adequacy_grade(q);
   report.message_box(
       "The number of simulated molecules in a square mean free path is " + format_fortran(q, "(G12.6)") + g.sentence,
       g.title, g.icon);
-  if (g.ends_run) throw RunEnded();
+  if (g.ends_run)
+    refuse(in, in.lines.megabytes,
+           "a number of megabytes that gives at least 1 simulated molecule in a square mean free path (found " +
+               short_real(in.megabytes) + ", giving " + short_real(q) + "): " + g.title);
+}
+
+// The decisions that the rest of the set-up cannot work with, blamed on the items of
+// KOLV.DAT that lead to them.
+void check_decisions(const CaseInput& in, const CaseDecisions& d) {
+  if (!(d.q >= 1.0f)) return;  // the grading of the memory ends the run
+  if (d.nx > case_limits::DIVISIONS || d.ny > case_limits::DIVISIONS)
+    refuse(in, in.lines.section,
+           "a working section of a shape that needs at most " + std::to_string(case_limits::DIVISIONS) +
+               " grid divisions in x and in y (found " + std::to_string(d.nx) + " x " + std::to_string(d.ny) + ")");
+  if (!(std::isfinite(d.q) && d.mfp > 0.0f && std::isfinite(d.mfp)))
+    refuse(in, in.lines.density,
+           "a stream number density that gives a finite number of simulated molecules in a square mean free path "
+           "(found " + short_real(in.density) + ")");
+  if (!(std::isnormal(d.fnum) && d.fnum < 1.0e38f))
+    refuse(in, in.lines.density, "a stream number density that gives a usable number of real molecules per "
+                                 "simulated molecule (found " + short_real(in.density) + ", giving FNUM = " +
+                                     short_real(d.fnum) + ")");
+  if (!(std::isnormal(d.reference_time) && d.reference_time < 1.0e30f))
+    refuse(in, in.lines.speed, "a stream state that gives a usable reference time (found " +
+                                   short_real(d.reference_time) + " s)");
 }
 
 void put_pair(TextWriter& w, float x, float y) {
@@ -158,17 +224,31 @@ const AdequacyGrade& adequacy_grade(float q) {
 CaseInput read_case_input(const std::string& path) {
   TextReader in(path, TextLines::Refuse);
   CaseInput c;
+  c.file = path;
   in.skip_lines(5);
-  c.megabytes = read_positive(in, "the number of megabytes", MAX_MEGABYTES);
+  const float memory = static_cast<float>(physical_memory_bytes()) / MEGABYTE;
+  c.megabytes = in.read_positive("the number of megabytes (for the memory of this machine)",
+                                 std::min(MAX_MEGABYTES, memory));
+  c.lines.megabytes = in.line_number();
   c.flow_type = in.read_int_in("the flow type (0 plane, 1 axially symmetric)", 0, 1);
   in.skip_lines(1);
   float* limits[4] = {&c.xmin, &c.xmax, &c.ymin, &c.ymax};
   for (int i = 0; i < 4; ++i) {
     in.skip_lines(1);
-    *limits[i] = in.read_real(COORDINATE_NAMES[i]);
+    *limits[i] = read_coordinate(in, COORDINATE_NAMES[i]);
     if (i % 2 == 1 && !(*limits[i] > *limits[i - 1]))
-      in.reject(std::string(COORDINATE_NAMES[i]) + " above " + COORDINATE_NAMES[i - 1]);
-    c.side[i] = in.read_int_in(std::string("the side kind at ") + (COORDINATE_NAMES[i] + 4), 1, 4);
+      in.reject(std::string(COORDINATE_NAMES[i]) + " above " + COORDINATE_NAMES[i - 1] + " (found " +
+                short_real(*limits[i]) + ")");
+    if (i == 2 && c.flow_type == 1 && c.ymin < 0.0f)
+      in.reject("the minimum y coordinate of an axially symmetric flow at least 0 (found " + short_real(c.ymin) + ")");
+    if (i == 3) {
+      const std::string problem = section_problem({c.xmin, c.xmax, c.ymin, c.ymax});
+      if (!problem.empty()) in.reject("the limits of a usable working section (" + problem + ")");
+      c.lines.section = in.line_number();
+    }
+    // The axis (kind 1) can only be the minimum y side of an axially symmetric flow.
+    const bool axis = i == 2 && c.flow_type == 1;
+    c.side[i] = in.read_int_in(std::string("the side kind at ") + (COORDINATE_NAMES[i] + 4), axis ? 1 : 2, 4);
     in.skip_lines(2);
   }
   in.skip_lines(4);
@@ -177,27 +257,35 @@ CaseInput read_case_input(const std::string& path) {
     CaseSurface surface;
     in.skip_lines(1);
     const int32_t nseg = in.read_int_in("the number of segments on surface " + std::to_string(s), 1, MAX_SEGMENTS);
+    c.lines.surfaces.push_back(in.line_number());
     read_segments(in, s, nseg, surface);
+    if (surface_outside_section(c, surface))
+      in.reject("the second point of the last segment of surface " + std::to_string(s) +
+                " ending a surface that reaches into the working section (all of it lies outside)");
     in.skip_lines(1);
-    surface.temperature = in.read_real("the temperature of surface " + std::to_string(s));
+    surface.temperature = in.read_real_in("the temperature of surface " + std::to_string(s),
+                                          -case_limits::TEMPERATURE, case_limits::TEMPERATURE);
     c.surfaces.push_back(std::move(surface));
   }
   in.skip_lines(1);
   c.cutoff = in.read_int_in("the flow cut-off code (0 none, 1 cut-off)", 0, 1);
   if (c.cutoff == 1) {
     in.skip_lines(1);
-    c.cut_y = in.read_real("the y at which the cut-off line meets x = XMIN");
+    c.cut_y = in.read_real_in("the y at which the cut-off line meets x = XMIN", c.ymin, c.ymax);
     in.skip_lines(1);
-    c.cut_x = in.read_real("the x at which the cut-off line meets y = YMAX");
+    c.cut_x = in.read_real_in("the x at which the cut-off line meets y = YMAX", c.xmin, c.xmax);
   }
   in.skip_lines(1);
-  c.density = read_positive(in, "the stream number density", 3.0e38f);
+  c.density = in.read_positive("the stream number density", case_limits::DENSITY);
+  c.lines.density = in.line_number();
   in.skip_lines(1);
-  c.temperature = read_positive(in, "the stream temperature", 1.0e6f);
+  c.temperature = in.read_positive("the stream temperature", case_limits::TEMPERATURE);
   in.skip_lines(1);
-  c.u = in.read_real("the stream velocity component in the x direction");
+  c.u = in.read_real_in("the stream velocity component in the x direction", -case_limits::SPEED, case_limits::SPEED);
   in.skip_lines(1);
-  c.v = in.read_real("the stream velocity component in the y direction");
+  c.v = in.read_real_in("the stream velocity component in the y direction", -case_limits::SPEED, case_limits::SPEED);
+  c.lines.speed = in.line_number();
+  in.finish();
   return c;
 }
 
@@ -213,15 +301,15 @@ CaseDecisions decide_case(const CaseInput& in, const Options& opt) {
 
   // Square cells of about 30 molecules at full capacity, corrected towards cells of a
   // fraction of a mean free path to a few mean free paths.
-  d.nx = static_cast<int32_t>(std::sqrt(static_cast<float>(d.max_molecules) / 30.0f * width / height));
+  d.nx = count_of(std::sqrt(static_cast<float>(d.max_molecules) / 30.0f * width / height));
   const float r = (width / static_cast<float>(d.nx)) / d.mfp;
   if (r < 0.2f)
     d.nx = d.nx / 2;
   else if (r > 4.0f)
     d.nx = 2 * d.nx;
-  if (in.megabytes < 70.0f) d.nx = static_cast<int32_t>(1.4f * static_cast<float>(d.nx));
+  if (in.megabytes < 70.0f) d.nx = count_of(1.4f * static_cast<float>(d.nx));
   d.nx = std::max(d.nx, 1);
-  d.ny = std::max(static_cast<int32_t>(static_cast<float>(d.nx) * height / width), 1);
+  d.ny = std::max(count_of(static_cast<float>(d.nx) * height / width), 1);
   d.dx = width / static_cast<float>(d.nx);
 
   const float sound = std::sqrt(in.temperature * phys::GAMMA_K_AIR / phys::MASS_AIR);
@@ -249,6 +337,7 @@ CaseDecisions decide_case(const CaseInput& in, const Options& opt) {
   d.depth = 7.9f * d.dx;
   d.layers = static_cast<int32_t>(16.0f / (1.0f / k + 1.0f) + 0.999f);
   d.ratio = opt.CELL_HEIGHT_REDUCTION;
+  check_decisions(in, d);
   decide_points(in, d);
   return d;
 }
@@ -297,7 +386,7 @@ void convert_case_data(State& s, const std::string& kolv_path, const std::string
   s.cas.MAX_MOLECULES = d.max_molecules;
   const CaseReport r{d.max_molecules, d.nx, d.ny, 5.0f * d.reference_time, d.gas_option};
   s.report->molecule_allowance(r);
-  grade_memory(*s.report, d.q);
+  grade_memory(*s.report, in, d.q);
   s.report->case_decisions(r);
   if (!save_file_atomically(vesk_path, general_data_text(in, d)))
     throw FatalError(vesk_path + ": cannot write the general case data");

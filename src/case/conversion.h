@@ -28,6 +28,12 @@ struct CaseInput {
   int32_t cutoff = 0;  // 1: a flow cut-off line from (xmin, cut_y) to (cut_x, ymax)
   float cut_y = 0, cut_x = 0;
   float density = 0, temperature = 0, u = 0, v = 0;  // stream
+  // Where the items are, for messages about what they lead to.
+  std::string file;
+  struct Lines {
+    int megabytes = 0, section = 0, density = 0, speed = 0;  // section: YMAX; speed: the y velocity
+    std::vector<int> surfaces;                               // the segment count of each surface
+  } lines;
 };
 
 // What the conversion decides from the case input and the program options.
@@ -67,7 +73,9 @@ CaseDecisions decide_case(const CaseInput& in, const Options& opt);
 std::string general_data_text(const CaseInput& in, const CaseDecisions& d);
 
 // Reads `kolv_path`, reports and grades on the main window (when there is one) and
-// writes `vesk_path`. The lowest grade ends the run (RunEnded) before anything is written.
+// writes `vesk_path`. Decisions that the set-up could not work with, and the lowest
+// grade, end the run with a FatalError naming the KOLV.DAT item before anything is
+// written.
 void convert_case_data(State& s, const std::string& kolv_path, const std::string& vesk_path);
 
 // convert_case_data of KOLV.DAT into VESKD.DAT in the current directory.

@@ -9,13 +9,17 @@ namespace kolv {
 
 constexpr const char* OPTIONS_FILE = "KOLV.CFG";
 
-// Reads the five options; false (options untouched) when the file is missing or unreadable.
-bool read_options(Options& opt, const std::string& path);
+// Reads the five options. A value that is no number, out of its range (unit system 1
+// to 3, percentages 0 to 100 totalling 100, reduction factor 1 to 20) or followed by
+// more values is a FatalError naming the file, line, item and value.
+Options read_options(const std::string& path);
 // Writes the five options as one record through a temporary file; false when that fails.
 bool write_options(const Options& opt, const std::string& path);
-// Reads KOLV.CFG, or sets the standard values and writes a new file when it is missing
-// or unreadable (a file that cannot be created is no error).
-void load_options(Options& opt, const std::string& path);
+// Reads KOLV.CFG. A missing file gets the standard values and a new file with them (a
+// file that cannot be created is no error). An unreadable file is never lost: it is
+// renamed to KOLV.CFG.BAD and a new file with the standard values takes its place; the
+// text returned then says what was wrong and what was done ("" when all went well).
+std::string load_options(Options& opt, const std::string& path);
 
 bool options_are_standard(const Options& opt);
 // A reduction factor above 20 or below 1 becomes 20.

@@ -7,6 +7,7 @@ void fail_allocation(const std::string& verb, const std::string& container) {
 }
 
 void fail_input(const std::string& file, int line, const std::string& expected) {
+  if (line == 0) throw FatalError(file + " is empty: expected " + expected);
   throw FatalError(file + ", line " + std::to_string(line) + ": expected " + expected);
 }
 

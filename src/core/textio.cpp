@@ -23,11 +23,41 @@ void TextReader::fail(const std::string& detail) const {
   fail_input(path_, line_no_, what_ + " (" + detail + ")");
 }
 
+std::string shown_token(const std::string& token) {
+  constexpr size_t SHOWN = 40;
+  std::string t;
+  for (size_t i = 0; i < token.size() && i < SHOWN; ++i) {
+    const unsigned char c = static_cast<unsigned char>(token[i]);
+    t += (c >= 32 && c < 127) ? static_cast<char>(c) : '?';
+  }
+  if (token.size() > SHOWN) t += "...";
+  return "\"" + t + "\"";
+}
+
+void TextReader::check_line_used_up() {
+  if (!value_line_) return;
+  const size_t save = pos_;
+  const std::string rest = next_token();
+  pos_ = save;
+  if (!rest.empty()) fail("a value alone, found " + shown_token(rest) + " after it on its line");
+}
+
+void TextReader::finish() {
+  check_line_used_up();
+  pos_ = line_.size();
+}
+
 bool TextReader::next_line() {
-  if (!std::getline(in_, line_)) return false;
+  if (!std::getline(in_, line_)) {
+    line_.clear();
+    pos_ = 0;
+    value_line_ = false;
+    return false;
+  }
   if (!line_.empty() && line_.back() == '\r') line_.pop_back();
   ++line_no_;
   pos_ = 0;
+  value_line_ = false;
   return true;
 }
 
@@ -58,6 +88,7 @@ bool is_number_token(const std::string& t) {
 }
 
 void TextReader::begin(const std::string& what) {
+  check_line_used_up();
   what_ = what;
   for (;;) {
     if (!next_line()) fail("the file ends before it");
@@ -65,13 +96,16 @@ void TextReader::begin(const std::string& what) {
     std::string first = next_token();
     pos_ = save;
     if (first.empty()) continue;              // blank line
-    if (is_number_token(first)) return;       // a value line
-    if (text_lines_ == TextLines::Refuse) fail("a number, found \"" + first + "\"");
+    if (is_number_token(first)) {  // a value line
+      value_line_ = true;
+      return;
+    }
+    if (text_lines_ == TextLines::Refuse) fail("a number, found " + shown_token(first));
     // A text line unless it begins like a number that is malformed.
     char c = first[0];
     if (std::isdigit(static_cast<unsigned char>(c)) || ((c == '-' || c == '+' || c == '.') && first.size() > 1 &&
                                                         (std::isdigit(static_cast<unsigned char>(first[1])) || first[1] == '.')))
-      fail("found \"" + first + "\"");
+      fail("found " + shown_token(first));
   }
 }
 
@@ -80,6 +114,7 @@ std::string TextReader::token_or_next_line() {
     std::string t = next_token();
     if (!t.empty()) return t;
     if (!next_line()) fail("the file ends before it");
+    value_line_ = true;
   }
 }
 
@@ -90,17 +125,17 @@ int32_t TextReader::get_int() {
   errno = 0;
   long v = std::strtol(b, &e, 10);
   if (e != b + t.size() || errno == ERANGE || v > INT32_MAX || v < INT32_MIN)
-    fail("an integer, found \"" + t + "\"");
+    fail("an integer, found " + shown_token(t));
   return static_cast<int32_t>(v);
 }
 
 double TextReader::get_double() {
   std::string t = token_or_next_line();
-  if (!is_number_token(t)) fail("a number, found \"" + t + "\"");
+  if (!is_number_token(t)) fail("a number, found " + shown_token(t));
   for (char& c : t)
     if (c == 'd' || c == 'D') c = 'e';
   double v = std::strtod(t.c_str(), nullptr);
-  if (!std::isfinite(v)) fail("a finite number, found \"" + t + "\"");
+  if (!std::isfinite(v)) fail("a finite number, found " + shown_token(t));
   return v;
 }
 
@@ -117,13 +152,32 @@ int32_t TextReader::read_int_in(const std::string& what, int32_t lo, int32_t hi)
   return v;
 }
 
+float TextReader::read_real_in(const std::string& what, float lo, float hi) {
+  const float v = read_real(what);
+  if (!(v >= lo && v <= hi))
+    reject(what + " from " + short_real(lo) + " to " + short_real(hi) + " (found " + short_real(v) + ")");
+  return v;
+}
+
+float TextReader::read_positive(const std::string& what, float hi) {
+  const float v = read_real(what);
+  if (!(v > 0.0f && v <= hi)) reject(what + " above 0 and at most " + short_real(hi) + " (found " + short_real(v) + ")");
+  return v;
+}
+
 void TextReader::reject(const std::string& expected) const { fail_input(path_, line_no_, expected); }
 
+void TextReader::fail_here(const std::string& text) const {
+  throw FatalError(path_ + ", line " + std::to_string(line_no_) + ": " + text);
+}
+
 void TextReader::skip_lines(int n) {
+  check_line_used_up();
   for (int i = 0; i < n; ++i) next_line();
 }
 
 std::string TextReader::read_line(const std::string& what) {
+  check_line_used_up();
   what_ = what;
   if (!next_line()) fail("the file ends before it");
   pos_ = line_.size();
@@ -178,6 +232,7 @@ std::string fixed_form(double v, int decimals) {
 // The G rule: fixed form in (w - blanks) characters followed by `blanks` blanks when the
 // value rounded to d digits lies in [0.1, 10^d) or is zero, else exponent form.
 std::string general_form(double v, int w, int d, int blanks, char letter, int exp_digits) {
+  if (!std::isfinite(v)) return stars(w);  // no number to show; no reader takes it for one
   double a = std::fabs(v);
   if (a == 0.0) return right(fixed_form(0.0, d - 1), w - blanks) + std::string(static_cast<size_t>(blanks), ' ');
   int e = rounded_exponent(a, d);
@@ -208,6 +263,7 @@ std::string format_fortran(double v, const std::string& format) {
   int w = std::atoi(f.c_str() + 1);
   size_t dot = f.find('.');
   int d = dot == std::string::npos ? 0 : std::atoi(f.c_str() + dot + 1);
+  if (!std::isfinite(v)) return stars(w);
   switch (kind) {
     case 'I': {
       double t = std::trunc(v);

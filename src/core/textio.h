@@ -12,7 +12,8 @@
 // temporary name so that a failed run never leaves a half-written file.
 //
 // format_fortran() writes one number in an explicit field such as "(G12.6)", "(F13.0)",
-// "(E11.3)" or "(I4)".
+// "(E11.3)" or "(I4)". A value that is not finite fills its field with asterisks, a
+// form that no reader of the program takes for a number.
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -44,9 +45,18 @@ class TextReader {
   double read_double(const std::string& what) { begin(what); return get_double(); }
   // A read of one integer that must lie in lo..hi (counts, codes).
   int32_t read_int_in(const std::string& what, int32_t lo, int32_t hi);
+  // A read of one real that must lie in lo..hi.
+  float read_real_in(const std::string& what, float lo, float hi);
+  // A read of one real above 0 and at most hi.
+  float read_positive(const std::string& what, float hi);
 
   // Rejects the value just read: names the file, its line and what was expected.
   [[noreturn]] void reject(const std::string& expected) const;
+  // A problem with what was read up to here: "file, line N: " and the text.
+  [[noreturn]] void fail_here(const std::string& text) const;
+
+  // Ends the reading: the last value line must hold nothing after its values.
+  void finish();
 
   // Skips the next n lines whatever they hold (the header of KOLV.DAT).
   void skip_lines(int n);
@@ -58,6 +68,9 @@ class TextReader {
 
  private:
   bool next_line();                 // false at end of file
+  // A value line holds only the values read from it: "1,5" or "0.5 m" where one value
+  // is expected is refused rather than read as 1 or 0.5.
+  void check_line_used_up();
   std::string next_token();         // "" when the current line is used up
   std::string token_or_next_line();
   [[noreturn]] void fail(const std::string& detail) const;
@@ -67,9 +80,14 @@ class TextReader {
   std::string line_;
   size_t pos_ = 0;
   int line_no_ = 0;
+  bool value_line_ = false;  // the current line holds values being read
   std::string what_;
   TextLines text_lines_;
 };
+
+// A token as a message shows it: in double quotes, at most 40 characters, bytes that
+// are not printable shown as '?'.
+std::string shown_token(const std::string& token);
 
 // True when a token reads as a number in free format (integer or real, with optional
 // sign, decimal point and exponent letter E or D).

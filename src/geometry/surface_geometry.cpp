@@ -35,7 +35,7 @@ struct EndElement {
 
 [[noreturn]] void geometry_error(State& s, const std::string& text) {
   s.report->message_box(text, "Geometry Error in Data", Icon::Stop);
-  throw FatalError(text);
+  throw FatalError("VESKD.DAT: " + text);
 }
 
 std::string surface_number(int32_t n) {

@@ -83,7 +83,8 @@ void start_up(State& s, Toolkit& ui) {
   w.height = sc.height;
   w.caption = MAIN_CAPTION;
   ui.open_main_window(w);
-  load_options(s.opt, OPTIONS_FILE);
+  const std::string notice = load_options(s.opt, OPTIONS_FILE);
+  if (!notice.empty()) ui.message_box(notice, "Program Options", Icon::Exclamation);
   s.sw.RUN_TYPE = 5;
 }
 
@@ -239,7 +240,7 @@ std::string summary_line(const State& s, const RunSummary& r) {
                 "summary: steps=%lld flow_time=%.6g molecules=%d moves=%.0f collisions=%.0f cpu_seconds=%.3f "
                 "moves_per_cpu_second=%.0f collisions_per_cpu_second=%.0f",
                 static_cast<long long>(r.steps), static_cast<double>(s.clock.FLOW_TIME), s.count.MOLECULE_COUNT,
-                s.count.TOTAL_MOVES, s.count.TOTAL_COLLISIONS, cpu, cpu > 0 ? moves / cpu : 0.0,
+                moves, collisions, cpu, cpu > 0 ? moves / cpu : 0.0,
                 cpu > 0 ? collisions / cpu : 0.0);
   return buf;
 }

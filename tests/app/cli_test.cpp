@@ -110,3 +110,31 @@ TEST(CommandLine, WizardAnswersDefineTheCaseAndTheRunStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+double field(const std::string& line, const std::string& name) {
+  const size_t at = line.find(" " + name + "=");
+  return at == std::string::npos ? -1.0 : std::stod(line.substr(at + name.size() + 2));
+}
+
+// After --continue every field of the summary covers this execution: the moves and
+// collisions are those of its own steps, so that they agree with the printed rates.
+TEST(CommandLine, SummaryAfterContinueCoversThisExecution) {
+  kolv::test::ScratchDir dir;
+  write_text(dir.file("KOLV.DAT"), read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT"));
+  const Result first = run("run --outputs 1", dir.path());
+  ASSERT_EQ(first.status, 0) << first.out;
+  const Result again = run("run --continue --steps 300", dir.path());
+  ASSERT_EQ(again.status, 0) << again.out;
+  const std::string line = again.out.substr(again.out.find("summary:"));
+  const double moves = field(line, "moves"), collisions = field(line, "collisions");
+  const double cpu = field(line, "cpu_seconds");
+  ASSERT_GT(cpu, 0.05) << line;
+  // Moves of 300 steps of about 25000 molecules at 3 to 4 moves per step.
+  EXPECT_GT(moves, 300 * 24000 * 0.2) << line;
+  EXPECT_NEAR(moves / cpu, field(line, "moves_per_cpu_second"), 0.02 * moves / cpu) << line;
+  EXPECT_NEAR(collisions / cpu, field(line, "collisions_per_cpu_second"), 0.02 * collisions / cpu + 1) << line;
+}
+
+}  // namespace

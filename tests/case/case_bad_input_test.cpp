@@ -49,11 +49,13 @@ TEST(BadInput, BrokenKolvDat) {
        "KOLV.DAT, line 35: expected the number of segments on surface 1 from 1 to 1000000 (found 2000000)"},
       {"XMAX not above XMIN", 15, 1, "-0.4",
        "KOLV.DAT, line 15: expected the maximum x coordinate above the minimum x coordinate"},
-      {"absurd memory", 6, 1, "1.0E6", "KOLV.DAT, line 6: expected the number of megabytes above 0 and at most"},
+      {"absurd memory", 6, 1, "1.0E6",
+       "KOLV.DAT, line 6: expected the number of megabytes (for the memory of this machine) above 0 and at most"},
       {"an unknown segment type", 37, 1, "3", "KOLV.DAT, line 37: expected the type of segment 1 of surface 1"},
       {"a truncated file", 55, 8, "",
        "KOLV.DAT, line 54: expected the stream number density (the file ends before it)"},
-      {"an arc starting at its centre", 44, 1, "0.0", "Segment 1 of surface 1 has zero length"},
+      {"an arc starting at its centre", 44, 1, "0.0",
+       "KOLV.DAT, line 50: expected the second point of segment 1 of surface 1 on the circle of radius 0.00000"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.name);

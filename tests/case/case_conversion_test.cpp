@@ -307,7 +307,7 @@ TEST(Conversion, ReportsTheDecisionsAndGradesTheMemory) {
   EXPECT_NEAR(std::stof(report.boxes[0].text.substr(lead.size(), 12)), 32.98f, 0.01f);
 }
 
-TEST(Conversion, TooFewMoleculesEndTheRunAndKeepTheOldFile) {
+TEST(Conversion, TooFewMoleculesEndTheRunWithAnErrorAndKeepTheOldFile) {
   ScratchDir dir;
   // 0.1 MB: 1000 molecules, a third of one per square mean free path.
   write_text(dir.file("KOLV.DAT"), test::replace_lines(test::example_cylinder(), 6, 1, "0.1"));
@@ -316,7 +316,16 @@ TEST(Conversion, TooFewMoleculesEndTheRunAndKeepTheOldFile) {
     RecordingReporter report;
     State s;
     if (reported) s.report = &report;
-    EXPECT_THROW(convert_case_data(s, dir.file("KOLV.DAT"), dir.file("VESKD.DAT")), RunEnded);
+    try {
+      convert_case_data(s, dir.file("KOLV.DAT"), dir.file("VESKD.DAT"));
+      ADD_FAILURE() << "the run goes on with a third of a molecule per square mean free path";
+    } catch (const FatalError& e) {
+      EXPECT_NE(std::string(e.what()).find("KOLV.DAT, line 6: expected a number of megabytes that gives at least 1 "
+                                           "simulated molecule in a square mean free path (found 0.100000, giving "),
+                std::string::npos)
+          << e.what();
+      EXPECT_NE(std::string(e.what()).find("Inadequate computer resources"), std::string::npos);
+    }
     EXPECT_EQ(report.boxes.size(), reported ? 1u : 0u);
     if (reported) {
       EXPECT_EQ(report.boxes[0].title, "Inadequate computer resources");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "core/errors.h"
@@ -91,8 +92,14 @@ TEST(ExplicitFormats, Table) {
       {0.0012345, "(G10.3)", " 0.123E-02"},
       {2.0, "(G10.3)", "  2.00    "},
       {3.0E-7, "(G13.7)", "0.3000000E-06"},
+      {1.0 / 0.0, "(G12.6)", "************"},  // no number: a field no reader takes for one
+      {-1.0 / 0.0, "(E11.3)", "***********"},
+      {0.0 / 0.0, "(F6.2)", "******"},
   };
   for (const auto& c : cases) EXPECT_EQ(format_fortran(c.v, c.format), c.expected) << c.v << " " << c.format;
+  EXPECT_EQ(layout_real(std::numeric_limits<float>::infinity()), std::string(15, '*'));
+  EXPECT_EQ(layout_double(std::numeric_limits<double>::quiet_NaN()), std::string(25, '*'));
+  EXPECT_FALSE(is_number_token("***************"));
 }
 
 class TempFile {
@@ -107,15 +114,15 @@ class TempFile {
   std::string path_;
 };
 
-TEST(FreeFormatReader, SkipsTextLinesAndIgnoresTheRestOfALine) {
+TEST(FreeFormatReader, SkipsTextLinesAndReadsValuesSpreadOverLines) {
   TempFile f(
       "Case title line\n"
-      "  3 , 4.5 values after this are ignored\n"
+      "  3 , 4.5\n"
       "\n"
       "The next value\n"
-      "-1.25E+02 7\n"
+      "-1.25E+02\n"
       "1, 2\n"
-      "3 4 5\n"
+      "3\n"
       "2.0D3\n");
   TextReader in(f.path());
   in.begin("a pair");
@@ -127,17 +134,24 @@ TEST(FreeFormatReader, SkipsTextLinesAndIgnoresTheRestOfALine) {
   EXPECT_EQ(in.get_int(), 2);
   EXPECT_EQ(in.get_int(), 3);
   EXPECT_DOUBLE_EQ(in.read_double("a double"), 2000.0);
+  in.finish();
 }
 
 TEST(FreeFormatReader, ErrorsNameFileLineAndExpectation) {
   struct Case {
-    const char* text;
+    std::string text;
     bool as_int;
-    const char* message_part;
+    std::string message_part;
   } cases[] = {
       {"1.5\n", true, ", line 1: expected the count (an integer, found \"1.5\")"},
       {"text only\n", false, ", line 1: expected the count (the file ends before it)"},
       {"12abc\n", false, ", line 1: expected the count (found \"12abc\")"},
+      {"1,5\n", false, ", line 1: expected the count (a value alone, found \"5\" after it on its line)"},
+      {"0.5 m\n", false, ", line 1: expected the count (a value alone, found \"m\" after it on its line)"},
+      {"", false, " is empty: expected the count (the file ends before it)"},
+      {"1" + std::string(100000, 'x') + "\n", false,
+       ", line 1: expected the count (found \"1" + std::string(39, 'x') + "...\")"},
+      {"1e5\x01\x02\n", false, ", line 1: expected the count (found \"1e5??\")"},
   };
   for (const auto& c : cases) {
     TempFile f(c.text);
@@ -147,6 +161,7 @@ TEST(FreeFormatReader, ErrorsNameFileLineAndExpectation) {
         in.read_int("the count");
       else
         in.read_real("the count");
+      in.finish();
       ADD_FAILURE() << "no error for " << c.text;
     } catch (const FatalError& e) {
       EXPECT_EQ(std::string(e.what()), f.path() + c.message_part);

@@ -192,7 +192,7 @@ TEST(SurfaceGeometry, SurfaceNeitherOpenNorClosedIsAFatalGeometryError) {
     SET_SURFACE_GEOMETRY(*s);
     FAIL() << "no geometry error";
   } catch (const FatalError& e) {
-    EXPECT_EQ(std::string(e.what()), kNeitherOpenNorClosed);
+    EXPECT_EQ(std::string(e.what()), std::string("VESKD.DAT: ") + kNeitherOpenNorClosed);
   }
 }
 

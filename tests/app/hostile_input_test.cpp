@@ -1,0 +1,118 @@
+// Hostile input files met by the kolv command: every one ends within seconds with status
+// 0, or with status 1 and one message naming the file (and where it has one, the line,
+// the item and the value). A rejected case overwrites nothing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "case/case_fixture.h"
+
+namespace {
+
+using kolv::test::read_text;
+using kolv::test::replace_lines;
+using kolv::test::ScratchDir;
+using kolv::test::write_text;
+
+struct Result {
+  int status;
+  std::string out;  // standard output and standard error together
+};
+
+Result run(const std::string& args, const std::string& dir) {
+  const std::string cmd = "cd " + dir + " && timeout 60 " KOLV_BINARY " run " + args + " 2>&1 </dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buf;
+  for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) out.append(buf.data(), n);
+  const int st = pclose(p);
+  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+}
+
+struct Hostile {
+  const char* name;
+  const char* file;  // the file changed: KOLV.DAT, VESKD.DAT (a run from it) or KOLV.CFG
+  int line, count;   // the lines replaced; line 0: the whole file
+  const char* replacement;
+  int status;
+  std::vector<const char*> words;  // what the output must say
+};
+
+// Lines of the cylinder's KOLV.DAT: 6 megabytes, 11 side kind at minimum x, 25 YMAX,
+// 40 arc centre x, 56 density, 60 x velocity. Of its VESKD.DAT: 2 XMIN, 6 and 7 the
+// divisions, 8 the surface count, 12 to 14 the arc's centre, start and end, 26 density,
+// 27 temperature, 28 x velocity.
+const Hostile kCases[] = {
+    {"KOLV.DAT: far too little memory", "KOLV.DAT", 6, 1, "1e-6", 1,
+     {"KOLV.DAT, line 6: expected a number of megabytes", "Inadequate computer resources"}},
+    {"KOLV.DAT: more memory than the machine has", "KOLV.DAT", 6, 1, "1e12", 1,
+     {"KOLV.DAT, line 6: expected the number of megabytes (for the memory of this machine)"}},
+    {"KOLV.DAT: a decimal comma", "KOLV.DAT", 6, 1, "1,5", 1, {"KOLV.DAT, line 6:", "found \"5\" after it"}},
+    {"KOLV.DAT: text after a number", "KOLV.DAT", 6, 1, "10 MB", 1, {"KOLV.DAT, line 6:", "found \"MB\" after it"}},
+    {"KOLV.DAT: side kind 1 in plane flow", "KOLV.DAT", 11, 1, "1", 1,
+     {"KOLV.DAT, line 11: expected the side kind at minimum x coordinate from 2 to 4 (found 1)"}},
+    {"KOLV.DAT: a section of no height", "KOLV.DAT", 25, 1, "1e-38", 1,
+     {"KOLV.DAT, line 25: expected the limits of a usable working section"}},
+    {"KOLV.DAT: an arc end off its circle", "KOLV.DAT", 40, 1, "0.05", 1,
+     {"KOLV.DAT, line 50: expected the second point of segment 1 of surface 1 on the circle"}},
+    {"VESKD.DAT: a body outside the section", "VESKD.DAT", 12, 3, "5 , 0\n5.1 , 0\n4.9 , 0", 1,
+     {"VESKD.DAT, line 14: expected the points of surface 1 within the working section"}},
+    {"KOLV.DAT: stream density 0", "KOLV.DAT", 56, 1, "0", 1,
+     {"KOLV.DAT, line 56: expected the stream number density above 0"}},
+    {"KOLV.DAT: stream density 1", "KOLV.DAT", 56, 1, "1", 1, {"KOLV.DAT, line 56: expected a stream number density"}},
+    {"KOLV.DAT: not a number", "KOLV.DAT", 56, 1, "nan", 1, {"KOLV.DAT, line 56:", "found \"nan\""}},
+    {"KOLV.DAT: stream speed 1.5e12", "KOLV.DAT", 60, 1, "1.5e12", 1,
+     {"KOLV.DAT, line 60: expected the stream velocity component in the x direction from -100000. to 100000."}},
+    {"KOLV.DAT: a long word", "KOLV.DAT", 60, 1, "1500xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", 1,
+     {"KOLV.DAT, line 60:", "found \"1500xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\""}},
+    {"KOLV.DAT: empty", "KOLV.DAT", 0, 1, "", 1, {"KOLV.DAT is empty"}},
+    {"VESKD.DAT: XMIN -4e7", "VESKD.DAT", 2, 1, "-40000000.0", 1,
+     {"VESKD.DAT, line 2: expected XMIN from -0.100000E+07 to 0.100000E+07 (found -0.400000E+08)"}},
+    {"VESKD.DAT: a grid larger than the memory", "VESKD.DAT", 6, 3, "46341\n46341\n0", 1,
+     {"VESKD.DAT, line 7: expected the numbers of divisions in x and y giving a grid that fits the memory"}},
+    {"VESKD.DAT: an arc centre far away", "VESKD.DAT", 12, 1, "3.4e38 , 0", 1,
+     {"VESKD.DAT, line 12: expected the x and y of the arc centre"}},
+    {"VESKD.DAT: negative stream density", "VESKD.DAT", 26, 1, "-1e20", 1,
+     {"VESKD.DAT, line 26: expected the stream number density above 0"}},
+    {"VESKD.DAT: stream temperature -300", "VESKD.DAT", 27, 1, "-300", 1,
+     {"VESKD.DAT, line 27: expected the stream temperature above 0"}},
+    {"VESKD.DAT: stream temperature 0", "VESKD.DAT", 27, 1, "0", 1,
+     {"VESKD.DAT, line 27: expected the stream temperature above 0"}},
+    {"VESKD.DAT: stream speed 1e38", "VESKD.DAT", 28, 1, "1e38", 1,
+     {"VESKD.DAT, line 28: expected the stream x velocity from -100000. to 100000."}},
+    {"KOLV.CFG: O2 1000000 %", "KOLV.CFG", 0, 1, "1 1000000 80 0 1", 0,
+     {"KOLV.CFG, line 1: expected the percentage of O2 from 0 to 100", "KOLV.CFG.BAD", "summary: steps=10"}},
+    {"KOLV.CFG: a negative reduction factor", "KOLV.CFG", 0, 1, "1 20 80 0 -2", 0,
+     {"KOLV.CFG, line 1: expected the surface cell height reduction factor from 1 to 20 (found -2)", "KOLV.CFG.BAD",
+      "summary: steps=10"}},
+};
+
+TEST(HostileInput, EndsWithStatusAndAMessageNamingTheFile) {
+  const std::string example = read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT");
+  for (const Hostile& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string file = c.file;
+    write_text(dir.file("KOLV.DAT"), example);
+    std::string args = "--steps 10";
+    if (file == "VESKD.DAT") {
+      ASSERT_EQ(run("--steps 0", dir.path()).status, 0);
+      args = "--use-general-data --steps 10";
+    }
+    const std::string old = read_text(dir.file(file));
+    const std::string changed = c.line == 0 ? c.replacement : replace_lines(old, c.line, c.count, c.replacement);
+    write_text(dir.file(file), changed);
+    const std::string general = read_text(dir.file("VESKD.DAT"));
+    const Result r = run(args, dir.path());
+    EXPECT_EQ(r.status, c.status) << r.out;
+    for (const char* w : c.words) EXPECT_NE(r.out.find(w), std::string::npos) << w << "\n" << r.out;
+    if (c.status == 1) EXPECT_EQ(read_text(dir.file("VESKD.DAT")), general);
+    EXPECT_LT(r.out.size(), 2000u);
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/errors.h"
+#include "core/scratch_files.h"
 #include "core/state.h"
 
 namespace kolv {
@@ -204,8 +205,12 @@ void EXTEND_MNM(State& s, float f) {
   const int32_t x1 = static_cast<int32_t>(static_cast<float>(n1) * 6.0f);
   const int32_t nvib = vib_modes(s);
 
-  std::FILE* fs = std::fopen("EXTMOLS.SCR", "wb");
-  std::FILE* fi = std::fopen("EXTMOLI.SCR", "wb");
+  // The scratch files go on every way out of here, a failed allocation included.
+  struct Scratch {
+    ~Scratch() { remove_scratch_files(); }
+  } scratch;
+  std::FILE* fs = std::fopen(SCRATCH_MOLECULES, "wb");
+  std::FILE* fi = std::fopen(SCRATCH_INDEX, "wb");
   check_io(fs && fi);
   const auto write = [](void* p, size_t size, size_t n, std::FILE* f) { return std::fwrite(p, size, n, f); };
   transfer_store(e, old_mnm, old_xref, nvib, fs, fi, write);
@@ -221,14 +226,12 @@ void EXTEND_MNM(State& s, float f) {
   e.XREF_SIZE = x1;
   allocate_molecule_arrays(s, nvib, "SPACE FOR EXTEND_MNM");
 
-  fs = std::fopen("EXTMOLS.SCR", "rb");
-  fi = std::fopen("EXTMOLI.SCR", "rb");
+  fs = std::fopen(SCRATCH_MOLECULES, "rb");
+  fi = std::fopen(SCRATCH_INDEX, "rb");
   check_io(fs && fi);
   transfer_store(e, old_mnm, old_xref, nvib, fs, fi, std::fread);
   std::fclose(fs);
   std::fclose(fi);
-  std::remove("EXTMOLS.SCR");
-  std::remove("EXTMOLI.SCR");
 }
 
 void SCALE_MOLECULE_NUMBER(State& s, float f) {

@@ -5,10 +5,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/state.h"
@@ -31,9 +35,31 @@ struct Header {
   char letter;
   char pad[3];
   uint64_t stamp;
-  uint64_t bytes;  // length of the record that follows
+  uint64_t bytes;     // length of the record that follows
+  uint32_t checksum;  // CRC-32 of the record (format 2 on; format 1 ends before it)
+  uint32_t reserved;
 };
-static_assert(sizeof(Header) == 32, "header layout");
+static_assert(sizeof(Header) == 40, "header layout");
+
+// Format 1 had no checksum; its sets are still read.
+size_t header_size(int32_t version) { return version == 1 ? 32 : sizeof(Header); }
+
+// CRC-32 (the polynomial of zip and PNG) of `n` more bytes, continuing from `crc`.
+uint32_t crc32(uint32_t crc, const void* data, size_t n) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  const auto* p = static_cast<const unsigned char*>(data);
+  crc = ~crc;
+  for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFFu] ^ (crc >> 8);
+  return ~crc;
+}
 
 // ------------------------------------------------------------------ the item lists
 //
@@ -158,22 +184,25 @@ class RestartWriter {
     put(a.data(), a.size() * sizeof(T));
   }
   uint64_t bytes() const { return bytes_; }
+  uint32_t checksum() const { return checksum_; }
   bool ok() const { return ok_; }
 
  private:
   void put(const void* p, size_t n) {
     if (n > 0 && std::fwrite(p, 1, n, f_) != n) ok_ = false;
     bytes_ += n;
+    checksum_ = crc32(checksum_, p, n);
   }
   std::FILE* f_;
   uint64_t bytes_ = 0;
+  uint32_t checksum_ = 0;
   bool ok_ = true;
 };
 
 std::string temp_name(int i) { return std::string(FILE_NAMES[i]) + ".new"; }
 
 // One file under its temporary name: header, record, then the header again with the
-// record length. False when anything failed.
+// record length and checksum. False when anything failed.
 template <class Items>
 bool write_temp(State& s, int i, uint64_t stamp, Items items) {
   std::FILE* f = std::fopen(temp_name(i).c_str(), "wb");
@@ -187,6 +216,7 @@ bool write_temp(State& s, int i, uint64_t stamp, Items items) {
   RestartWriter w(f);
   items(s, w);
   h.bytes = w.bytes();
+  h.checksum = w.checksum();
   ok = ok && w.ok() && std::fseek(f, 0, SEEK_SET) == 0 && std::fwrite(&h, sizeof h, 1, f) == 1;
   ok = (std::fflush(f) == 0) && ok;
   ok = (::fsync(::fileno(f)) == 0) && ok;
@@ -231,14 +261,16 @@ bool probe(const std::string& path, char letter, Header& h) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
   struct stat st {};
-  const bool got = std::fread(&h, sizeof h, 1, f) == 1 && ::fstat(::fileno(f), &st) == 0;
+  h = Header{};
+  bool got = std::fread(&h, header_size(1), 1, f) == 1 && ::fstat(::fileno(f), &st) == 0;
+  if (got && h.version == 2) got = std::fread(reinterpret_cast<char*>(&h) + header_size(1), 8, 1, f) == 1;
   std::fclose(f);
   if (!got || std::memcmp(h.magic, MAGIC, sizeof MAGIC) != 0) refuse(path, "is not a KOLV restart file");
-  if (h.version != RESTART_FORMAT_VERSION)
+  if (h.version != 1 && h.version != RESTART_FORMAT_VERSION)
     refuse(path, "was written by a different version of KOLV (restart format " + std::to_string(h.version) +
-                     ", this program reads format " + std::to_string(RESTART_FORMAT_VERSION) + ")");
+                     ", this program reads formats 1 and " + std::to_string(RESTART_FORMAT_VERSION) + ")");
   if (h.letter != letter) refuse(path, "holds another part of the restart set than its name says");
-  const uint64_t data = static_cast<uint64_t>(st.st_size) - sizeof h;
+  const uint64_t data = static_cast<uint64_t>(st.st_size) - header_size(h.version);
   if (data != h.bytes)
     refuse(path, "is truncated or damaged (" + std::to_string(data) + " bytes of data, " + std::to_string(h.bytes) +
                      " expected)");
@@ -280,27 +312,32 @@ void choose_set(bool use_temp[3]) {
                                 ": the restart set is mixed and cannot be continued");
 }
 
-struct RestartFile {
-  std::string name;  // the name the file was read under
-  std::string record;
-};
-
-void load(const std::string& path, RestartFile& out) {
-  out.name = path;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) refuse(path, "cannot be read");
-  std::string all;
-  char buf[1 << 16];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) all.append(buf, n);
-  const bool read_error = std::ferror(f) != 0;
-  std::fclose(f);
-  if (read_error || all.size() < sizeof(Header)) refuse(path, "cannot be read");
-  out.record = all.substr(sizeof(Header));
+// The letter of the part of the set that a file's name says it holds.
+char letter_of_name(const std::string& path) {
+  const std::string name = path.substr(path.rfind('/') + 1);
+  for (int i = 0; i < 3; ++i)
+    if (name.compare(0, 5, FILE_NAMES[i], 5) == 0) return FILE_LETTERS[i];
+  return 0;
 }
 
+// Reads the record of one restart file item by item, straight into the arrays: the
+// file is never held whole. Every extent is checked against the bytes left before
+// anything is allocated, and the checksum is checked before the first item is read.
 class RestartReader {
  public:
-  explicit RestartReader(const RestartFile& f) : f_(f) {}
+  explicit RestartReader(const std::string& path) : name_(path), f_(std::fopen(path.c_str(), "rb")) {
+    Header h;
+    if (!f_ || !probe(path, letter_of_name(path), h)) refuse(path, "cannot be read");
+    left_ = h.bytes;
+    if (h.version > 1) check_sum(h);
+    if (std::fseek(f_, static_cast<long>(header_size(h.version)), SEEK_SET) != 0) refuse(path, "cannot be read");
+  }
+  ~RestartReader() {
+    if (f_) std::fclose(f_);
+  }
+  RestartReader(const RestartReader&) = delete;
+  RestartReader& operator=(const RestartReader&) = delete;
+
   template <class T>
   void operator()(T& v) {
     get(&v, sizeof v);
@@ -308,34 +345,80 @@ class RestartReader {
   template <class T, int R>
   void operator()(Array<T, R>& a) {
     typename Array<T, R>::Extent lo, n;
-    size_t total = 1;
+    uint64_t total = 1;
     for (int d = 0; d < R; ++d) {
       get(&lo[d], sizeof(int32_t));
       get(&n[d], sizeof(int32_t));
-      if (n[d] < 0) damaged();
-      total *= static_cast<size_t>(n[d]);
-      if (total > f_.record.size()) damaged();
+      if (n[d] < 0 || lo[d] < -1000 || lo[d] > 1000) damaged();
+      total *= static_cast<uint64_t>(n[d]);
+      if (total > left_) damaged();
     }
-    if (total * sizeof(T) > f_.record.size() - pos_) damaged();
+    if (total * sizeof(T) > left_) damaged();
     a.allocate(n, lo);
-    get(a.data(), total * sizeof(T));
+    get(a.data(), static_cast<size_t>(total) * sizeof(T));
   }
   void finish() const {
-    if (pos_ != f_.record.size()) damaged();
-  }
-
- private:
-  void get(void* p, size_t n) {
-    if (n > f_.record.size() - pos_) damaged();
-    if (n > 0) std::memcpy(p, f_.record.data() + pos_, n);
-    pos_ += n;
+    if (left_ != 0) damaged();
   }
   [[noreturn]] void damaged() const {
-    refuse(f_.name, "does not hold the items of this version of KOLV (damaged, or from another program)");
+    refuse(name_, "does not hold the items of this version of KOLV (damaged, or from another program)");
   }
-  const RestartFile& f_;
-  size_t pos_ = 0;
+  const std::string& name() const { return name_; }
+
+ private:
+  void check_sum(const Header& h) {
+    if (std::fseek(f_, static_cast<long>(header_size(h.version)), SEEK_SET) != 0) refuse(name_, "cannot be read");
+    std::vector<char> buf(1 << 16);
+    uint32_t crc = 0;
+    for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), f_)) > 0;) crc = crc32(crc, buf.data(), n);
+    if (std::ferror(f_) != 0) refuse(name_, "cannot be read");
+    if (crc != h.checksum) refuse(name_, "is damaged: its checksum does not match its contents");
+  }
+  void get(void* p, size_t n) {
+    if (n > left_) damaged();
+    if (n > 0 && std::fread(p, 1, n, f_) != n) refuse(name_, "cannot be read");
+    left_ -= n;
+  }
+  std::string name_;
+  std::FILE* f_;
+  uint64_t left_ = 0;
 };
+
+// The restored numbers that the engine indexes with or steps by, checked against the
+// extents they index: a set that passes its checksums but was made by another program
+// or by hand must not send the run outside its arrays or into a loop.
+void check_restored_state(const State& s, const RestartReader& dims, const RestartReader& mols,
+                          const RestartReader& vars) {
+  const EngineState& e = s.eng;
+  const GeometryState& g = s.geom;
+  const int32_t mnm = s.cas.MNM, cells = e.CELL_SLOTS.extent(1), xref = e.CELL_XREF.extent();
+  if (mnm < 1 || e.MOL_POS.extent(1) != mnm || e.MOL_IDX.extent(1) != mnm || e.MOL_IDX.extent(0) < 2 ||
+      xref != e.XREF_SIZE || e.CELL_SLOTS.extent(0) < CS_ALLOTMENT || cells != g.CELL_COUNT ||
+      g.RCELL.extent(1) != cells || s.gas.SPECIES_COUNT < 1)
+    dims.damaged();
+  const int32_t n = s.count.MOLECULE_COUNT;
+  if (n < 0 || n > mnm || e.DELAY_COUNT < 0 || e.DELAY_COUNT > e.DELAY_CAPACITY) mols.damaged();
+  for (int32_t c = 1; c <= cells; ++c) {
+    const int64_t first = e.CELL_SLOTS(CS_OFFSET, c), count = e.CELL_SLOTS(CS_COUNT, c);
+    const int64_t room = e.CELL_SLOTS(CS_ALLOTMENT, c);
+    if (first < 0 || count < 0 || count > room || first + room > xref) vars.damaged();
+  }
+  for (int32_t k = 1; k <= xref; ++k)
+    if (e.CELL_XREF(k) < 0 || e.CELL_XREF(k) > mnm) mols.damaged();
+  const CaseParams& p = s.cas;
+  for (int32_t m = 1; m <= n; ++m) {
+    const int32_t slot = std::abs(e.MOL_IDX(1, m)), cell = e.MOL_IDX(2, m);
+    const bool species_ok = e.MOL_IDX.extent(0) < 3 || (e.MOL_IDX(3, m) >= 1 && e.MOL_IDX(3, m) <= s.gas.SPECIES_COUNT);
+    const float x = e.MOL_POS(1, m), y = e.MOL_POS(2, m);
+    if (slot < 1 || slot > xref || cell < 1 || cell > cells || !species_ok || !(x >= p.XMIN && x <= p.XMAX) ||
+        !(y >= p.YMIN && y <= p.YMAX))
+      mols.damaged();
+  }
+  const Clocks& k = s.clock;
+  if (!(k.DTM > 0.0f) || !std::isfinite(k.DTM) || !std::isfinite(k.FLOW_TIME) || !std::isfinite(k.TIME_LIMIT) ||
+      !(k.FLOW_TIME + k.DTM > k.FLOW_TIME) || s.eng.HISTORY_NEXT < 1 || s.eng.HISTORY_NEXT > s.eng.HISTORY.extent(1) + 1)
+    vars.damaged();
+}
 
 }  // namespace
 
@@ -371,23 +454,39 @@ void RESTART_WRITE(State& s) {
   sync_folder();
 }
 
+void reseal_restart_file(const std::string& path) {
+  Header h;
+  if (!probe(path, letter_of_name(path), h)) refuse(path, "cannot be read");
+  std::FILE* f = std::fopen(path.c_str(), "r+b");
+  if (!f) refuse(path, "cannot be read");
+  std::vector<char> buf(1 << 16);
+  uint32_t crc = 0;
+  std::fseek(f, static_cast<long>(header_size(h.version)), SEEK_SET);
+  for (size_t n; (n = std::fread(buf.data(), 1, buf.size(), f)) > 0;) crc = crc32(crc, buf.data(), n);
+  h.version = RESTART_FORMAT_VERSION;
+  h.checksum = crc;
+  const bool ok = std::fseek(f, 0, SEEK_SET) == 0 && std::fwrite(&h, sizeof h, 1, f) == 1;
+  if (std::fclose(f) != 0 || !ok) refuse(path, "cannot be written");
+}
+
 void RESTART_READ(State& s) {
   bool use_temp[3];
   choose_set(use_temp);
-  RestartFile files[3];
-  for (int i = 0; i < 3; ++i) load(use_temp[i] ? temp_name(i) : FILE_NAMES[i], files[i]);
+  std::string names[3];
+  for (int i = 0; i < 3; ++i) names[i] = use_temp[i] ? temp_name(i) : FILE_NAMES[i];
   try {
-    RestartReader dims(files[0]);
+    RestartReader dims(names[0]);
     dimension_items(s, dims);
     dims.finish();
-    RestartReader mols(files[1]);
+    RestartReader mols(names[1]);
     molecule_items(s, mols);
     mols.finish();
-    RestartReader vars(files[2]);
+    RestartReader vars(names[2]);
     variable_items(s, vars);
     int32_t check = 0;
     vars(check);
     vars.finish();
+    check_restored_state(s, dims, mols, vars);
     if (check != RESTART_CHECK_INTEGER)
       throw FatalError(layout_int(s.count.MOLECULE_COUNT) + " Molecules, Check integer" + layout_int(check));
   } catch (const std::bad_alloc&) {

@@ -1,8 +1,11 @@
 #include "ui/headless_backend.h"
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "core/errors.h"
+#include "core/scratch_files.h"
 
 namespace kolv {
 
@@ -10,7 +13,20 @@ namespace {
 
 volatile std::sig_atomic_t close_signal = 0;
 
-extern "C" void on_close_signal(int) { close_signal = 1; }
+// The first SIGINT or SIGTERM asks the run to end after its current step; a second one
+// ends the program at once (a step or a set-up phase may take long), leaving no scratch
+// files and the restart files of the last output.
+extern "C" void on_close_signal(int) {
+  if (close_signal == 0) {
+    close_signal = 1;
+    return;
+  }
+  remove_scratch_files();
+  static const char text[] = "kolv: stopped at once by a second interrupt; the restart files of the last output "
+                             "are kept\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, sizeof text - 1);
+  ::_exit(1);
+}
 
 // Splits a line into words at blanks; double quotes keep blanks inside a word and are
 // dropped. Everything from a '#' outside quotes is a comment.

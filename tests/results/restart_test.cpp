@@ -186,11 +186,73 @@ TEST(Restart, BadSetsAreRefusedWithTheFileNamed) {
   const int32_t wrong = 7654321;
   std::memcpy(&bad_check[bad_check.size() - 4], &wrong, 4);
   write_bytes("VESKV.RES", bad_check);
+  expect_refused("VESKV.RES", "checksum does not match");
+  reseal_restart_file("VESKV.RES");
   expect_refused(std::to_string(a.count.MOLECULE_COUNT) + " Molecules, Check integer", "7654321");
   restore();
   State ok;
   RESTART_READ(ok);
   EXPECT_EQ(ok.count.MOLECULE_COUNT, a.count.MOLECULE_COUNT);
+}
+
+// Contents that pass the checksum (as a set of another program would) but hold counts,
+// extents or cell numbers out of range are refused, never followed into a crash.
+TEST(Restart, OutOfRangeContentsAreRefused) {
+  test::ScratchDir dir{test::ScratchDir::Enter};
+  State a;
+  make_run(a, Kind::Plain, 500);
+  RESTART_WRITE(a);
+  const std::string p = test::read_text("VESKP.RES"), m = test::read_text("VESKM.RES");
+  // Offsets in VESKM.RES: after the 40-byte header, MOL_POS's bounds and extents (16
+  // bytes) and data; the molecule count is the record's last item without a delay buffer.
+  const size_t pos_data = 40 + 16, count_at = m.size() - 4;
+  struct Case {
+    const char* name;
+    const char* file;
+    size_t at;
+    int32_t value;
+  } cases[] = {
+      {"MOL_POS extent -1", "VESKM.RES", 40 + 4, -1},
+      {"MOL_POS extent 2147483647", "VESKM.RES", 40 + 12, 2147483647},
+      {"molecule count above MNM", "VESKM.RES", count_at, a.cas.MNM + 1},
+      {"molecule count -1", "VESKM.RES", count_at, -1},
+      {"a molecule far outside the section", "VESKM.RES", pos_data, 0x7f000000},
+      {"MNM 0", "VESKP.RES", 40 + 17 * 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = std::string(c.file) == "VESKM.RES" ? m : p;
+    std::memcpy(&bytes[c.at], &c.value, 4);
+    write_bytes(c.file, bytes);
+    reseal_restart_file(c.file);
+    State s;
+    try {
+      RESTART_READ(s);
+      ADD_FAILURE() << "read without complaint";
+    } catch (const FatalError& e) {
+      EXPECT_NE(std::string(e.what()).find("Restart file VESK"), std::string::npos) << e.what();
+    }
+    write_bytes("VESKP.RES", p);
+    write_bytes("VESKM.RES", m);
+  }
+}
+
+// A set of format 1 (no checksum in a 32-byte header) is still read.
+TEST(Restart, SetsWrittenBeforeTheChecksumAreRead) {
+  test::ScratchDir dir{test::ScratchDir::Enter};
+  State a;
+  make_run(a, Kind::Plain, 500);
+  RESTART_WRITE(a);
+  for (const char* name : {"VESKP.RES", "VESKM.RES", "VESKV.RES"}) {
+    std::string bytes = test::read_text(name);
+    const int32_t one = 1;
+    std::memcpy(&bytes[8], &one, 4);
+    write_bytes(name, bytes.substr(0, 32) + bytes.substr(40));
+  }
+  State b;
+  RESTART_READ(b);
+  EXPECT_EQ(b.count.MOLECULE_COUNT, a.count.MOLECULE_COUNT);
+  EXPECT_EQ(b.clock.FLOW_TIME, a.clock.FLOW_TIME);
 }
 
 TEST(Restart, FailedWriteLeavesThePreviousSet) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 
 #include "core/errors.h"
+#include "core/scratch_files.h"
+#include "scratch_dir.h"
 #include "ui/headless_backend.h"
 
 namespace kolv {
@@ -84,6 +87,23 @@ TEST(Headless, SignalBecomesACloseRequest) {
   std::raise(SIGTERM);
   EXPECT_EQ(tk.poll_event().kind, Event::Close);
   EXPECT_THROW(tk.keep_alive(), RunEnded);
+}
+
+// A second signal does not wait for the step to end: the program ends at once, and
+// the molecule store's scratch files go with it.
+TEST(Headless, SecondSignalEndsAtOnceWithoutScratchFiles) {
+  test::ScratchDir dir{test::ScratchDir::Enter};
+  for (const char* name : {SCRATCH_MOLECULES, SCRATCH_INDEX}) std::ofstream(name) << "molecules";
+  EXPECT_EXIT(
+      {
+        HeadlessToolkit tk;
+        std::raise(SIGINT);
+        if (tk.poll_event().kind != Event::Close) std::_Exit(3);
+        std::raise(SIGTERM);
+        std::_Exit(4);  // not reached
+      },
+      ::testing::ExitedWithCode(1), "stopped at once by a second interrupt");
+  for (const char* name : {SCRATCH_MOLECULES, SCRATCH_INDEX}) EXPECT_FALSE(std::ifstream(name).good()) << name;
 }
 
 }  // namespace

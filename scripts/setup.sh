@@ -13,6 +13,11 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils
 )
 
+# The test set-up also builds the fuzzing targets with clang and libFuzzer.
+if [ "${1:-}" = "--checked" ]; then
+  PACKAGES+=(clang-14 libfuzzer-14-dev)
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -32,4 +37,6 @@ build() {  # build DIR TYPE
 build build Release
 if [ "${1:-}" = "--checked" ]; then
   build build-checked Checked
+  CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLV_FUZZ=ON >/dev/null
+  cmake --build build-fuzz -j "$(nproc)"
 fi

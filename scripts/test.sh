@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up (packages, release and checked builds) and runs the whole test
-# suite in both builds. The window tests start their own virtual X server.
+# Sets everything up (packages, release, checked and fuzzing builds) and runs the whole
+# test suite in the first two builds, then each fuzzing target for 25 seconds. The
+# window tests start their own virtual X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --checked
@@ -8,3 +9,5 @@ echo "== tests, release build"
 ctest --test-dir build --output-on-failure -j 2
 echo "== tests, checked build (AddressSanitizer, UndefinedBehaviorSanitizer, bounds checks)"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-checked --output-on-failure -j 2
+echo "== fuzzing the readers of KOLV.CFG, KOLV.DAT, VESKD.DAT and the restart files (25 s each)"
+ctest --test-dir build-fuzz --output-on-failure -j 2

@@ -7,4 +7,4 @@ bash scripts/setup.sh
 mkdir -p runs/cylinder
 cp examples/cylinder/KOLV.DAT runs/cylinder/KOLV.DAT
 ./build/kolv run runs/cylinder --new --outputs "${1:-20}"
-echo "Results are in runs/cylinder (VESKSU.TEC surface, VESKFF.TEC flowfield: open them in Tecplot, ParaView or VisIt)."
+echo "Results are in runs/cylinder: VESKSU.TEC, VESKFF.TEC (surface, flowfield) for Tecplot; VESKSU.vtp, VESKFF.vti for ParaView and VisIt."

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages KOLV needs and builds it (release and checked builds).
 # Safe to run more than once. Run as root (or with sudo available).
+#   --checked  also the checked build (sanitizers, bounds checks)
+#   --tests    also the packages only the tests need (VTK's Python readers)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +13,16 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core
   libstb-dev libcli11-dev
   xvfb xauth xdotool imagemagick x11-utils
+  python3
 )
+CHECKED=0
+for arg in "$@"; do
+  case "$arg" in
+    --checked) CHECKED=1 ;;
+    --tests) PACKAGES+=(python3-vtk9) ;;
+    *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 
 # The test set-up also builds the fuzzing targets with clang and libFuzzer.
 if [ "${1:-}" = "--checked" ]; then
@@ -35,7 +46,7 @@ build() {  # build DIR TYPE
   cmake --build "$1" -j "$(nproc)"
 }
 build build Release
-if [ "${1:-}" = "--checked" ]; then
+if [ "$CHECKED" = 1 ]; then
   build build-checked Checked
   CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLV_FUZZ=ON >/dev/null
   cmake --build build-fuzz -j "$(nproc)"

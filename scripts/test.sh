@@ -4,7 +4,7 @@
 # window tests start their own virtual X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh --checked
+bash scripts/setup.sh --checked --tests
 echo "== tests, release build"
 ctest --test-dir build --output-on-failure -j 2
 echo "== tests, checked build (AddressSanitizer, UndefinedBehaviorSanitizer, bounds checks)"

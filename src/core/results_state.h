@@ -4,6 +4,7 @@
 // output step keeps from one output to the next.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/array.h"
 
@@ -36,6 +37,16 @@ constexpr int32_t VS_INCIDENT_ENERGY_FLUX = 6, VS_REFLECTED_ENERGY_FLUX = 7, VS_
 constexpr int32_t VS_SURFACE_TEMPERATURE = 9;
 constexpr int32_t VS_SPECIES_PERCENT = 9;
 
+// The point lattice of the flowfield's VTK image over the working section, with the
+// active cell that FIND_CELL finds at each point (0 where there is no flow: inside a
+// body, or in no cell). Built at the first VTK output of an execution; the geometry
+// does not change during a run.
+struct FlowLattice {
+  int32_t nx = 0, ny = 0;          // points across and up
+  float x0 = 0, y0 = 0, dx = 0, dy = 0;
+  std::vector<int32_t> cell;       // point (i, j) at i + nx j
+};
+
 struct ResultsState {
   // (0..18+SPECIES_COUNT, CELL_COUNT): 0 molecules sampled, 1-2 centroid, 3 number
   // density, 4 density, 5-6 u, v, 7 pressure, 8-11 translational, rotational,
@@ -57,6 +68,8 @@ struct ResultsState {
   // The text of the result file being built; its storage is kept from one output to
   // the next (fresh megabytes at every output would each be paged in anew).
   std::string TECPLOT_TEXT;
+  FlowLattice VTK_LATTICE;
+  std::string VTK_DATA;  // the binary part of a VTK file being built, kept likewise
 };
 
 }  // namespace kolv

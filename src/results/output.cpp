@@ -10,6 +10,7 @@
 #include "engine/sampling.h"
 #include "engine/store.h"
 #include "results/tecplot.h"
+#include "results/vtk.h"
 
 namespace kolv {
 
@@ -170,6 +171,16 @@ int32_t cell_properties(State& s, int32_t c, float volume, float x, float y) {
   return ic;
 }
 
+void surface_record(const State& s, int32_t surface, int32_t j, int32_t element, float* rec) {
+  for (int i = VS_DISTANCE; i <= VS_SURFACE_TEMPERATURE; ++i) rec[i - VS_DISTANCE] = s.res.VARS(i, surface, j);
+  for (int32_t L = 1; L <= s.gas.SPECIES_COUNT; ++L) rec[8 + L] = static_cast<float>(s.eng.SURF_SAMPLE(0, element, L));
+}
+
+void flowfield_record(const State& s, int32_t c, float* rec) {
+  for (int i = V_X; i <= V_SEPARATION_RATIO; ++i) rec[i - V_X] = s.res.VAR(i, c);
+  for (int32_t L = 1; L <= s.gas.SPECIES_COUNT; ++L) rec[V_SEPARATION_RATIO - 1 + L] = s.res.VAR(V_SPECIES_PERCENT + L, c);
+}
+
 namespace {
 
 // Steps 2 and 3: the surface table and the surface file.
@@ -186,9 +197,7 @@ void surface_output(State& s, bool tecplot) {
     for (int32_t j = 1; j <= count; ++j) {
       const int32_t e = offset + j;
       surface_element_properties(s, surf, j, e, g.EL_DATA(ED_AREA, e), g.EL_DATA(ED_DISTANCE, e));
-      for (int i = VS_DISTANCE; i <= VS_SURFACE_TEMPERATURE; ++i)
-        rec[static_cast<size_t>(i - VS_DISTANCE)] = s.res.VARS(i, surf, j);
-      for (int32_t L = 1; L <= nsp; ++L) rec[static_cast<size_t>(8 + L)] = static_cast<float>(s.eng.SURF_SAMPLE(0, e, L));
+      surface_record(s, surf, j, e, rec.data());
       t.record(rec.data(), 9 + nsp, SURFACE_VALUES_PER_LINE);
     }
   }
@@ -216,8 +225,7 @@ void flowfield_output(State& s, bool tecplot, std::vector<int32_t>& ic) {
   std::vector<float> rec(static_cast<size_t>(16 + nsp));
   for (int32_t c = 1; c <= ncell; ++c) {
     if (ic[static_cast<size_t>(c)] != 1) continue;
-    for (int i = V_X; i <= V_SEPARATION_RATIO; ++i) rec[static_cast<size_t>(i - V_X)] = var(i, c);
-    for (int32_t L = 1; L <= nsp; ++L) rec[static_cast<size_t>(V_SEPARATION_RATIO - 1 + L)] = var(V_SPECIES_PERCENT + L, c);
+    flowfield_record(s, c, rec.data());
     t.record(rec.data(), 16 + nsp, FLOWFIELD_VALUES_PER_LINE);
   }
   // A point with no adjacent cell repeats the values of the point before it (zeros
@@ -306,6 +314,7 @@ void OUTPUT_STEP(State& s) {
   surface_output(s, tecplot);
   std::vector<int32_t> ic;
   flowfield_output(s, tecplot, ic);
+  if (tecplot) write_vtk_files(s);
   renew_time_steps(s, ic);
   s.clock.NEXT_OUTPUT_TIME += s.clock.OUTPUT_PERIOD;
   s.clock.NEXT_SAMPLE_TIME += s.clock.SAMPLE_SKIP_TIME;

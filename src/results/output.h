@@ -23,4 +23,10 @@ void surface_element_properties(State& s, int32_t surface, int32_t j, int32_t el
 // WORST_SEPARATION_RATIO when the cell is written and worse.
 int32_t cell_properties(State& s, int32_t c, float volume, float x, float y);
 
+// The columns of the surface file for element `element`, the j-th of its surface, from
+// VARS and the strike counts (9 + SPECIES_COUNT values).
+void surface_record(const State& s, int32_t surface, int32_t j, int32_t element, float* rec);
+// The columns of the flowfield file for active cell c, from VAR (16 + SPECIES_COUNT values).
+void flowfield_record(const State& s, int32_t c, float* rec);
+
 }  // namespace kolv

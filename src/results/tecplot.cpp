@@ -18,12 +18,12 @@ std::string output_number_text(int32_t n) {
   return buf;
 }
 
-std::string surface_file_name(int32_t steady_sampling, int32_t output_count) {
-  return steady_sampling == 1 ? "VESKSU.TEC" : "AS" + output_number_text(output_count) + ".TEC";
+std::string surface_file_name(int32_t steady_sampling, int32_t output_count, const char* extension) {
+  return (steady_sampling == 1 ? std::string("VESKSU") : "AS" + output_number_text(output_count)) + extension;
 }
 
-std::string flowfield_file_name(int32_t steady_sampling, int32_t output_count) {
-  return steady_sampling == 1 ? "VESKFF.TEC" : "AF" + output_number_text(output_count) + ".TEC";
+std::string flowfield_file_name(int32_t steady_sampling, int32_t output_count, const char* extension) {
+  return (steady_sampling == 1 ? std::string("VESKFF") : "AF" + output_number_text(output_count)) + extension;
 }
 
 void TecplotText::variables(const std::string* names, int count, int break_after) {
@@ -44,16 +44,26 @@ void TecplotText::zone(int32_t points) {
   text_ += buf;
 }
 
-void surface_variables(TecplotText& t, int32_t nsp) {
+std::vector<std::string> surface_column_names(int32_t nsp) {
   std::vector<std::string> names = {"S", "NF", "PR", "SSP", "SSC", "EI", "ER", "ET", "TS"};
   for (int32_t L = 1; L <= nsp; ++L) names.push_back("N" + std::to_string(L));
+  return names;
+}
+
+std::vector<std::string> flowfield_column_names(int32_t nsp) {
+  std::vector<std::string> names = {"X",   "Y",   "ND", "D",  "U",   "V",   "P",   "TTR",
+                                    "TRT", "TVB", "TOV", "MA", "MC", "MCT", "MFP", "SOF"};
+  for (int32_t L = 1; L <= nsp; ++L) names.push_back("F" + std::to_string(L));
+  return names;
+}
+
+void surface_variables(TecplotText& t, int32_t nsp) {
+  const std::vector<std::string> names = surface_column_names(nsp);
   t.variables(names.data(), static_cast<int>(names.size()));
 }
 
 void flowfield_variables(TecplotText& t, int32_t nsp) {
-  std::vector<std::string> names = {"X",   "Y",   "ND", "D",  "U",   "V",   "P",   "TTR",
-                                    "TRT", "TVB", "TOV", "MA", "MC", "MCT", "MFP", "SOF"};
-  for (int32_t L = 1; L <= nsp; ++L) names.push_back("F" + std::to_string(L));
+  const std::vector<std::string> names = flowfield_column_names(nsp);
   t.variables(names.data(), static_cast<int>(names.size()), nsp == 9 ? 14 : 0);
 }
 
@@ -147,11 +157,12 @@ namespace {
 
 // The text under a temporary name, then renamed into place, so that a viewer never
 // sees half a file. No flush to the disk: the file is rewritten at every output.
-bool replace_file(const std::string& path, const std::string& text) {
+bool replace_file(const std::string& path, std::initializer_list<std::string_view> parts) {
   const std::string tmp = path + ".tmp";
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  bool ok = true;
+  for (std::string_view part : parts) ok = ok && std::fwrite(part.data(), 1, part.size(), f) == part.size();
   ok = (std::fclose(f) == 0) && ok;
   ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) std::remove(tmp.c_str());
@@ -160,10 +171,10 @@ bool replace_file(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-void write_output_file(const std::string& path, const std::string& text) {
+void write_output_file(const std::string& path, std::initializer_list<std::string_view> parts) {
   // Another program (a viewer) may hold the file: retry for about two seconds.
   for (int attempt = 0; attempt < 10; ++attempt) {
-    if (replace_file(path, text)) return;
+    if (replace_file(path, parts)) return;
     usleep(200000);
   }
   throw FatalError("KOLV could not write the output file " + path +

@@ -2,7 +2,10 @@
 // The Tecplot files of the output step (ASCII point format): the VARIABLES line, zone
 // lines and data records in the program's fixed line layout, and the file names.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kolv {
 
@@ -14,9 +17,15 @@ constexpr int FLOWFIELD_VALUES_PER_LINE = 25;
 // all their digits.
 std::string output_number_text(int32_t n);
 
-// VESKSU.TEC / VESKFF.TEC under steady sampling, else AS####.TEC / AF####.TEC.
-std::string surface_file_name(int32_t steady_sampling, int32_t output_count);
-std::string flowfield_file_name(int32_t steady_sampling, int32_t output_count);
+// VESKSU.TEC / VESKFF.TEC under steady sampling, else AS####.TEC / AF####.TEC; the
+// VTK files take the same names with their own extension (VESKFF.vti, AS0003.vtp).
+std::string surface_file_name(int32_t steady_sampling, int32_t output_count, const char* extension = ".TEC");
+std::string flowfield_file_name(int32_t steady_sampling, int32_t output_count, const char* extension = ".TEC");
+
+// The column names of the two files for nsp species: S, NF, PR, SSP, SSC, EI, ER, ET,
+// TS, N1..Nn; X, Y, ND, D, U, V, P, TTR, TRT, TVB, TOV, MA, MC, MCT, MFP, SOF, F1..Fn.
+std::vector<std::string> surface_column_names(int32_t nsp);
+std::vector<std::string> flowfield_column_names(int32_t nsp);
 
 // Builds the text of one Tecplot file in the given string, which it empties first; the
 // string keeps its storage from one file to the next.
@@ -39,9 +48,8 @@ class TecplotText {
   std::string& text_;
 };
 
-// The VARIABLES lines of the two files for nsp species (S, NF, PR, SSP, SSC, EI, ER,
-// ET, TS, N1..Nn; X, Y, ND, D, U, V, P, TTR, TRT, TVB, TOV, MA, MC, MCT, MFP, SOF,
-// F1..Fn, split after MCT with nine species).
+// The VARIABLES lines of the two files for nsp species (the flowfield's split after
+// MCT with nine species).
 void surface_variables(TecplotText& t, int32_t nsp);
 void flowfield_variables(TecplotText& t, int32_t nsp);
 
@@ -49,7 +57,10 @@ void flowfield_variables(TecplotText& t, int32_t nsp);
 void put_tecplot_number(std::string& out, float v);
 
 // Writes a file through a temporary name; a file that cannot be written after a few
-// tries is a fatal error naming it.
-void write_output_file(const std::string& path, const std::string& text);
+// tries is a fatal error naming it. The file is the parts one after the other.
+void write_output_file(const std::string& path, std::initializer_list<std::string_view> parts);
+inline void write_output_file(const std::string& path, const std::string& text) {
+  write_output_file(path, {std::string_view(text)});
+}
 
 }  // namespace kolv

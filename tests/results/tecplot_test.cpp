@@ -136,6 +136,8 @@ TEST(TecplotNames, SteadyAndUnsteadyFiles) {
   EXPECT_EQ(flowfield_file_name(1, 3), "VESKFF.TEC");
   EXPECT_EQ(surface_file_name(0, 3), "AS0003.TEC");
   EXPECT_EQ(flowfield_file_name(0, 123), "AF0123.TEC");
+  EXPECT_EQ(flowfield_file_name(1, 3, ".vti"), "VESKFF.vti");
+  EXPECT_EQ(surface_file_name(0, 42, ".vtp"), "AS0042.vtp");
   EXPECT_EQ(output_number_text(7), "0007");
 }
 

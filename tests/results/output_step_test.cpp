@@ -51,7 +51,30 @@ struct SmallCase {
       g.NBPT(1, b) = cells[b - 1][0];
       g.NBPT(2, b) = cells[b - 1][1];
     }
+    // The cells are the three grid cells of a 0.3 m x 0.1 m section, for the lattice of
+    // the VTK image.
+    s.cas.XMAX = 0.3f;
+    s.cas.YMAX = 0.1f;
+    s.cas.X_DIVISIONS = 3;
+    s.cas.Y_DIVISIONS = 1;
+    g.FLOW_WIDTH = 0.3f;
+    g.FLOW_HEIGHT = 0.1f;
+    g.IGRP.allocate({3, 3, 1});
+    g.ICELL.allocate({2, 3});
+    for (int c = 1; c <= 3; ++c) {
+      g.IGRP(3, c, 1) = 1;
+      g.ICELL(2, c) = c;
+    }
     s.cas.SURFACE_COUNT = 1;
+    g.POINT_COUNT = 3;
+    g.PT_X.allocate({3});
+    g.PT_Y.allocate({3});
+    g.EL_PTS.allocate({3, 2});
+    for (int p = 1; p <= 3; ++p) g.PT_X(p) = 0.1f * p;
+    for (int e = 1; e <= 2; ++e) {
+      g.EL_PTS(1, e) = e;
+      g.EL_PTS(2, e) = e + 1;
+    }
     g.ELEMENT_COUNT = 2;
     g.SURF_ELEMENT_COUNT.allocate({2, 1});
     g.SURF_ELEMENT_COUNT(1, 1) = 2;
@@ -158,6 +181,8 @@ TEST(OutputStep, UnsteadyFilesAreNumbered) {
   OUTPUT_STEP(k.s);
   EXPECT_FALSE(test::read_text("AF0007.TEC").empty());
   EXPECT_FALSE(test::read_text("AS0007.TEC").empty());
+  EXPECT_FALSE(test::read_text("AF0007.vti").empty());
+  EXPECT_FALSE(test::read_text("AS0007.vtp").empty());
 }
 
 TEST(OutputStep, TecplotOutputSwitchedOffWritesNoFiles) {
@@ -167,6 +192,7 @@ TEST(OutputStep, TecplotOutputSwitchedOffWritesNoFiles) {
   OUTPUT_STEP(k.s);
   EXPECT_TRUE(test::read_text("VESKFF.TEC").empty());
   EXPECT_TRUE(test::read_text("VESKSU.TEC").empty());
+  EXPECT_TRUE(test::read_text("VESKFF.vti").empty());
   EXPECT_NEAR(k.s.res.VAR(V_T_TRANSLATIONAL, 1), 300, 0.01);  // the tables are still made
   EXPECT_GT(k.s.res.VARS(VS_NUMBER_FLUX, 1, 1), 0.0f);
 }

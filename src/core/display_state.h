@@ -28,8 +28,11 @@ struct DisplayState {
   int32_t DISPLAY_HALF = 1;        // 1 upper half, 2 lower half, 3 full flow (not saved)
   int32_t TECPLOT_OUTPUT = 2;      // 1 disabled, 2 enabled
   int32_t FILE_NUMBER = 1;         // number of the next screen or log file
-  float REFERENCE_VALUE = 0;
-  int32_t REFERENCE_ENTERED = 0;
+  // User ranges of the flow plot at its last drawing (left, bottom, right, top), for
+  // converting a click on the flowfield display into flow coordinates.
+  float PLOT_X_LEFT = 0, PLOT_Y_BOTTOM = 0, PLOT_X_RIGHT = 0, PLOT_Y_TOP = 0;
+  float REFERENCE_VALUE = 0;       // reference length (m) or area (sq m) of the coefficients; < 0 unset
+  float REFERENCE_ENTERED = 0;     // the reference as the user entered it (metres or feet)
 };
 
 // The starting selections of a run (both copies): flow property 13, surface property 2,

@@ -19,7 +19,7 @@
 #include "results/output.h"
 #include "results/restart.h"
 #include "run/text_prompts.h"
-#include "ui/screen_image.h"
+#include "ui/panels.h"
 #include "ui/set_up_report.h"
 #include "ui/toolkit.h"
 #include "ui/wizard.h"
@@ -170,26 +170,20 @@ void set_up_run(State& s, Toolkit& ui, bool convert) {
 
 namespace {
 
-// The display dispatcher's share of a step: at most one window event; a request for an
-// image of the main window writes it. Returns false when the user asked to close the
-// main window.
-bool serve_window(State& s, Toolkit& ui) {
-  Event e = ui.poll_event();
-  if (e.kind == Event::Close) return false;
-  if (e.kind == Event::Redraw) ui.refresh();
-  if (e.kind == Event::ScreenImage) screen_image_request(s, ui);
-  return true;
-}
+struct FlowStep {
+  bool sampled = false, output = false;
+};
 
 // One step of the time loop after the flow time has advanced and the window was served:
-// entry, moves, collisions, and the sample and output when they are due. Returns true
-// when an output was made.
-bool advance_flow(State& s) {
-  if (!advance_molecules(s)) return false;
-  if (!(s.clock.FLOW_TIME > s.clock.NEXT_OUTPUT_TIME)) return false;
+// entry, moves, collisions, and the sample and output when they are due.
+FlowStep advance_flow(State& s) {
+  FlowStep step;
+  step.sampled = advance_molecules(s);
+  if (!step.sampled || !(s.clock.FLOW_TIME > s.clock.NEXT_OUTPUT_TIME)) return step;
   OUTPUT_STEP(s);
   RESTART_WRITE(s);
-  return true;
+  step.output = true;
+  return step;
 }
 
 }  // namespace
@@ -201,17 +195,20 @@ RunSummary time_loop(State& s, Toolkit& ui, const RunRequest& req) {
   const int32_t outputs_at_start = s.count.OUTPUT_COUNT;
   const double cpu0 = process_cpu_seconds();
   ProgressReport progress(req.progress, s, req.max_steps, req.max_outputs);
+  RunPanels panels(s, ui);
   while (s.clock.FLOW_TIME < s.clock.TIME_LIMIT) {
     if (req.max_steps >= 0 && r.steps >= req.max_steps) break;
     if (req.max_outputs >= 0 && s.count.OUTPUT_COUNT - outputs_at_start >= req.max_outputs) break;
     s.clock.FLOW_TIME = s.clock.FLOW_TIME + s.clock.DTM;
-    if (!serve_window(s, ui)) break;
-    bool output_made = advance_flow(s);
+    if (!panels.dispatch()) break;
+    panels.update();
+    const FlowStep step = advance_flow(s);
+    panels.after_flow(step.sampled);
     ++r.steps;
     // A window run whose display went away goes on to its next output and ends there,
     // so that no work since the last restart set is lost.
-    if (output_made && ui.display_lost()) break;
-    progress.step(s, r.steps, output_made);
+    if (step.output && ui.display_lost()) break;
+    progress.step(s, r.steps, step.output);
   }
   r.cpu_seconds = process_cpu_seconds() - cpu0;
   progress.finish();

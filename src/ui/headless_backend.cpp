@@ -63,7 +63,14 @@ HeadlessToolkit::HeadlessToolkit(const std::string& answers_path) : path_(answer
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
       Answer a{n, split_words(line)};
-      if (!a.words.empty()) answers_.push_back(std::move(a));
+      if (a.words.empty()) continue;
+      if (a.words[0] != "panel") {
+        answers_.push_back(std::move(a));
+        continue;
+      }
+      a.words.erase(a.words.begin());  // "panel N ...": kept for panel N
+      if (a.words.empty()) fail(a, "expected a panel number after \"panel\"");
+      panel_answers_.push_back(std::move(a));
     }
   }
   struct sigaction sa {};
@@ -98,7 +105,13 @@ void HeadlessToolkit::fail(const Answer& a, const std::string& what) const {
 
 void HeadlessToolkit::show_dialog(int, int, int, ShowMode mode) {
   Dialog& d = current();
-  if (mode != ShowMode::Modal) {  // a panel stays loaded; it takes only a line that names it
+  if (mode != ShowMode::Modal) {  // a panel stays loaded; it takes its panel lines when first
+                                  // shown, and the next line of the sequence when that names it
+    for (Answer& a : panel_answers_)
+      if (!a.words.empty() && a.words[0] == std::to_string(d.number())) {
+        apply(d, a);
+        a.words.clear();
+      }
     if (next_ < answers_.size() && answers_[next_].words[0] == std::to_string(d.number())) apply(d, answers_[next_++]);
     return;
   }

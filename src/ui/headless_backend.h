@@ -16,6 +16,9 @@
 //   file cases/wing.txt             the answer to an open-file dialog ("file" alone: cancel)
 // A modeless dialog takes the next line when that line names it (the wizard's stream
 // dialog: its fields and "radio=1005" for its OK button); other panels take none.
+//   panel 124 radio=1037            settings of an in-run panel, applied when the panel
+//                                   is first shown, before the time loop; these lines may
+//                                   stand anywhere and are not part of the sequence
 // A line for another dialog than the one shown, or naming a field the dialog lacks, is
 // a fatal error naming the answers file and the line.
 #include <csignal>
@@ -59,6 +62,7 @@ class HeadlessToolkit : public Toolkit {
 
   std::string path_;
   std::vector<Answer> answers_;
+  std::vector<Answer> panel_answers_;  // words from the panel number on; cleared once applied
   size_t next_ = 0;
   bool quiet_ = false;
   struct sigaction old_int_ {}, old_term_ {};

@@ -51,16 +51,28 @@ constexpr int DIALOG_FONT_SIZE = 11;
 
 struct Units {
   double x = 1.5, y = 1.625;  // pixels per unit
+  int font = DIALOG_FONT_SIZE;
   int px(int u) const { return static_cast<int>(std::lround(u * x)); }
   int py(int u) const { return static_cast<int>(std::lround(u * y)); }
 };
 
-Units measure_units() {
-  fl_font(DIALOG_FONT, DIALOG_FONT_SIZE);
+Units measure_units(int size = DIALOG_FONT_SIZE) {
+  fl_font(DIALOG_FONT, size);
   const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   Units u;
   u.x = fl_width(alphabet) / 52.0 / 4.0;
   u.y = fl_height() / 8.0;
+  u.font = size;
+  return u;
+}
+
+// The in-run panels share the main window with the displays at fixed places, so their
+// units are those of the usual 96 dots per inch screen (1.5 x 1.625 pixels), with the
+// largest font whose characters fit them.
+Units panel_units() {
+  Units u;
+  for (u.font = DIALOG_FONT_SIZE; u.font > 7; --u.font)
+    if (measure_units(u.font).x <= u.x) break;
   return u;
 }
 
@@ -172,6 +184,7 @@ class DialogView {
  public:
   // Builds the widgets of d into the current FLTK group, offset by (ox, oy) pixels.
   DialogView(Dialog& d, const Units& u, int ox, int oy);
+  const int font;
   ~DialogView() = default;
 
   void load_from_model();   // program -> widgets
@@ -202,7 +215,7 @@ class DialogView {
 };
 
 DialogView::DialogView(Dialog& d, const Units& u, int ox, int oy)
-    : d_(d), widgets_(d.size(), nullptr), bindings_(d.size()) {
+    : font(u.font), d_(d), widgets_(d.size(), nullptr), bindings_(d.size()) {
   const auto& c = d.tmpl().controls;
   // Group boxes first, so that they lie under the controls they frame.
   for (int pass = 0; pass < 2; ++pass)
@@ -232,7 +245,7 @@ Fl_Widget* DialogView::make(size_t i, int x, int y, int w, int h) {
       if (t.hi >= t.lo) s->range(t.lo, t.hi);
       else s->range(-1.0e9, 1.0e9);
       s->textfont(DIALOG_FONT);
-      s->textsize(DIALOG_FONT_SIZE);
+      s->textsize(font);
       wd = s;
       break;
     }
@@ -244,7 +257,7 @@ Fl_Widget* DialogView::make(size_t i, int x, int y, int w, int h) {
       td->buffer(buffers_.back().get());
       td->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
       td->textfont(DIALOG_FONT);
-      td->textsize(DIALOG_FONT_SIZE + 1);
+      td->textsize(font + 1);
       wd = td;
       break;
     }
@@ -256,23 +269,27 @@ Fl_Widget* DialogView::make(size_t i, int x, int y, int w, int h) {
       const Fl_Align side = t.kind == ControlKind::CentredText ? FL_ALIGN_CENTER
                             : t.kind == ControlKind::Paragraph ? FL_ALIGN_TOP_LEFT | FL_ALIGN_WRAP
                                                                : FL_ALIGN_LEFT;
-      b->align(side | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+      // A label of two lines' height or more wraps at the width of its box.
+      b->align(side | FL_ALIGN_INSIDE | FL_ALIGN_CLIP | (t.h >= 16 ? FL_ALIGN_WRAP : 0));
       if (t.bg.set()) b->box(FL_FLAT_BOX);
       wd = b;
       break;
     }
   }
   wd->labelfont(DIALOG_FONT);
-  wd->labelsize(DIALOG_FONT_SIZE);
+  wd->labelsize(font);
   if (input) {
     input->textfont(DIALOG_FONT);
-    input->textsize(DIALOG_FONT_SIZE);
+    input->textsize(font);
     input->when(FL_WHEN_CHANGED);
     if (t.fg.set()) input->textcolor(fl_rgb_color(t.fg.r, t.fg.g, t.fg.b));
   } else if (t.fg.set()) {
     wd->labelcolor(fl_rgb_color(t.fg.r, t.fg.g, t.fg.b));
   }
-  if (t.bg.set()) wd->color(fl_rgb_color(t.bg.r, t.bg.g, t.bg.b));
+  if (t.bg.set()) {
+    wd->color(fl_rgb_color(t.bg.r, t.bg.g, t.bg.b));
+    if (t.kind == ControlKind::Radio || t.kind == ControlKind::CheckBox) wd->box(FL_FLAT_BOX);
+  }
   if (t.kind == ControlKind::Radio && t.w <= 1) wd->hide();  // a hidden button
   wd->callback(on_change, &bindings_[i]);
   return wd;
@@ -406,7 +423,7 @@ int dispatch(int event, Fl_Window* window);
 
 class WindowToolkit : public Toolkit {
  public:
-  WindowToolkit() : units_(measure_units()) {
+  WindowToolkit() : units_(measure_units()), panel_units_(panel_units()) {
     the_toolkit = this;
     Fl::event_dispatch(dispatch);
   }
@@ -468,7 +485,7 @@ class WindowToolkit : public Toolkit {
     std::unique_ptr<DialogView> view;
   };
 
-  Units units_;
+  Units units_, panel_units_;
   Fl_Double_Window* main_ = nullptr;
   RasterView* raster_ = nullptr;
   std::map<int32_t, Panel> panels_;
@@ -567,13 +584,15 @@ void WindowToolkit::show_panel(Dialog& d, int x, int y) {
   Panel& p = panels_[d.number()];
   if (!p.group) {
     Fl_Group::current(nullptr);
-    p.group = new PanelGroup(px, py, units_.px(t.width), units_.py(t.height));
-    p.view = std::make_unique<DialogView>(d, units_, px, py);
+    p.group = new PanelGroup(px, py, panel_units_.px(t.width), panel_units_.py(t.height));
+    p.view = std::make_unique<DialogView>(d, panel_units_, px, py);
     p.group->end();
     main_->add(p.group);  // after the raster, so it is drawn over it
   } else {
     p.group->position(px, py);
     p.view->load_from_model();
+    main_->remove(p.group);  // raised over panels that share its place
+    main_->add(p.group);
   }
   p.group->show();
   main_->redraw();

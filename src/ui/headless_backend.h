@@ -36,6 +36,7 @@ class HeadlessToolkit : public Toolkit {
   ~HeadlessToolkit() override;
 
   int screen_width() override { return 1280; }
+  bool has_display() const override { return false; }
   void open_main_window(const WindowSpec& window) override;
   Event poll_event() override;
   void show_dialog(int x, int y, int focus_field, ShowMode mode) override;

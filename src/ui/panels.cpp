@@ -77,7 +77,9 @@ void RunPanels::create_output() {
   d.set_radio(1005);
   d.set_radio(1069);
   if (layout_.large) {
-    d.set_radio(1090);  // Tecplot output stays off until the user enables it
+    // In the window Tecplot output stays off until the user enables it; without a
+    // display nobody could, so it is on (an answers file may switch it off).
+    d.set_radio(ui_.has_display() ? 1090 : 1091);
     d.set_check(1089, true);
   } else {
     d.set_check(1079, true);

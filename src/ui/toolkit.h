@@ -49,6 +49,8 @@ class Toolkit {
   // True once the display that showed the window has gone away; the run goes on
   // without it and should end at its next output, so that no work is lost.
   virtual bool display_lost() const { return false; }
+  // False for a toolkit without a display, whose panels no user can change.
+  virtual bool has_display() const { return true; }
 
   // ---- dialogs: load makes a dialog current; field operations act on the current one.
   // Loading a dialog that is already loaded only makes it current again.

@@ -61,8 +61,8 @@ class Panels : public ::testing::Test {
 
 TEST_F(Panels, UnitsAndFlowPropertyChangedInOneStepRedrawTheFlowfieldOnce) {
   make(1280, 1, 2);
-  EXPECT_EQ(panels->poll(), 0);  // the first poll only takes "Disabled" for Tecplot output
-  EXPECT_EQ(s.display.TECPLOT_OUTPUT, 1);
+  EXPECT_EQ(panels->poll(), 0);
+  EXPECT_EQ(s.display.TECPLOT_OUTPUT, 2);  // without a display Tecplot output stays enabled
   panel(129).set_radio(1006);  // "Engineering (US)"
   panel(124).set_radio(1037);  // "Mach Number"
   EXPECT_EQ(panels->poll(), REDRAW_FLOW | REDRAW_SURFACE);
@@ -236,11 +236,11 @@ TEST_F(Panels, ReactionTypeAndOutputMessagesGoToTheMessageLine) {
 
 // Panel lines of an answers file set the panels before the time loop.
 TEST_F(Panels, AnswersFileSetsPanelFields) {
-  make(1280, 1, 3, "panel 124 radio=1042 1046=2\npanel 128 radio=1091\n");
+  make(1280, 1, 3, "panel 124 radio=1042 1046=2\npanel 128 radio=1090\n");
   EXPECT_EQ(panels->poll(), REDRAW_FLOW);
   EXPECT_EQ(s.display.FLOW_SCALE.cur, 3);
   EXPECT_EQ(s.display.COLOUR_MAP.cur, 2);
-  EXPECT_EQ(s.display.TECPLOT_OUTPUT, 2);
+  EXPECT_EQ(s.display.TECPLOT_OUTPUT, 1);
 }
 
 // A number shown in a G format is written again only when its text would change.

@@ -30,9 +30,10 @@ fail() {
   exit 1
 }
 
-# Starts an Xvfb server of our own on a free display, for tests that stop it.
+# Starts an Xvfb server of our own on a free display (of the screen size WxH, default
+# 1280x1024), for tests that stop it or need another screen size.
 start_server() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -noreset -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
   SERVER_PID=$!
   for _ in $(seq 100); do
     [ -s "$WORK/display" ] && break
@@ -94,6 +95,16 @@ enter() {
   click "$1" "$2" "$3" "$4" "$5"
   xdotool key --clearmodifiers ctrl+a BackSpace
   xdotool type --delay 20 -- "$6"
+}
+
+# panel_click WINDOW PANEL_X PANEL_Y X Y: clicks at dialog units X, Y of the in-run panel
+# whose top-left corner is at main-window units PANEL_X, PANEL_Y (panels have fixed
+# units of 1.5 x 1.625 pixels).
+panel_click() {
+  local win=$1 WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(WIDTH|HEIGHT)=')"
+  xdotool mousemove --window "$win" $(($2 * WIDTH / 10000 + $4 * 3 / 2)) $(($3 * HEIGHT / 10000 + $5 * 13 / 8)) click 1
+  sleep 0.1
 }
 
 # Clicks the OK button of a message box (it sits at the lower right, 52 and 25 pixels in).

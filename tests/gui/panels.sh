@@ -1,0 +1,87 @@
+# The in-run panels of a window run of the default example at the three screen sizes:
+# every panel of the screen class lies at its place (the capture of the main window is
+# lit there, where the raster alone is black); in the large layout "Output  Selected
+# Files #" writes the screen image of the file number shown and advances it, and the
+# unit selector brings up the force panel of the new units. Closing the window ends the
+# run with status 0 and the restart files in place.
+KOLV_GUI_OWN_SERVER=1
+source "$(dirname "$0")/gui_lib.bash"
+
+wait_file() {
+  for _ in $(seq 600); do
+    [ -s "$WORK/case/$1" ] && return 0
+    kill -0 "$KOLV_PID" 2>/dev/null || fail "kolv ended while waiting for $1"
+    sleep 0.1
+  done
+  fail "no $1 within 60 s"
+}
+
+shot() { import -window "$MAIN" "$1" || fail "cannot capture the main window"; }
+
+# lit IMAGE NAME X Y W H: the panel NAME at main-window units X, Y, of W x H dialog units,
+# is lit (a black raster would give a mean near 0).
+lit() {
+  local w h mean
+  w=$(identify -format %w "$1")
+  h=$(identify -format %h "$1")
+  mean=$(convert "$1" -crop "$(($5 * 3 / 2))x$(($6 * 13 / 8))+$(($3 * w / 10000))+$(($4 * h / 10000))" +repage \
+    -format '%[fx:mean]' info:)
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.25) }' || fail "$2 panel is not in place at the screen size $SIZE (mean $mean)"
+}
+
+# changed A B X Y W H: the two captures differ inside the panel at X, Y of W x H units.
+changed() {
+  local w h crop
+  w=$(identify -format %w "$1")
+  h=$(identify -format %h "$1")
+  crop="$(($5 * 3 / 2))x$(($6 * 13 / 8))+$(($3 * w / 10000))+$(($4 * h / 10000))"
+  convert "$1" -crop "$crop" +repage "$WORK/a.png"
+  convert "$2" -crop "$crop" +repage "$WORK/b.png"
+  [ "$(compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 || true)" != "0" ]
+}
+
+end_run() {
+  close_window "$MAIN"
+  wait_exit
+  [ "$KOLV_STATUS" -eq 0 ] || fail "kolv ended with status $KOLV_STATUS after the close request"
+  for f in VESKP.RES VESKM.RES VESKV.RES; do [ -s "$WORK/case/$f" ] || fail "$f is missing after the close"; done
+  stop_server
+  rm -rf "$WORK/case"
+}
+
+for SIZE in 800x600 1024x768 1280x1024; do
+  start_server "$SIZE"
+  start_example_run
+  wait_file VESKP.RES
+  sleep 2
+  shot "$WORK/shot.png"
+  [ -n "${KOLV_PANEL_SHOTS:-}" ] && cp "$WORK/shot.png" "$KOLV_PANEL_SHOTS/panels-$SIZE.png"
+  lit "$WORK/shot.png" log 0 0 260 99
+  if [ "$SIZE" = 800x600 ]; then
+    lit "$WORK/shot.png" output 5001 2001 76 67
+    lit "$WORK/shot.png" flow-property 6525 2001 180 67
+    lit "$WORK/shot.png" surface-property 0 2930 260 34
+    lit "$WORK/shot.png" force 7650 0 120 67
+    end_run
+    continue
+  fi
+  lit "$WORK/shot.png" output 1770 2310 140 72
+  lit "$WORK/shot.png" flow-property 7000 2310 200 72
+  lit "$WORK/shot.png" surface-property 0 2310 116 72
+  lit "$WORK/shot.png" force 3875 2310 121 72
+  lit "$WORK/shot.png" unit 5715 2310 84 72
+  lit "$WORK/shot.png" point-query 7000 0 200 99
+  if [ "$SIZE" = 1280x1024 ]; then
+    panel_click "$MAIN" 1770 2310 20 17  # "Output  Selected Files #", "Screen  W#.BMP" ticked
+    wait_file W0001.BMP
+    panel_click "$MAIN" 1770 2310 20 17
+    wait_file W0002.BMP
+    panel_click "$MAIN" 5715 2310 10 29  # "Engineering (US)"
+    sleep 2
+    shot "$WORK/us.png"
+    changed "$WORK/shot.png" "$WORK/us.png" 3875 2310 121 72 || fail "the force panel did not change to US units"
+    [ ! -e "$WORK/case/W0003.BMP" ] || fail "two requests wrote three images"
+  fi
+  end_run
+done
+echo "panels: ok"

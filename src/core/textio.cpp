@@ -195,6 +195,14 @@ std::string right(const std::string& s, int w) {
   return std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
 }
 
+// A number right-justified in w characters, without the optional zero before the
+// decimal point when it would not fit otherwise ("-.400000" in eight characters).
+std::string right_number(std::string s, int w) {
+  const size_t z = s.find("0.");
+  if (static_cast<int>(s.size()) > w && (z == 0 || (z == 1 && s[0] == '-'))) s.erase(z, 1);
+  return right(s, w);
+}
+
 // Decimal exponent e of |v| rounded to `digits` significant digits (1 <= m < 10).
 int rounded_exponent(double a, int digits) {
   char buf[64];
@@ -237,8 +245,8 @@ std::string general_form(double v, int w, int d, int blanks, char letter, int ex
   if (a == 0.0) return right(fixed_form(0.0, d - 1), w - blanks) + std::string(static_cast<size_t>(blanks), ' ');
   int e = rounded_exponent(a, d);
   if (e >= -1 && e <= d - 1)
-    return right(fixed_form(v, d - 1 - e), w - blanks) + std::string(static_cast<size_t>(blanks), ' ');
-  return right(exponent_form(v, d, letter, exp_digits), w);
+    return right_number(fixed_form(v, d - 1 - e), w - blanks) + std::string(static_cast<size_t>(blanks), ' ');
+  return right_number(exponent_form(v, d, letter, exp_digits), w);
 }
 
 }  // namespace
@@ -271,16 +279,10 @@ std::string format_fortran(double v, const std::string& format) {
       return right(std::to_string(static_cast<long long>(t)), w);
     }
     case 'F':
-      return right(fixed_form(v, d), w);
+      return right_number(fixed_form(v, d), w);
     case 'E':
-    case 'D': {
-      std::string s = exponent_form(v, d, kind, 2);
-      if (static_cast<int>(s.size()) > w) {  // drop the optional leading zero
-        size_t z = s.find("0.");
-        s.erase(z, 1);
-      }
-      return right(s, w);
-    }
+    case 'D':
+      return right_number(exponent_form(v, d, kind, 2), w);
     case 'G':
       return general_form(v, w, d, 4, 'E', 2);
     default:

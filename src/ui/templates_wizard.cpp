@@ -34,14 +34,14 @@ DialogTemplate memory() {
           "The magnitude of the computing task depends on the freestream properties, the shape of the body, and "
           "the size of the working section.  Whether or not a good calculation can be made for a particular "
           "problem depends on the number of simulated molecules.",
-          false, 6, 4, 166, 42),
-      ok_button(65, 101),
+          false, 6, 2, 166, 52),
+      ok_button(65, 104),
       ctl(1004, K::Paragraph,
           "One million simulated molecules requires about 70 megabytres of memory.  It is inadvisable to select "
           "less than 10 megabytes.",
-          false, 6, 48, 166, 26),
-      ctl(1002, K::RealField, "", true, 126, 80, 40, 12),
-      ctl(1003, K::Text, "Initial Number of Megabytes for Molecules", false, 6, 82, 118, 8),
+          false, 6, 56, 166, 28),
+      ctl(1002, K::RealField, "", true, 120, 87, 46, 12),
+      ctl(1003, K::Paragraph, "Initial Number of Megabytes for Molecules", false, 6, 86, 110, 18),
   });
 }
 
@@ -198,12 +198,12 @@ DialogTemplate surface_properties(int32_t number, int h, const char* temperature
       ctl(1005, K::Radio, "Diffuse Reflection at a Set Temperature", true, 10, 18, 146, 10),
       ctl(1006, K::Radio, "Diffuse with Zero Heat Transfer", false, 10, 30, 146, 10),
       ctl(1023, K::Radio, "Specular Reflection", false, 10, 42, 146, 10),
-      ctl(1011, K::Text, "Required Only for Set Temperature Option", true, 12, 66, 140, 8),
-      ctl(1007, K::RealField, temperature, false, 88, 78, 44, 12),
-      ctl(1012, K::Text, "Surface Temperature", false, 12, 80, 74, 8),
-      ctl(1013, K::Text, unit, false, 136, 80, 12, 8),
+      ctl(1011, K::Paragraph, "Required Only for Set Temperature Option", true, 12, 62, 136, 18),
+      ctl(1007, K::RealField, temperature, false, 88, 82, 44, 12),
+      ctl(1012, K::Text, "Surface Temperature", false, 12, 84, 74, 8),
+      ctl(1013, K::Text, unit, false, 136, 84, 12, 8),
       ok_button(56, h - 20),
-      ctl(1096, K::GroupBox, "", false, 6, 56, 148, 40),
+      ctl(1096, K::GroupBox, "", false, 6, 56, 148, 44),
   });
 }
 

@@ -361,7 +361,11 @@ void DialogView::load_from_model() {
       case ControlKind::DoubleField:
       case ControlKind::TextField: {
         auto* in = static_cast<Fl_Input*>(w);
-        if (text != in->value()) in->value(text.c_str());
+        // A number being typed ("1e", "-") has not reached the model yet: the field the
+        // user is typing in keeps it while the program changes other fields.
+        const bool typing = Fl::focus() == in && c[i].kind != ControlKind::TextField &&
+                            !is_number(in->value(), c[i].kind == ControlKind::IntField);
+        if (text != in->value() && !typing) in->value(text.c_str());
         break;
       }
       case ControlKind::IntSpin: {

@@ -427,18 +427,19 @@ float Wizard::surface_temperature(int32_t s) {
   const int32_t kind = r.read_radio(1005);
   const float entered = r.read_real(1007);
   ui_.unload_dialog(n);
-  std::string text = " Surface" + std::to_string(s);
+  std::string text = " Surface " + std::to_string(s);
   float t = -2.0f;
   if (kind == 1) {
     t = units_.temperature_si(entered);
-    text += " is diffusely reflecting at temperature " + g12(entered) + (us() ? " F" : " K");
+    text += " is diffusely reflecting at temperature " + short_real(entered) + (us() ? " F" : " K");
   } else if (kind == 3) {
     t = -1.0f;
     text += " is specularly reflecting";
   } else {
     text += " is diffusely reflecting with zero heat transfer";
   }
-  canvas().set_text_colours(s < 5 ? s : 5, 0);
+  // Text colour s (5 from the fifth surface on), in its bright variant to read on black.
+  canvas().set_text_colours(8 + (s < 5 ? s : 5), 0);
   line_text(s < 5 ? 1200 + 300 * s : 2400, text);
   canvas().set_text_colours(15, 0);
   return t;
@@ -467,10 +468,10 @@ void Wizard::stream(bool symmetric) {
   in_.v = symmetric ? 0.0f : units_.length_si(entered[3]);
   ui_.unload_dialog(n);
   const char* speed = us() ? "ft / s" : "m / s";
-  line_text(2700, " Stream number density is " + g12(entered[0]) + (us() ? " / cubic foot" : " / cubic metre"));
-  line_text(3000, " Temperature of the stream is " + g12(entered[1]) + (us() ? " F" : " K"));
-  line_text(3300, " Velocity component in the x direction is " + g12(entered[2]) + " " + speed);
-  line_text(3600, " Velocity component in the y direction is " + g12(symmetric ? 0.0f : entered[3]) + " " + speed);
+  line_text(2700, " Stream number density is " + short_real(entered[0]) + (us() ? " / cubic foot" : " / cubic metre"));
+  line_text(3000, " Temperature of the stream is " + short_real(entered[1]) + (us() ? " F" : " K"));
+  line_text(3300, " Velocity component in the x direction is " + short_real(entered[2]) + " " + speed);
+  line_text(3600, " Velocity component in the y direction is " + short_real(symmetric ? 0.0f : entered[3]) + " " + speed);
 }
 
 // Shows the stream dialog modeless and, until its OK button is pressed with a usable

@@ -95,6 +95,9 @@ TEST(ExplicitFormats, Table) {
       {1.0 / 0.0, "(G12.6)", "************"},  // no number: a field no reader takes for one
       {-1.0 / 0.0, "(E11.3)", "***********"},
       {0.0 / 0.0, "(F6.2)", "******"},
+      {-0.4, "(G12.6)", "-.400000    "},  // the optional zero goes where it does not fit
+      {-0.25, "(F4.2)", "-.25"},
+      {-1.0E-5, "(G12.6)", "-.100000E-04"},
   };
   for (const auto& c : cases) EXPECT_EQ(format_fortran(c.v, c.format), c.expected) << c.v << " " << c.format;
   EXPECT_EQ(layout_real(std::numeric_limits<float>::infinity()), std::string(15, '*'));

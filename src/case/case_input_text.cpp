@@ -6,21 +6,6 @@ namespace kolv {
 
 namespace {
 
-void line(TextWriter& w, const std::string& text) {
-  w.put_text(text);
-  w.end_record();
-}
-
-void value(TextWriter& w, float v) {
-  w.put_real(v);
-  w.end_record();
-}
-
-void value(TextWriter& w, int32_t v) {
-  w.put_int(v);
-  w.end_record();
-}
-
 // A text line with numbers inside it: "Segment", k, " of surface", s, " is a ...".
 void counted(TextWriter& w, const std::string& a, int32_t m, const std::string& b, int32_t n = -1,
              const std::string& c = "") {
@@ -35,14 +20,14 @@ void counted(TextWriter& w, const std::string& a, int32_t m, const std::string& 
 }
 
 void labelled(TextWriter& w, const std::string& label, float v) {
-  line(w, label);
-  value(w, v);
+  put_line(w, label);
+  put_line(w, v);
 }
 
 void put_segment(TextWriter& w, const Segment& seg, int32_t s, int32_t k) {
   counted(w, "Segment", k, " of surface", s, seg.type == 1 ? " is a straight line" : " is a circular arc");
-  value(w, seg.type);
-  line(w, "The above code is 1 for a line, or +/- 2 for an arc.");
+  put_line(w, seg.type);
+  put_line(w, "The above code is 1 for a line, or +/- 2 for an arc.");
   if (seg.type != 1) {
     labelled(w, "The x coordinate of the center of the arc is", seg.xc);
     labelled(w, "The y coordinate of the center of the arc is", seg.yc);
@@ -62,35 +47,35 @@ std::string case_input_text(const CaseInput& in) {
                                         "The minimum y coordinate is", "The maximum y coordinate is"};
   const float limit[4] = {in.xmin, in.xmax, in.ymin, in.ymax};
   TextWriter w;
-  line(w, "Data for program KOLV");
-  line(w, "The numerical data may be altered with a text editor as long as");
-  line(w, "the number of data items does not change. (Re-run to add items)");
-  line(w, "All data items are in base SI units.");
+  put_line(w, "Data for program KOLV");
+  put_line(w, "The numerical data may be altered with a text editor as long as");
+  put_line(w, "the number of data items does not change. (Re-run to add items)");
+  put_line(w, "All data items are in base SI units.");
   labelled(w, "The number of Megabytes for the calculation is", in.megabytes);
-  value(w, in.flow_type);
-  line(w, "The above code is 0 for plane flow, 1 for axi-symmetric flow");
+  put_line(w, in.flow_type);
+  put_line(w, "The above code is 0 for plane flow, 1 for axi-symmetric flow");
   for (int i = 0; i < 4; ++i) {
     labelled(w, LIMITS[i], limit[i]);
-    value(w, in.side[i]);
-    line(w, "The above code is 2 for plane of symmetry, 3 for an interface");
-    line(w, "with the stream, or 4 for an interface with a vacuum");
+    put_line(w, in.side[i]);
+    put_line(w, "The above code is 2 for plane of symmetry, 3 for an interface");
+    put_line(w, "with the stream, or 4 for an interface with a vacuum");
   }
-  line(w, "The flow may contain a number of open or closed surfaces.");
-  line(w, "An open surface must begin and end on a flow boundary.");
-  line(w, "The initial and final points on a closed surface must be coincident.");
-  line(w, "The number of unconnected surfaces is");
-  value(w, static_cast<int32_t>(in.surfaces.size()));
+  put_line(w, "The flow may contain a number of open or closed surfaces.");
+  put_line(w, "An open surface must begin and end on a flow boundary.");
+  put_line(w, "The initial and final points on a closed surface must be coincident.");
+  put_line(w, "The number of unconnected surfaces is");
+  put_line(w, static_cast<int32_t>(in.surfaces.size()));
   for (size_t s = 0; s < in.surfaces.size(); ++s) {
     const auto n = static_cast<int32_t>(s + 1);
     const CaseSurface& surface = in.surfaces[s];
     counted(w, "The number of segments on surface", n, " is");
-    value(w, static_cast<int32_t>(surface.segments.size()));
+    put_line(w, static_cast<int32_t>(surface.segments.size()));
     for (size_t k = 0; k < surface.segments.size(); ++k) put_segment(w, surface.segments[k], n, static_cast<int32_t>(k + 1));
     counted(w, "The temperature of surface", n, " is");
-    value(w, surface.temperature);
+    put_line(w, surface.temperature);
   }
-  line(w, "The following code is 0 for no flow cut-off, 1 for cut-off");
-  value(w, in.cutoff);
+  put_line(w, "The following code is 0 for no flow cut-off, 1 for cut-off");
+  put_line(w, in.cutoff);
   if (in.cutoff == 1) {
     labelled(w, "The y coordinate at which the cut-off line meets the minimum x boundary is", in.cut_y);
     labelled(w, "The x coordinate at which the cut-off line meets the maximum y boundary is", in.cut_x);

@@ -168,19 +168,6 @@ void put_pair(TextWriter& w, float x, float y) {
   w.end_record();
 }
 
-void put_line(TextWriter& w, int32_t v) {
-  w.put_int(v);
-  w.end_record();
-}
-void put_line(TextWriter& w, float v) {
-  w.put_real(v);
-  w.end_record();
-}
-void put_line(TextWriter& w, const char* t) {
-  w.put_text(t);
-  w.end_record();
-}
-
 void put_surface(TextWriter& w, const CaseSurface& surface, const std::vector<int32_t>& counts, int32_t points,
                  const CaseDecisions& d) {
   const size_t nseg = surface.segments.size();

@@ -314,6 +314,21 @@ void TextWriter::end_record() {
   record_open_ = false;
 }
 
+void put_line(TextWriter& w, int32_t v) {
+  w.put_int(v);
+  w.end_record();
+}
+
+void put_line(TextWriter& w, float v) {
+  w.put_real(v);
+  w.end_record();
+}
+
+void put_line(TextWriter& w, const std::string& text) {
+  w.put_text(text);
+  w.end_record();
+}
+
 bool TextWriter::save(const std::string& path) const {
   std::string all = text_;
   if (record_open_) all += '\n';

@@ -114,6 +114,11 @@ class TextWriter {
   bool record_open_ = false;
 };
 
+// One value, or one text, as a record of its own.
+void put_line(TextWriter& w, int32_t v);
+void put_line(TextWriter& w, float v);
+void put_line(TextWriter& w, const std::string& text);
+
 // The default-layout forms of single numbers.
 std::string layout_int(int32_t v);
 std::string layout_real(float v);

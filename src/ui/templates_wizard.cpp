@@ -153,43 +153,54 @@ DialogTemplate segment_type() {
   });
 }
 
+// Rows of a point: a label, a field preset "0.0" and the length unit, in template order.
+struct PointRow {
+  int32_t label;
+  const char* text;
+  int32_t field, unit;
+  int y;  // of the field
+};
+
+std::vector<ControlTemplate> point_rows(const Units& u, int dialog_w, int x_field, int w_field,
+                                       std::initializer_list<PointRow> rows) {
+  std::vector<ControlTemplate> c;
+  const int x_unit = x_field + w_field + 4;
+  for (const PointRow& r : rows) {
+    c.push_back(ctl(r.label, K::Text, r.text, false, x_field - 58, r.y + 2, 56, 8));
+    c.push_back(ctl(r.field, K::RealField, "0.0", false, x_field, r.y, w_field, 12));
+    c.push_back(ctl(r.unit, K::Text, u.length, false, x_unit, r.y + 2, dialog_w - x_unit - 2, 8));
+  }
+  return c;
+}
+
+DialogTemplate with_rows(DialogTemplate t, size_t at, std::vector<ControlTemplate> rows) {
+  t.controls.insert(t.controls.begin() + static_cast<std::ptrdiff_t>(at), rows.begin(), rows.end());
+  return t;
+}
+
 DialogTemplate final_point(int32_t number, const Units& u) {
-  return dialog(number, "Final Point", 133, 80, {
-      ctl(1021, K::MessageField, "", false, 6, 4, 122, 10),
-      ctl(1012, K::Text, "x coordinate", false, 6, 22, 54, 8),
-      ctl(1007, K::RealField, "0.0", false, 60, 20, 44, 12),
-      ctl(1014, K::Text, u.length, false, 106, 22, 26, 8),
-      ctl(1013, K::Text, "y coordinate", false, 6, 40, 54, 8),
-      ctl(1008, K::RealField, "0.0", false, 60, 38, 44, 12),
-      ctl(1022, K::Text, u.length, false, 106, 40, 26, 8),
-      ok_button(42, 60),
-  });
+  return with_rows(dialog(number, "Final Point", 133, 80, {
+                       ctl(1021, K::MessageField, "", false, 6, 4, 122, 10),
+                       ok_button(42, 60),
+                   }),
+                   1, point_rows(u, 133, 60, 44, {{1012, "x coordinate", 1007, 1014, 20}, {1013, "y coordinate", 1008, 1022, 38}}));
 }
 
 // Arc data: the sense and the segment at the top, the start as a line of text, then the
 // end point and the centre as two pairs of fields.
 DialogTemplate arc_data(int32_t number, const Units& u) {
-  return dialog(number, "Arc Data", 160, 193, {
-      ctl(1020, K::MessageField, "", false, 6, 16, 148, 10),
-      ctl(1011, K::Text, "from Initial Point at", false, 6, 30, 148, 8),
-      ctl(1021, K::MessageField, "", false, 6, 4, 148, 10),
-      ok_button(56, 173),
-      ctl(1012, K::Text, "x coordinate", false, 10, 76, 56, 8),
-      ctl(1007, K::RealField, "0.0", false, 68, 74, 52, 12),
-      ctl(1014, K::Text, u.length, false, 124, 76, 32, 8),
-      ctl(1013, K::Text, "y coordinate", false, 10, 92, 56, 8),
-      ctl(1008, K::RealField, "0.0", false, 68, 90, 52, 12),
-      ctl(1022, K::Text, u.length, false, 124, 92, 32, 8),
-      ctl(1016, K::Text, "x coordinate", false, 10, 128, 56, 8),
-      ctl(1009, K::RealField, "0.0", false, 68, 126, 52, 12),
-      ctl(1017, K::Text, u.length, false, 124, 128, 32, 8),
-      ctl(1018, K::Text, "y coordinate", false, 10, 144, 56, 8),
-      ctl(1010, K::RealField, "0.0", false, 68, 142, 52, 12),
-      ctl(1019, K::Text, u.length, false, 124, 144, 32, 8),
-      ctl(1024, K::MessageField, "", false, 6, 42, 148, 10),
-      ctl(1025, K::Text, "to Final Point at", false, 6, 62, 148, 8),
-      ctl(1026, K::Text, "with Center at", false, 6, 114, 148, 8),
-  });
+  return with_rows(dialog(number, "Arc Data", 160, 193, {
+                       ctl(1020, K::MessageField, "", false, 6, 16, 148, 10),
+                       ctl(1011, K::Text, "from Initial Point at", false, 6, 30, 148, 8),
+                       ctl(1021, K::MessageField, "", false, 6, 4, 148, 10),
+                       ok_button(56, 173),
+                       ctl(1024, K::MessageField, "", false, 6, 42, 148, 10),
+                       ctl(1025, K::Text, "to Final Point at", false, 6, 62, 148, 8),
+                       ctl(1026, K::Text, "with Center at", false, 6, 114, 148, 8),
+                   }),
+                   4, point_rows(u, 160, 68, 52, {{1012, "x coordinate", 1007, 1014, 74}, {1013, "y coordinate", 1008, 1022, 90},
+                                             {1016, "x coordinate", 1009, 1017, 126},
+                                             {1018, "y coordinate", 1010, 1019, 142}}));
 }
 
 DialogTemplate surface_properties(int32_t number, int h, const char* temperature, const char* unit) {

@@ -373,6 +373,20 @@ TEST(Wizard, NoFileToModifyIsReportedAndEndsTheRun) {
   EXPECT_EQ(w.ui.boxes[0].rfind("Copy Error: No Existing Data File", 0), 0u) << w.ui.boxes[0];
 }
 
+TEST(Wizard, UnreadableOldDataAreNamedAndTheDataSetAsNew) {
+  ScratchDir dir(ScratchDir::Enter);
+  std::string bad = read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT");
+  bad.replace(bad.find("    10.0000"), 11, "        ten");  // the megabytes, line 6
+  write_text("KOLV.DAT", bad);
+  WizardRun w("102 radio=1006\n101\n103\n104\n105\n107 1015=0\n");
+  w.run();
+  ASSERT_EQ(w.ui.boxes.size(), 1u);
+  EXPECT_EQ(w.ui.boxes[0].rfind("Data Status must Change: from Modify to New due to Unreadable Existing Data", 0), 0u);
+  EXPECT_NE(w.ui.boxes[0].find("KOLV.OLD, line 6"), std::string::npos) << w.ui.boxes[0];
+  EXPECT_EQ(read_text("KOLV.OLD"), bad);
+  EXPECT_EQ(w.ui.presets(101).read_real(1002), 20.0f);  // new data: the resource presets
+}
+
 TEST(Wizard, ReviewRunsAgainOnTheFileJustWritten) {
   ScratchDir dir(ScratchDir::Enter);
   std::string answers = HALF_DISC_SI;

@@ -61,17 +61,15 @@ wait_gone "Arc Data"
 
 d=$(wait_window "Surface Properties")
 enter "$d" 160 128 110 88 "500"
-# The size of a dialog unit in pixels, for the stream dialog inside the main window.
-eval "$(xdotool getwindowgeometry --shell "$d" | grep -E '^(WIDTH|HEIGHT)=')"
-UNIT_W=$WIDTH UNIT_H=$HEIGHT
 click "$d" 160 128 80 115
 wait_gone "Surface Properties"
 
-# The stream dialog is a panel at window units (1000, 1000) of the main window.
+# The stream dialog is a panel at window units (1000, 1000) of the main window, in the
+# panels' dialog units of 1.5 x 1.625 pixels.
 MAIN=$(wait_window "  KOLV   (for two-dimensional plane and axially-symmetric flows)")
 eval "$(xdotool getwindowgeometry --shell "$MAIN" | grep -E '^(WIDTH|HEIGHT)=')"
 panel() {  # panel X Y [TEXT]: clicks dialog units X, Y of the stream panel, then types TEXT
-  local px=$((WIDTH / 10 + $1 * UNIT_W / 160)) py=$((HEIGHT / 10 + $2 * UNIT_H / 128))
+  local px=$((WIDTH / 10 + $1 * 3 / 2)) py=$((HEIGHT / 10 + $2 * 13 / 8))
   xdotool mousemove --window "$MAIN" "$px" "$py" click 1
   sleep 0.1
   if [ $# -gt 2 ]; then

@@ -15,7 +15,7 @@
 //   137 1007="two words"            a value with blanks goes in double quotes
 //   file cases/wing.txt             the answer to an open-file dialog ("file" alone: cancel)
 // A modeless dialog takes the next line when that line names it (the wizard's stream
-// dialog: its fields and "radio=1005" for its OK button); other panels take none.
+// dialog: its fields and "radio=1005" for its OK button).
 //   panel 124 radio=1037            settings of an in-run panel, applied when the panel
 //                                   is first shown, before the time loop; these lines may
 //                                   stand anywhere and are not part of the sequence

@@ -16,6 +16,9 @@ try:
 except ImportError:
     sys.exit("python3-vtk9 is missing: run scripts/setup.sh --tests")
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from validate import tecplot_zones  # noqa: E402
+
 HIDDEN_POINT = 2
 failures = []
 
@@ -24,23 +27,6 @@ def check(ok, what):
     if not ok:
         failures.append(what)
         print("FAILED:", what)
-
-
-def tecplot_zones(path):
-    """The names of the VARIABLES line and the rows of every zone of a Tecplot file."""
-    names, zones = [], []
-    text = open(path).read().split("\n")
-    i = 0
-    while i < len(text):
-        line = text[i]
-        if line.startswith("VARIABLES"):
-            names = [n.strip('"') for n in line.split("=", 1)[1].strip().split(",")]
-        elif line.startswith("ZONE"):
-            zones.append([])
-        elif line.strip():
-            zones[-1].append([float(v) for v in line.split()])
-        i += 1
-    return names, zones
 
 
 def read(reader_class, path):

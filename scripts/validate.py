@@ -1,0 +1,248 @@
+#!/usr/bin/env python3
+"""Validation of KOLV against answers known from kinetic theory.
+
+  free-molecular-cylinder  a diffuse cylinder in a collisionless stream: drag and heat
+                           transfer against their closed forms
+  closed-box               a gas at rest in a closed box: collision rate and temperatures
+                           against their equilibrium values
+
+Each case runs from its hand-prepared VESKD.DAT (kolv run --use-general-data) with
+unsteady sampling, so that every output is an independent batch; the result is the mean
+over the batches and its standard error is the batches' standard deviation over the
+square root of their number. The script prints result, theory, deviation and standard
+error, and exits with status 1 when a deviation exceeds three standard errors.
+
+Usage: scripts/validate.py [--kolv build/kolv] [--outputs N] [--keep DIR] [CASE ...]
+The derivations are in docs/validation.md."""
+import argparse
+import glob
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+K = 1.3806e-23  # Boltzmann's constant as the program has it, J/K
+
+
+# ---- reading the program's files
+
+def tecplot_zones(path):
+    """The column names of a Tecplot file and the rows of each of its zones."""
+    names, zones = [], []
+    for line in open(path):
+        if line.startswith("VARIABLES"):
+            names = [n.strip('"') for n in line.split("=", 1)[1].strip().split(",")]
+        elif line.startswith("ZONE"):
+            zones.append([])
+        elif line.strip():
+            zones[-1].append([float(v) for v in line.split()])
+    return names, zones
+
+
+def summary_value(folder, text):
+    """The first number after the text on the line of VESKD.TXT that starts with it."""
+    for line in open(os.path.join(folder, "VESKD.TXT")):
+        if line.strip().startswith(text):
+            return float(line.strip()[len(text):].replace(",", " ").split()[0])
+    raise ValueError("VESKD.TXT has no line '%s'" % text)
+
+
+def batches(folder, prefix, skip):
+    """The zones of the numbered files AF####.TEC or AS####.TEC, one batch per output,
+    after the first `skip` outputs."""
+    files = sorted(glob.glob(os.path.join(folder, prefix + "[0-9][0-9][0-9][0-9].TEC")))[skip:]
+    return [tecplot_zones(f) for f in files]
+
+
+def mean_and_error(values):
+    n = len(values)
+    m = sum(values) / n
+    sd = math.sqrt(sum((v - m) ** 2 for v in values) / (n - 1))
+    return m, sd / math.sqrt(n)
+
+
+# ---- kinetic theory
+
+def bessel_i(order, x):
+    """Modified Bessel function I0 or I1 by its power series."""
+    term = (x / 2) ** order / math.factorial(order)
+    total, k = term, 0
+    while term > 1e-17 * total:
+        k += 1
+        term *= (x / 2) ** 2 / (k * (k + order))
+        total += term
+    return total
+
+
+def flux_moments(x):
+    """J0..J3(x) = (1/sqrt(pi)) integral over w > 0 of w^k exp(-(w - x)^2) dw: the moments
+    of the velocity towards a wall of a stream whose speed ratio towards it is x."""
+    j0 = 0.5 * (1 + math.erf(x))
+    j1 = math.exp(-x * x) / (2 * math.sqrt(math.pi)) + x * j0
+    j2 = 0.5 * j0 + x * j1
+    j3 = j1 + x * j2
+    return j0, j1, j2, j3
+
+
+def flat_element(n, m, t, u, tw, cos_in, sin_along):
+    """Pressure, shear stress and net heat flux on a flat diffuse element at rest at tw in
+    a collisionless Maxwellian stream (number density n, molecular mass m, temperature t,
+    speed u); cos_in is the cosine between the stream and the element's inward normal,
+    sin_along that between the stream and the element's tangent."""
+    beta, beta_w = math.sqrt(m / (2 * K * t)), math.sqrt(m / (2 * K * tw))
+    sn, st = beta * u * cos_in, beta * u * sin_along
+    _, j1, j2, j3 = flux_moments(sn)
+    flux = n * j1 / beta                                   # molecules per unit area and time
+    pressure = n * m * j2 / beta ** 2 + m * flux * math.sqrt(math.pi) / (2 * beta_w)
+    shear = m * flux * st / beta
+    incident = n * m / (2 * beta ** 3) * (j3 + (st * st + 1) * j1)
+    return pressure, shear, incident - 2 * K * tw * flux
+
+
+def cylinder_closed_form(n, m, t, u, tw, r):
+    """Drag and net heat transfer per unit span of a whole diffuse cylinder of radius r at
+    rest at tw in a collisionless Maxwellian stream (see docs/validation.md)."""
+    beta = math.sqrt(m / (2 * K * t))
+    s = beta * u
+    z = s * s / 2
+    i0, i1 = bessel_i(0, z), bessel_i(1, z)
+    e = math.exp(-z)
+    cd = math.sqrt(math.pi) / s * e * ((s * s + 1.5) * i0 + (s * s + 0.5) * i1) + \
+        math.pi ** 1.5 / (4 * s) * math.sqrt(tw / t)
+    mean_r = math.sqrt(math.pi) / (2 * beta) * e * ((1 + 2 * z) * i0 + 2 * z * i1)
+    mean_r3 = math.sqrt(math.pi) / beta ** 3 * e * ((0.75 + 3 * z + 2 * z * z) * i0 + 2 * z * (1 + z) * i1)
+    incident = 2 * r * n * 0.5 * m * (mean_r3 + mean_r / (2 * beta * beta))
+    reflected = 2 * r * n * mean_r * 2 * K * tw
+    return cd * n * m * u * u * r, incident - reflected
+
+
+# ---- the cases
+
+def cylinder(folder, skip):
+    n = summary_value(folder, "The number density of the stream or reference gas is")
+    t = summary_value(folder, "The stream temperature is")
+    u = summary_value(folder, "The velocity component in the x direction is")
+    m = summary_value(folder, "The molecular mass of species           1 is")
+    tw = summary_value(folder, "Surface           1 is diffusely reflecting at temperature")
+    r = summary_value(folder, "The segment starts at")  # (r, 0) on the circle about the origin
+    drag, heat = [], []
+    for names, zones in batches(folder, "AS", skip):
+        rows = zones[0]
+        ne = len(rows)
+        chord = 2 * r * math.sin(math.pi / (2 * ne))
+        pr, ssp, et = names.index("PR"), names.index("SSP"), names.index("ET")
+        # Element j of the half circle, anticlockwise from (r, 0): outward normal at
+        # angle phi, tangent (sin phi, -cos phi). Both halves of the cylinder: twice.
+        d = q = 0.0
+        for j, row in enumerate(rows):
+            phi = math.pi * (j + 0.5) / ne
+            d += chord * (-row[pr] * math.cos(phi) + row[ssp] * math.sin(phi))
+            q += chord * row[et]
+        drag.append(2 * d)
+        heat.append(2 * q)
+    # Theory for the polygon of elements the program uses, and for the true circle.
+    polygon_drag = polygon_heat = 0.0
+    for j in range(ne):
+        phi = math.pi * (j + 0.5) / ne
+        p, tau, qe = flat_element(n, m, t, u, tw, -math.cos(phi), math.sin(phi))
+        polygon_drag += 2 * chord * (-p * math.cos(phi) + tau * math.sin(phi))
+        polygon_heat += 2 * chord * qe
+    circle_drag, circle_heat = cylinder_closed_form(n, m, t, u, tw, r)
+    scale_d, scale_q = n * m * u * u * r, n * m * u ** 3 * r  # 1/2 rho U^2 (2r), 1/2 rho U^3 (2r)
+    print("Free-molecular diffuse cylinder: speed ratio %.4f, wall %.0f K, stream %.0f K, %d elements, "
+          "%d batches" % (u * math.sqrt(m / (2 * K * t)), tw, t, ne, len(drag)))
+    print("  closed form for the circle: drag coefficient %.5f, heat transfer coefficient %.5f"
+          % (circle_drag / scale_d, circle_heat / scale_q))
+    return [("drag coefficient", drag, polygon_drag, scale_d),
+            ("heat transfer coefficient", heat, polygon_heat, scale_q)]
+
+
+def closed_box(folder, skip):
+    t = summary_value(folder, "The stream temperature is")
+    m = summary_value(folder, "The molecular mass of species           1 is")
+    d = summary_value(folder, "The reference diameter of species           1 is")
+    tref = summary_value(folder, "The reference temperature of species           1 is")
+    omega = summary_value(folder, "The viscosity-temperature power law of species           1 is")
+    zeta = 3 + summary_value(folder, "Species           1 has")  # translational + rotational
+    ratio, ttr, trt, tov, lag, count = [], [], [], [], [], 0
+    for names, zones in batches(folder, "AF", skip):
+        rows = zones[0]
+        col = {name: names.index(name) for name in ("ND", "TTR", "TRT", "TOV", "MC", "MCT")}
+        mc = [row[col["MC"]] for row in rows]
+        count = sum(mc)
+        avg = lambda name: sum(w * row[col[name]] for w, row in zip(mc, rows)) / count
+        # Collisions per molecule and second: each collision counts for both partners.
+        rate = sum(w / row[col["MCT"]] for w, row in zip(mc, rows)) / count
+        # Equilibrium collision rate of the variable hard sphere gas at the batch's own
+        # density and translational temperature.
+        theory = 4 * d * d * avg("ND") * math.sqrt(math.pi * K * tref / m) * (avg("TTR") / tref) ** (1 - omega)
+        ratio.append(rate / theory)
+        ttr.append(avg("TTR"))
+        trt.append(avg("TRT"))
+        tov.append(avg("TOV"))
+        lag.append(avg("TRT") - avg("TTR"))
+    # The box keeps the energy of its initial fill, whose temperature differs from the
+    # stream temperature by a relative standard deviation of sqrt(2 / (zeta N)).
+    fill = t * math.sqrt(2 / (zeta * count))
+    print("Closed box at rest: %.0f K, %d molecules, %d batches; temperatures include the initial fill's "
+          "standard deviation %.3f K" % (t, count, len(ratio), fill))
+    return [("collision rate / equilibrium rate", ratio, 1.0, 1.0),
+            ("translational temperature, K", ttr, t, 1.0, fill),
+            ("rotational temperature, K", trt, t, 1.0, fill),
+            ("overall temperature, K", tov, t, 1.0, fill),
+            ("rotational - translational, K", lag, 0.0, 1.0)]
+
+
+CASES = {"free-molecular-cylinder": cylinder, "closed-box": closed_box}
+
+
+def report(rows):
+    """Prints the table and returns the number of deviations beyond three standard errors."""
+    print("  %-36s %12s %12s %11s %11s %6s" % ("quantity", "KOLV", "theory", "deviation", "std error", "ratio"))
+    bad = 0
+    for row in rows:
+        name, values, theory, scale = row[:4]
+        mean, error = mean_and_error(values)
+        if len(row) > 4:
+            error = math.hypot(error, row[4])
+        mean, theory, error = mean / scale, theory / scale, error / scale
+        dev = mean - theory
+        rel = lambda v: "%+10.3f%%" % (100 * v / theory) if theory else "%+11.4f" % v
+        ratio = abs(dev) / error if error > 0 else float("inf")
+        bad += ratio > 3
+        print("  %-36s %12.6g %12.6g %11s %11s %6.2f%s" % (name, mean, theory, rel(dev),
+              rel(error).replace("+", " "), ratio, "  BEYOND 3 STANDARD ERRORS" if ratio > 3 else ""))
+    return bad
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--kolv", default=os.path.join(ROOT, "build", "kolv"))
+    ap.add_argument("--outputs", type=int, default=200, help="outputs (batches) per case")
+    ap.add_argument("--keep", help="run the cases in folders under this one and keep them")
+    ap.add_argument("cases", nargs="*", default=list(CASES))
+    args = ap.parse_args()
+    bad = 0
+    for case in args.cases:
+        base = args.keep or tempfile.mkdtemp(prefix="kolv_validate_")
+        folder = os.path.join(base, case)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        shutil.copy(os.path.join(ROOT, "examples", case, "VESKD.DAT"), folder)
+        run = subprocess.run([args.kolv, "run", folder, "--use-general-data", "--outputs", str(args.outputs),
+                              "--quiet"], capture_output=True, text=True)
+        if run.returncode != 0:
+            sys.exit("kolv run failed for %s: %s" % (case, run.stderr))
+        try:
+            bad += report(CASES[case](folder, skip=1))
+        finally:
+            if not args.keep:
+                shutil.rmtree(base)
+    sys.exit(1 if bad else 0)
+
+
+if __name__ == "__main__":
+    main()

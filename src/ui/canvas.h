@@ -13,6 +13,11 @@
 
 namespace kolv {
 
+// An area of the main window as plotting-area fractions (left, bottom, right, top).
+struct WindowArea {
+  float x1, y1, x2, y2;
+};
+
 struct PaletteEntry {
   uint8_t r = 0, g = 0, b = 0;
 };
@@ -38,6 +43,7 @@ class Canvas {
   // ---- plotting area and user coordinates
   void set_area(float x1, float y1, float x2, float y2);
   void set_user_range(float left, float bottom, float right, float top);
+  WindowArea area() const { return {ax1_, ay1_, ax2_, ay2_}; }
   // Pixel position of a user point (may lie outside the raster).
   int user_px(float x) const;
   int user_py(float y) const;

@@ -1,24 +1,48 @@
 #pragma once
-// The screen image: the whole main window saved as a numbered bitmap, W####.BMP.
+// Numbered files asked for by the user, all under FILE_NUMBER: the screen image
+// W####.BMP of the whole main window, the flowfield and surface images WF####.BMP and
+// WS####.BMP of their display areas, and the flow log WL####.TXT.
 #include <cstdint>
 #include <string>
+
+#include "ui/canvas.h"
 
 namespace kolv {
 
 struct State;
 class Toolkit;
 
-// "W" + the file number as four digits + ".BMP" (W0001.BMP).
-std::string screen_image_name(int32_t file_number);
+constexpr WindowArea WHOLE_WINDOW{0.0f, 0.0f, 1.0f, 1.0f};
+constexpr WindowArea FLOW_IMAGE_AREA{0.5f, 0.002f, 1.0f, 0.596f};     // flow plot and colour bar
+constexpr WindowArea SURFACE_IMAGE_AREA{0.0f, 0.002f, 0.5f, 0.598f};  // surface distribution display
 
-// Writes the screen image of the current FILE_NUMBER without advancing it, through a
-// temporary name, so an earlier file of that name is either kept whole or replaced
-// whole. A file that cannot be written is reported in a message box naming it and
-// the run goes on. Returns true when the file was written.
+// "W", "WF" and "WS" + the file number as four digits + ".BMP" (W0001.BMP).
+std::string screen_image_name(int32_t file_number);
+std::string flow_image_name(int32_t file_number);
+std::string surface_image_name(int32_t file_number);
+
+// Saves an area of the main window as the bitmap `name` through a temporary name, so
+// an earlier file of that name is either kept whole or replaced whole; the canvas keeps
+// its plotting area. A file that cannot be written is reported in a message box naming
+// it ("The <what> <name> could not be written") and the run goes on. Returns true when
+// the file was written.
+bool save_window_image(Toolkit& ui, const std::string& name, const WindowArea& area, const std::string& what);
+
+// Writes the screen image of the current FILE_NUMBER without advancing it.
 bool write_screen_image(State& s, Toolkit& ui);
 
 // The user's request for an image of the main window alone: writes it and advances
 // FILE_NUMBER, as every request for numbered files does, written or not.
 void screen_image_request(State& s, Toolkit& ui);
+
+// The boxes ticked on the output panel.
+struct FileRequest {
+  bool flow = false, surface = false, log = false, screen = false;
+};
+
+// Writes the files of a request under the current FILE_NUMBER, without advancing it:
+// the flowfield image, the surface image, the flow log and the screen image, in that
+// order. A box not ticked writes nothing.
+void write_requested_files(State& s, Toolkit& ui, const FileRequest& r);
 
 }  // namespace kolv

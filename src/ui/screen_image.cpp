@@ -34,17 +34,23 @@ bool write_screen_image(State& s, Toolkit& ui) {
   return save_window_image(ui, screen_image_name(s.display.FILE_NUMBER), WHOLE_WINDOW, "screen image");
 }
 
-void screen_image_request(State& s, Toolkit& ui) {
-  write_screen_image(s, ui);
-  ++s.display.FILE_NUMBER;
-}
-
 void write_requested_files(State& s, Toolkit& ui, const FileRequest& r) {
   const int32_t n = s.display.FILE_NUMBER;
   if (r.flow) save_window_image(ui, flow_image_name(n), FLOW_IMAGE_AREA, "flowfield image");
   if (r.surface) save_window_image(ui, surface_image_name(n), SURFACE_IMAGE_AREA, "surface image");
   if (r.log) write_flow_log(s);
   if (r.screen) write_screen_image(s, ui);
+}
+
+void numbered_files_request(State& s, Toolkit& ui, const FileRequest& r) {
+  write_requested_files(s, ui, r);
+  ++s.display.FILE_NUMBER;
+}
+
+void screen_image_request(State& s, Toolkit& ui) {
+  FileRequest r;
+  r.screen = true;
+  numbered_files_request(s, ui, r);
 }
 
 }  // namespace kolv

@@ -31,10 +31,6 @@ bool save_window_image(Toolkit& ui, const std::string& name, const WindowArea& a
 // Writes the screen image of the current FILE_NUMBER without advancing it.
 bool write_screen_image(State& s, Toolkit& ui);
 
-// The user's request for an image of the main window alone: writes it and advances
-// FILE_NUMBER, as every request for numbered files does, written or not.
-void screen_image_request(State& s, Toolkit& ui);
-
 // The boxes ticked on the output panel.
 struct FileRequest {
   bool flow = false, surface = false, log = false, screen = false;
@@ -44,5 +40,12 @@ struct FileRequest {
 // the flowfield image, the surface image, the flow log and the screen image, in that
 // order. A box not ticked writes nothing.
 void write_requested_files(State& s, Toolkit& ui, const FileRequest& r);
+
+// A request for numbered files: writes them and advances FILE_NUMBER, written or not,
+// also when no box is ticked.
+void numbered_files_request(State& s, Toolkit& ui, const FileRequest& r);
+
+// The user's request for an image of the main window alone (the Print key).
+void screen_image_request(State& s, Toolkit& ui);
 
 }  // namespace kolv

@@ -9,6 +9,13 @@ namespace kolv {
 
 namespace {
 
+// The active cell, whose row of VAR holds the flow, at a point; 0 when there is none.
+int32_t flow_cell(const State& s, float x, float y) {
+  int32_t n = 0;
+  FIND_CELL(s, n, x, y);
+  return n >= 1 ? s.geom.ICELL(2, n) : 0;
+}
+
 struct Velocity {
   float u, v;
 };
@@ -34,9 +41,8 @@ class Tracer {
         FlowPoint c;
         if (!step(from, mean, c)) return true;
         if (!inside_section(c)) return true;
-        int32_t cell = 0;
-        FIND_CELL(s_, cell, c.x, c.y);
-        if (cell < 1) return true;
+        const int32_t cell = flow_cell(s_, c.x, c.y);
+        if (cell == 0) return true;
         if (thin_and_slow(cell)) return false;
         next = {sense * s_.res.VAR(V_U, cell), sense * s_.res.VAR(V_V, cell)};
         if (!ahead(c, sense)) return true;
@@ -90,9 +96,11 @@ class Tracer {
 }  // namespace
 
 int32_t usable_cell(const State& s, float x, float y) {
-  int32_t cell = 0;
-  FIND_CELL(s, cell, x, y);
-  if (cell < 1) return 0;
+  // The cell search gives the border cells for points beyond the section.
+  const CaseParams& p = s.cas;
+  if (x < p.XMIN || x > p.XMAX || y < p.YMIN || y > p.YMAX) return 0;
+  const int32_t cell = flow_cell(s, x, y);
+  if (cell == 0) return 0;
   const float n = s.res.VAR(V_SAMPLED, cell);
   return n > 2.0f * static_cast<float>(s.count.SAMPLE_COUNT) || n > 40.0f ? cell : 0;
 }

@@ -15,8 +15,9 @@ class Canvas;
 constexpr int32_t MAX_STREAMLINES = 50;
 constexpr int32_t MAX_STREAMLINE_STEPS = 1001;  // drawn steps in each direction
 
-// The cell at (x, y) when it is found and has enough samples to show its flow (its
-// sampled count above 2 SAMPLE_COUNT or above 40); 0 otherwise.
+// The active cell at (x, y) when the point lies in the working section and its cell is
+// found and has enough samples to show its flow (its sampled count above 2 SAMPLE_COUNT or
+// above 40); 0 otherwise.
 int32_t usable_cell(const State& s, float x, float y);
 
 struct FlowPoint {

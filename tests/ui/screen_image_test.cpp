@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <stb/stb_image.h>
+
 #include "core/state.h"
 #include "scratch_dir.h"
 #include "ui/headless_backend.h"
@@ -78,6 +80,57 @@ TEST_F(ScreenImageTest, AFileThatCannotBeWrittenIsReportedAndTheNumberAdvances) 
   EXPECT_EQ(s.display.FILE_NUMBER, 8);
   EXPECT_EQ(folder_entries(), std::vector<std::string>{"W0007.BMP"});
   EXPECT_TRUE(std::filesystem::is_directory("W0007.BMP"));
+}
+
+// The RGB rows of an area of the raster, top row first, as a bitmap shows them.
+std::vector<unsigned char> raster_rgb(const Canvas& c, int x0, int y0, int w, int h) {
+  std::vector<unsigned char> rgb;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      const PaletteEntry& p = c.palette()[c.pixel(x, y)];
+      rgb.insert(rgb.end(), {p.r, p.g, p.b});
+    }
+  return rgb;
+}
+
+TEST_F(ScreenImageTest, ARequestWritesTheTickedAreasAndTheLogUnderOneNumber) {
+  // A 200 x 500 window: the flowfield image is x 100..199, y 202..499 (0.596 of 500 =
+  // 298 rows up from 1 row above the bottom), the surface image x 0..99, y 201..499.
+  tk.open_main_window({67, 0, 0, 200, 500, "KOLV"});
+  Canvas& c = tk.canvas();
+  c.set_area(0.0f, 0.0f, 1.0f, 1.0f);
+  c.set_user_range(0.0f, 0.0f, 199.0f, 499.0f);
+  c.define_colour(201, 200, 100, 0);
+  c.select_colour(201);
+  c.rectangle(60.0f, 1.0f, 140.0f, 300.0f);
+  c.set_area(0.5f, 0.1f, 1.0f, 0.6f);
+  FileRequest r;
+  r.flow = r.surface = r.log = true;
+  numbered_files_request(s, tk, r);
+  EXPECT_EQ(c.area().y1, 0.1f);  // the drawing's plotting area is kept
+  EXPECT_EQ(s.display.FILE_NUMBER, 2);
+  EXPECT_EQ(folder_entries(), (std::vector<std::string>{"WF0001.BMP", "WL0001.TXT", "WS0001.BMP"}));
+  struct Area {
+    const char* file;
+    int x0, y0, w, h;
+  };
+  for (const Area& a : {Area{"WF0001.BMP", 100, 202, 100, 297}, Area{"WS0001.BMP", 0, 201, 100, 298}}) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* img = stbi_load(a.file, &w, &h, &n, 3);
+    ASSERT_NE(img, nullptr) << a.file;
+    EXPECT_EQ(w, a.w) << a.file;
+    EXPECT_EQ(h, a.h) << a.file;
+    if (w == a.w && h == a.h)
+      EXPECT_EQ(std::vector<unsigned char>(img, img + static_cast<size_t>(w) * h * 3), raster_rgb(c, a.x0, a.y0, w, h))
+          << a.file;
+    stbi_image_free(img);
+  }
+}
+
+TEST_F(ScreenImageTest, ARequestWithNoBoxTickedWritesNothingAndAdvancesTheNumber) {
+  numbered_files_request(s, tk, FileRequest{});
+  EXPECT_EQ(s.display.FILE_NUMBER, 2);
+  EXPECT_TRUE(folder_entries().empty());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ struct CommandLine {
   std::string case_dir = ".";
   std::string answers;
   bool cont = false, new_sample = false, new_run = false, general_data = false, quiet = false, wizard = false;
+  bool log_at_end = false;
   int64_t steps = -1;
   int32_t outputs = -1;
 };
@@ -36,6 +37,7 @@ int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batc
   req.use_general_data = cl.general_data;
   req.max_steps = cl.steps;
   req.max_outputs = cl.outputs;
+  req.log_at_end = cl.log_at_end;
   if (batch && !cl.quiet) req.progress = isatty(STDERR_FILENO) ? kolv::Progress::Live : kolv::Progress::Lines;
   try {
     kolv::RunSummary r = kolv::run_program(*s, *ui, req);
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
   run->add_option("--outputs", cl.outputs, "end after N outputs of this execution")->check(CLI::NonNegativeNumber);
   run->add_option("--steps", cl.steps, "end after N time steps of this execution")->check(CLI::NonNegativeNumber);
   run->add_flag("--quiet", cl.quiet, "only errors, warnings and the summary line: no progress, no information boxes");
+  run->add_flag("--log-at-end", cl.log_at_end, "write the flow log WL####.TXT at the end of the run");
   run->add_option("--answers", cl.answers, "file of answers for the dialogs")->check(CLI::ExistingFile);
 
   try {

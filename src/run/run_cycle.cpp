@@ -225,7 +225,13 @@ RunSummary run_program(State& s, Toolkit& ui, const RunRequest& req) {
   start_up(s, ui);
   run_type_loop(s, ui, req.run_type);
   set_up_run(s, ui, !req.use_general_data);
-  return time_loop(s, ui, req);
+  const RunSummary r = time_loop(s, ui, req);
+  if (req.log_at_end) {
+    FileRequest files;
+    files.log = true;
+    end_of_run_files(s, ui, files);
+  }
+  return r;
 }
 
 std::string summary_line(const State& s, const RunSummary& r) {

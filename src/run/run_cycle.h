@@ -17,6 +17,7 @@ struct RunRequest {
   int32_t max_outputs = -1;   // end after this many outputs of this execution (-1: no limit)
   Progress progress = Progress::None;  // progress on standard error
   bool use_general_data = false;  // a new run reads VESKD.DAT as it stands (no conversion)
+  bool log_at_end = false;    // write the flow log WL####.TXT once the time loop has ended
 };
 
 // What one execution did, for the summary line.
@@ -51,8 +52,8 @@ void set_up_run(State& s, Toolkit& ui, bool convert = true);
 RunSummary time_loop(State& s, Toolkit& ui, const RunRequest& req);
 
 // The whole program: start-up, run-type loop (unless the request names the kind),
-// set-up and time loop, the set-up reporting through the toolkit. Returns the summary
-// of the time loop.
+// set-up and time loop, the set-up reporting through the toolkit, and the files asked
+// for at the end. Returns the summary of the time loop.
 RunSummary run_program(State& s, Toolkit& ui, const RunRequest& req);
 
 // The summary line printed at the end of every `kolv run`.

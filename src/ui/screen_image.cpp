@@ -47,6 +47,17 @@ void numbered_files_request(State& s, Toolkit& ui, const FileRequest& r) {
   ++s.display.FILE_NUMBER;
 }
 
+void end_of_run_files(State& s, Toolkit& ui, const FileRequest& r) {
+  auto exists = [](const std::string& name) { return ::access(name.c_str(), F_OK) == 0; };
+  auto taken = [&](int32_t n) {
+    return (r.flow && exists(flow_image_name(n))) || (r.surface && exists(surface_image_name(n))) ||
+           (r.log && exists(flow_log_name(n))) || (r.screen && exists(screen_image_name(n)));
+  };
+  int32_t& n = s.display.FILE_NUMBER;
+  while (n < 9999 && taken(n)) ++n;
+  numbered_files_request(s, ui, r);
+}
+
 void screen_image_request(State& s, Toolkit& ui) {
   FileRequest r;
   r.screen = true;

@@ -45,6 +45,11 @@ void write_requested_files(State& s, Toolkit& ui, const FileRequest& r);
 // also when no box is ticked.
 void numbered_files_request(State& s, Toolkit& ui, const FileRequest& r);
 
+// The files asked for at the end of a run, a batch run's record: under the first
+// number from FILE_NUMBER on that none of them holds yet. A continued run starts from
+// the FILE_NUMBER of its restart files, which were written before such files.
+void end_of_run_files(State& s, Toolkit& ui, const FileRequest& r);
+
 // The user's request for an image of the main window alone (the Print key).
 void screen_image_request(State& s, Toolkit& ui);
 

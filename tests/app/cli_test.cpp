@@ -94,6 +94,24 @@ TEST(CommandLine, ProgressIsOneLinePerOutputInALogAndQuietLeavesOnlyTheSummary) 
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 }
 
+TEST(CommandLine, LogAtEndWritesTheFlowLogOfEachRunUnderANewNumber) {
+  kolv::test::ScratchDir scratch;
+  const std::string case_data = read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT");
+  write_text(scratch.file("KOLV.DAT"), case_data);
+  ASSERT_EQ(run("run --outputs 1 --quiet --log-at-end", scratch.path()).status, 0);
+  // The continued run's restart files still hold file number 1: its log takes the next.
+  ASSERT_EQ(run("run --continue --outputs 1 --quiet --log-at-end", scratch.path()).status, 0);
+  for (const char* name : {"/WL0001.TXT", "/WL0002.TXT"}) {
+    const std::string log = read_text(scratch.path() + name);
+    EXPECT_EQ(log.substr(0, case_data.size()), case_data) << name;
+    const size_t last = log.rfind("Number os samples in the current results");
+    ASSERT_NE(last, std::string::npos) << name;
+    EXPECT_EQ(log.find('\n', last), log.size() - 1) << name;
+    EXPECT_EQ(log.find("reactions is"), std::string::npos) << name;  // a gas without reactions
+  }
+  EXPECT_FALSE(std::ifstream(scratch.path() + "/WL0003.TXT").good());
+}
+
 TEST(CommandLine, WizardAnswersDefineTheCaseAndTheRunStarts) {
   kolv::test::ScratchDir dir;
   Result r = run("run --wizard --answers " KOLV_EXAMPLES "/cylinder/wizard-answers.txt --steps 2", dir.path());

@@ -67,6 +67,8 @@ TEST(Restart, RoundTripIsBitForBit) {
     a.display.FLOW_PROPERTY.cur = 4;
     a.display.FLOW_PROPERTY.prev = 3;
     a.display.STREAMLINE_Y[49] = 0.5f;
+    a.display.STREAMLINE_X[1] = 0.25f;
+    a.display.STREAMLINE_COUNT = 2;
     RESTART_WRITE(a);
     const std::string p = record_of("VESKP.RES"), m = record_of("VESKM.RES"), v = record_of("VESKV.RES");
     State b;
@@ -80,6 +82,8 @@ TEST(Restart, RoundTripIsBitForBit) {
     EXPECT_EQ(b.display.FLOW_PROPERTY.cur, 4);
     EXPECT_EQ(b.display.FLOW_PROPERTY.prev, 3);
     EXPECT_EQ(b.display.STREAMLINE_Y[49], 0.5f);
+    EXPECT_EQ(b.display.STREAMLINE_X[1], 0.25f);
+    EXPECT_EQ(b.display.STREAMLINE_COUNT, 2);
     EXPECT_EQ(b.clock.FLOW_TIME, a.clock.FLOW_TIME);
     EXPECT_EQ(b.clock.NEXT_SAMPLE_TIME, a.clock.NEXT_SAMPLE_TIME);
     EXPECT_EQ(b.count.MOLECULE_COUNT, a.count.MOLECULE_COUNT);

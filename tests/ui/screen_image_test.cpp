@@ -120,9 +120,10 @@ TEST_F(ScreenImageTest, ARequestWritesTheTickedAreasAndTheLogUnderOneNumber) {
     ASSERT_NE(img, nullptr) << a.file;
     EXPECT_EQ(w, a.w) << a.file;
     EXPECT_EQ(h, a.h) << a.file;
-    if (w == a.w && h == a.h)
+    if (w == a.w && h == a.h) {
       EXPECT_EQ(std::vector<unsigned char>(img, img + static_cast<size_t>(w) * h * 3), raster_rgb(c, a.x0, a.y0, w, h))
           << a.file;
+    }
     stbi_image_free(img);
   }
 }

@@ -20,6 +20,7 @@
 #include "results/restart.h"
 #include "run/text_prompts.h"
 #include "ui/panels.h"
+#include "ui/screen_image.h"
 #include "ui/set_up_report.h"
 #include "ui/toolkit.h"
 #include "ui/wizard.h"

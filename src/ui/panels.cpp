@@ -1,7 +1,9 @@
 #include "ui/panels.h"
 
 #include "core/textio.h"
+#include "ui/point_query.h"
 #include "ui/screen_image.h"
+#include "ui/streamlines.h"
 #include "ui/toolkit.h"
 
 namespace kolv {
@@ -156,7 +158,7 @@ bool RunPanels::dispatch() {
   if (redraw) redraw_displays(s_, ui_, redraw);
   if (query_pending_) {
     query_pending_ = false;
-    point_query(query_x_, query_y_, 1);
+    point_query(s_, ui_, query_x_, query_y_, AS_CLICKED);
   }
   return true;
 }
@@ -171,18 +173,20 @@ void RunPanels::press(const Event& e) {
   if (e.x < 5000 || e.y < 4000 || e.y > 9000 || !(d.PLOT_X_RIGHT > d.PLOT_X_LEFT)) return;
   const float x = d.PLOT_X_LEFT + (d.PLOT_X_RIGHT - d.PLOT_X_LEFT) * static_cast<float>(e.x - 5000) / 5000.0f;
   const float y = d.PLOT_Y_BOTTOM + (d.PLOT_Y_TOP - d.PLOT_Y_BOTTOM) * static_cast<float>(9000 - e.y) / 5000.0f;
-  int mode = 1;
+  int mode = AS_CLICKED;
   float ym = y;
-  if (d.DISPLAY_HALF == 3 && y < 0) mode = 3, ym = -y;
-  else if (d.DISPLAY_HALF == 2) mode = 2, ym = c.YMAX - y;
+  if (d.DISPLAY_HALF == 3 && y < 0) mode = BELOW_AXIS, ym = -y;
+  else if (d.DISPLAY_HALF == 2) mode = LOWER_HALF, ym = c.YMIN + c.YMAX - y;  // as the lower half is drawn
   if (x < c.XMIN || x > c.XMAX || ym < c.YMIN || ym > c.YMAX) return;
-  if (e.button != 3) return point_query(x, ym, mode);
-  DisplayState& w = s_.display;
-  if (w.STREAMLINE_COUNT >= 50) return;
-  w.STREAMLINE_X[w.STREAMLINE_COUNT] = x;
-  w.STREAMLINE_Y[w.STREAMLINE_COUNT] = ym;
-  ++w.STREAMLINE_COUNT;
-  if (y > 0 || s_.sw.SIDE_TYPE[3] == 3) streamline(x, ym);
+  if (e.button != 3) {
+    point_query(s_, ui_, x, ym, mode);
+    return;
+  }
+  if (!store_streamline_start(s_.display, x, ym)) return;
+  if (y > 0 || s_.sw.SIDE_TYPE[3] == 3) {
+    if (select_flow_plot(s_, ui_.canvas())) draw_streamline(s_, ui_.canvas(), x, ym);
+    ui_.refresh();
+  }
 }
 
 int RunPanels::poll() {
@@ -315,31 +319,16 @@ int RunPanels::poll_output() {
   if (background >= 1 && take(d.BACKGROUND, background))
     redraw = REDRAW_FLOW | (layout_.surface.dialog ? REDRAW_SURFACE : 0);
   if (o.read_radio(1023) == 1) {
-    write_requested_files(o);
-    ++d.FILE_NUMBER;
+    FileRequest files;
+    files.flow = o.read_check(1079);
+    files.surface = o.read_check(1080);
+    files.log = o.read_check(1081);
+    files.screen = layout_.large && o.read_check(1089);
+    numbered_files_request(s_, ui_, files);
     o.set_int(1015, d.FILE_NUMBER);
     o.set_radio(1069);
   }
   return redraw;
-}
-
-// ---- the pieces of the point query, the streamlines and the numbered files that the
-// panels ask for and that are not built yet: the log's message line says so.
-
-void RunPanels::point_query(float x, float y, int mode) {
-  (void)x, (void)y, (void)mode;
-  message("The point query is not available in this version of KOLV");
-}
-
-void RunPanels::streamline(float x, float y) {
-  (void)x, (void)y;
-  message("Streamline start point stored; streamlines are not drawn in this version of KOLV");
-}
-
-void RunPanels::write_requested_files(const Dialog& output) {
-  if (layout_.large && output.read_check(1089)) write_screen_image(s_, ui_);
-  if (output.read_check(1079) || output.read_check(1080) || output.read_check(1081))
-    message("The flow log and the display images are not available in this version of KOLV");
 }
 
 // ---- the time loop's share

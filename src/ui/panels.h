@@ -64,9 +64,6 @@ class RunPanels {
   void set_units(int32_t units);
   void update_log();
   void message(const std::string& text);
-  void point_query(float x, float y, int mode);
-  void streamline(float x, float y);
-  void write_requested_files(const Dialog& output);
 
   State& s_;
   Toolkit& ui_;

@@ -60,9 +60,11 @@ bool point_query(State& s, Toolkit& ui, float x, float y, int mirror) {
   const int32_t cell = usable_cell(s, x, y);
   if (cell == 0) return false;
   Canvas& c = ui.canvas();
-  c.select_colour(0);
-  c.marker(x, mirror == LOWER_HALF ? s.cas.YMAX + s.cas.YMIN - y : mirror == BELOW_AXIS ? -y : y, 2);
-  ui.refresh();
+  if (select_flow_plot(s, c)) {
+    c.select_colour(0);
+    c.marker(x, mirror == LOWER_HALF ? s.cas.YMAX + s.cas.YMIN - y : mirror == BELOW_AXIS ? -y : y, 2);
+    ui.refresh();
+  }
 
   const DisplayState& d = s.display;
   const bool large = d.SCREEN_CLASS != 800;

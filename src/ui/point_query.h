@@ -34,8 +34,8 @@ std::vector<QueryField> query_fields(const State& s, int32_t cell, float x, floa
 int32_t query_dialog(int32_t screen_class, int32_t units);
 
 // Queries the cell at the flow point (x, y): nothing when the point is in no cell with
-// enough samples. Otherwise marks the point in the flow plot (whose plotting area and
-// user ranges must be current) where it shows, fills the panel of UNIT_DISPLAY with
+// enough samples. Otherwise marks the point in the flow plot of the last flowfield
+// drawing where it shows, fills the panel of UNIT_DISPLAY with
 // the fields in "(G13.4)" and raises it, or in the small layout shows the dialog modally.
 // Returns true when the point was queried.
 bool point_query(State& s, Toolkit& ui, float x, float y, int mirror);

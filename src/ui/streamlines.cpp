@@ -114,6 +114,14 @@ StreamlineTrace trace_streamline(const State& s, float x0, float y0) {
   return t;
 }
 
+bool select_flow_plot(const State& s, Canvas& c) {
+  const DisplayState& d = s.display;
+  if (!(d.PLOT_X_RIGHT > d.PLOT_X_LEFT && d.PLOT_Y_TOP > d.PLOT_Y_BOTTOM)) return false;
+  c.set_area(0.5f, 0.1f, 1.0f, 0.6f);
+  c.set_user_range(d.PLOT_X_LEFT, d.PLOT_Y_BOTTOM, d.PLOT_X_RIGHT, d.PLOT_Y_TOP);
+  return true;
+}
+
 void draw_streamline(const State& s, Canvas& c, float x0, float y0) {
   const StreamlineTrace t = trace_streamline(s, x0, y0);
   const bool mirrored = s.display.DISPLAY_HALF == 2;

@@ -39,6 +39,12 @@ struct StreamlineTrace {
 // in the main direction of the start cell's velocity.
 StreamlineTrace trace_streamline(const State& s, float x0, float y0);
 
+// Makes the flow plot of the last flowfield drawing (window fractions x 0.5 to 1.0,
+// y 0.1 to 0.6, with its plot bounds) the canvas's plotting area and user ranges, so
+// that a point or streamline lands where the flow is shown whatever was drawn since.
+// False while the flowfield has not been drawn.
+bool select_flow_plot(const State& s, Canvas& c);
+
 // Draws the streamline from (x0, y0) in colour 0 into the flow plot, whose plotting
 // area and user ranges must be current; the lower-half display shows it mirrored.
 void draw_streamline(const State& s, Canvas& c, float x0, float y0);

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "core/textio.h"
+#include "engine/engine_fixture.h"
 #include "scratch_dir.h"
 #include "ui/headless_backend.h"
+#include "ui/streamlines.h"
 
 namespace kolv {
 namespace {
@@ -52,6 +54,27 @@ class Panels : public ::testing::Test {
     panels = std::make_unique<RunPanels>(s, *ui);
   }
   Dialog& panel(int32_t n) { return ui->select_dialog(n); }
+  // The cells of the section, 10 x 5, whose property table says `sampled` samples of a
+  // flow along +x; the flow plot drawn with margins of 0.1 m.
+  void make_cells(float sampled) {
+    test::make_box(s, {10, 5, 0.0f, 1.0f, 0.0f, 0.5f, {3, 3, 2, 3}});
+    s.cas.SURFACE_COUNT = 1;
+    s.res.VAR.allocate({s.gas.SPECIES_COUNT + 19, s.geom.CELL_COUNT}, {0, 1});
+    for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
+      s.res.VAR(V_SAMPLED, c) = sampled;
+      s.res.VAR(V_U, c) = 1000.0f;
+      s.res.VAR(V_MACH, c) = 3.0f;
+      s.res.VAR(V_PRESSURE, c) = 0.01f * c;
+    }
+    DisplayState& d = s.display;
+    d.PLOT_X_LEFT = -0.1f, d.PLOT_X_RIGHT = 1.1f, d.PLOT_Y_BOTTOM = -0.2f, d.PLOT_Y_TOP = 0.6f;
+  }
+  void click(int button, int x, int y) {
+    Event e;
+    e.kind = Event::MousePress, e.button = button, e.x = x, e.y = y;
+    ui->events.push_back(e);
+    EXPECT_TRUE(panels->dispatch());
+  }
 
   test::ScratchDir dir{test::ScratchDir::Enter};
   State s;
@@ -94,14 +117,9 @@ TEST_F(Panels, ZeroSpeedStreamRefusesNonDimensionalUnits) {
 // plot's user ranges; the lower-half display mirrors them into the working section.
 TEST_F(Panels, RightClicksStoreFiftyStreamlineStartPoints) {
   make(1280, 1, 2);
+  make_cells(0.0f);  // nothing sampled yet: the points are stored, no streamline drawn
   DisplayState& d = s.display;
-  d.PLOT_X_LEFT = -0.1f, d.PLOT_X_RIGHT = 1.1f, d.PLOT_Y_BOTTOM = -0.2f, d.PLOT_Y_TOP = 0.6f;
-  auto right_click = [&](int x, int y) {
-    Event e;
-    e.kind = Event::MousePress, e.button = 3, e.x = x, e.y = y;
-    ui->events.push_back(e);
-    EXPECT_TRUE(panels->dispatch());
-  };
+  auto right_click = [&](int x, int y) { click(3, x, y); };
   right_click(7500, 6500);  // the middle of the plot: x 0.5, y 0.2
   ASSERT_EQ(d.STREAMLINE_COUNT, 1);
   EXPECT_FLOAT_EQ(d.STREAMLINE_X[0], 0.5f);
@@ -111,11 +129,29 @@ TEST_F(Panels, RightClicksStoreFiftyStreamlineStartPoints) {
   EXPECT_EQ(d.STREAMLINE_COUNT, 1);
   d.DISPLAY_HALF = 2;
   right_click(7500, 6500);
-  EXPECT_FLOAT_EQ(d.STREAMLINE_Y[1], 0.3f);  // YMAX - y
+  EXPECT_FLOAT_EQ(d.STREAMLINE_Y[1], 0.3f);  // YMIN + YMAX - y
   while (d.STREAMLINE_COUNT < 50) right_click(7500, 6500);
   right_click(6000, 6000);  // the 51st
   EXPECT_EQ(d.STREAMLINE_COUNT, 50);
   EXPECT_NE(d.STREAMLINE_X[49], 0.3f);
+}
+
+TEST_F(Panels, ARightClickDrawsAStreamlineAndALeftClickFillsTheQueryPanel) {
+  make(1280, 1, 3);
+  make_cells(100.0f);
+  ui->open_main_window({67, 0, 0, 200, 200, "KOLV"});
+  Canvas& c = ui->canvas();
+  c.define_colour(255, 255, 255, 255);
+  ASSERT_TRUE(select_flow_plot(s, c));
+  c.select_colour(255);
+  c.fill_area();
+  const auto before = ui->canvas().pixels();
+  click(3, 7500, 6500);  // x 0.5, y 0.2
+  const auto after = ui->canvas().pixels();
+  EXPECT_NE(after, before);
+  click(1, 6875, 7500);  // x 0.35, y 0.04: the cell (4, 1)
+  EXPECT_EQ(panel(125).read_text(1078), format_fortran(0.04f, "(G13.4)"));
+  EXPECT_EQ(panel(125).read_text(1007), format_fortran(0.35f, "(G13.4)"));
 }
 
 TEST_F(Panels, WithoutSurfacesThereIsNoSurfaceSelectorOrForcePanel) {

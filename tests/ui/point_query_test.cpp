@@ -10,6 +10,7 @@
 #include "engine/engine_fixture.h"
 #include "geometry/geometry_fixture.h"
 #include "ui/headless_backend.h"
+#include "ui/streamlines.h"
 
 namespace kolv {
 namespace {
@@ -30,8 +31,8 @@ class RecordingToolkit : public HeadlessToolkit {
 };
 
 // A 1 m x 1 m section of 10 x 10 cells of a two-species vibrating gas whose cell
-// (i, j) holds recognisable values, sampled well enough to be queried; the flow plot
-// fills a 100 x 100 window.
+// (i, j) holds recognisable values, sampled well enough to be queried; the flow plot,
+// white, is drawn in a 200 x 200 window.
 struct PointQueryTest : ::testing::Test {
   State s;
   RecordingToolkit ui;
@@ -49,11 +50,12 @@ struct PointQueryTest : ::testing::Test {
       s.res.VAR(V_SAMPLED, n) = 100.0f;
     }
     s.display.QUERY_SPECIES.set(2);
-    ui.open_main_window({67, 0, 0, 100, 100, "KOLV"});
+    ui.open_main_window({67, 0, 0, 200, 200, "KOLV"});
+    DisplayState& d = s.display;
+    d.PLOT_X_LEFT = -0.05f, d.PLOT_Y_BOTTOM = -0.05f, d.PLOT_X_RIGHT = 1.05f, d.PLOT_Y_TOP = 1.05f;
     Canvas& cv = ui.canvas();
     cv.define_colour(255, 255, 255, 255);
-    cv.set_area(0.0f, 0.0f, 1.0f, 1.0f);
-    cv.set_user_range(-0.05f, -0.05f, 1.05f, 1.05f);
+    select_flow_plot(s, cv);
     cv.select_colour(255);
     cv.fill_area();
   }

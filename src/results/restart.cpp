@@ -18,6 +18,7 @@
 #include "core/state.h"
 #include "core/textio.h"
 #include "engine/sampling.h"
+#include "results/restart_checks.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the restart files are little-endian");
 
@@ -384,42 +385,6 @@ class RestartReader {
   uint64_t left_ = 0;
 };
 
-// The restored numbers that the engine indexes with or steps by, checked against the
-// extents they index: a set that passes its checksums but was made by another program
-// or by hand must not send the run outside its arrays or into a loop.
-void check_restored_state(const State& s, const RestartReader& dims, const RestartReader& mols,
-                          const RestartReader& vars) {
-  const EngineState& e = s.eng;
-  const GeometryState& g = s.geom;
-  const int32_t mnm = s.cas.MNM, cells = e.CELL_SLOTS.extent(1), xref = e.CELL_XREF.extent();
-  if (mnm < 1 || e.MOL_POS.extent(1) != mnm || e.MOL_IDX.extent(1) != mnm || e.MOL_IDX.extent(0) < 2 ||
-      xref != e.XREF_SIZE || e.CELL_SLOTS.extent(0) < CS_ALLOTMENT || cells != g.CELL_COUNT ||
-      g.RCELL.extent(1) != cells || s.gas.SPECIES_COUNT < 1)
-    dims.damaged();
-  const int32_t n = s.count.MOLECULE_COUNT;
-  if (n < 0 || n > mnm || e.DELAY_COUNT < 0 || e.DELAY_COUNT > e.DELAY_CAPACITY) mols.damaged();
-  for (int32_t c = 1; c <= cells; ++c) {
-    const int64_t first = e.CELL_SLOTS(CS_OFFSET, c), count = e.CELL_SLOTS(CS_COUNT, c);
-    const int64_t room = e.CELL_SLOTS(CS_ALLOTMENT, c);
-    if (first < 0 || count < 0 || count > room || first + room > xref) vars.damaged();
-  }
-  for (int32_t k = 1; k <= xref; ++k)
-    if (e.CELL_XREF(k) < 0 || e.CELL_XREF(k) > mnm) mols.damaged();
-  const CaseParams& p = s.cas;
-  for (int32_t m = 1; m <= n; ++m) {
-    const int32_t slot = std::abs(e.MOL_IDX(1, m)), cell = e.MOL_IDX(2, m);
-    const bool species_ok = e.MOL_IDX.extent(0) < 3 || (e.MOL_IDX(3, m) >= 1 && e.MOL_IDX(3, m) <= s.gas.SPECIES_COUNT);
-    const float x = e.MOL_POS(1, m), y = e.MOL_POS(2, m);
-    if (slot < 1 || slot > xref || cell < 1 || cell > cells || !species_ok || !(x >= p.XMIN && x <= p.XMAX) ||
-        !(y >= p.YMIN && y <= p.YMAX))
-      mols.damaged();
-  }
-  const Clocks& k = s.clock;
-  if (!(k.DTM > 0.0f) || !std::isfinite(k.DTM) || !std::isfinite(k.FLOW_TIME) || !std::isfinite(k.TIME_LIMIT) ||
-      !(k.FLOW_TIME + k.DTM > k.FLOW_TIME) || s.eng.HISTORY_NEXT < 1 || s.eng.HISTORY_NEXT > s.eng.HISTORY.extent(1) + 1)
-    vars.damaged();
-}
-
 }  // namespace
 
 void RESTART_WRITE(State& s) {
@@ -486,7 +451,9 @@ void RESTART_READ(State& s) {
     int32_t check = 0;
     vars(check);
     vars.finish();
-    check_restored_state(s, dims, mols, vars);
+    const RestoredProblem problem = restored_state_problem(s);
+    if (problem.file >= 0)
+      refuse(names[problem.file], "does not hold a consistent restart set: " + problem.what);
     if (check != RESTART_CHECK_INTEGER)
       throw FatalError(layout_int(s.count.MOLECULE_COUNT) + " Molecules, Check integer" + layout_int(check));
   } catch (const std::bad_alloc&) {

@@ -1,0 +1,200 @@
+#include "results/restart_checks.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/state.h"
+
+namespace kolv {
+
+namespace {
+
+constexpr int P = 0, M = 1, V = 2;
+
+// Notes the first problem met.
+class Checker {
+ public:
+  // A count of VESKP.RES that indexes an array: 0 <= count <= extent.
+  void count(int32_t n, int64_t extent, const char* name) {
+    if (!(n >= 0 && n <= extent)) note(P, std::string(name) + " = " + std::to_string(n) + " beyond the " +
+                                              std::to_string(extent) + " its arrays hold");
+  }
+  // Every value of rows first..last of an integer table within lo..hi.
+  template <class A>
+  void values(int file, const A& a, int32_t lo, int32_t hi, const char* name) {
+    for (size_t k = 0; k < a.size(); ++k) {
+      const int32_t v = a.data()[k];
+      if (v < lo || v > hi) {
+        note(file, std::string(name) + " holds " + std::to_string(v) + ", outside " + std::to_string(lo) + " to " +
+                       std::to_string(hi));
+        return;
+      }
+    }
+  }
+  void that(bool ok, int file, const std::string& what) {
+    if (!ok) note(file, what);
+  }
+  RestoredProblem result() const { return problem_; }
+
+ private:
+  void note(int file, const std::string& what) {
+    if (problem_.file < 0) problem_ = {file, what};
+  }
+  RestoredProblem problem_;
+};
+
+void check_counts(Checker& c, const State& s) {
+  const GeometryState& g = s.geom;
+  const EngineState& e = s.eng;
+  const GasState& gas = s.gas;
+  const int32_t ns = s.cas.SURFACE_COUNT;
+  c.count(ns, g.SURF_POINT_COUNT.extent(), "SURFACE_COUNT");
+  for (int64_t n : {g.SURF_TEMP.size(), g.SURF_DEPTH.size(), g.SURF_LAYERS.size(), g.SURF_VEL.size() / 2,
+                    g.SURF_POINT_OFFSET.size() / 2, g.SURF_ELEMENT_COUNT.size() / 2, g.LAYER_TABLE.size() / 1000,
+                    e.SURF_FORCE_SAMPLE.size() / 3})
+    c.count(ns, n, "SURFACE_COUNT");
+  c.count(g.MAX_CELL_LAYERS, g.LAYER_WEIGHT.extent(0), "MAX_CELL_LAYERS");
+  const int32_t sp = gas.SPECIES_COUNT;
+  c.that(sp >= 1, P, "SPECIES_COUNT = " + std::to_string(sp));
+  for (int64_t n : {int64_t{gas.STREAM_FRACTION.extent()}, int64_t{e.VMP.extent()}, int64_t{gas.SPECIES_DATA.extent(1)},
+                    int64_t{gas.SPECIES_INT.extent(1)}, int64_t{e.PAIR_DATA.extent(1)}, int64_t{e.PAIR_DATA.extent(2)},
+                    int64_t{e.PAIR_COLLISIONS.extent(1)}, int64_t{e.CELL_SAMPLE.extent(2)},
+                    int64_t{e.SURF_SAMPLE.extent(2)}, int64_t{e.SIDE_SPEED_RATIO.extent(1)},
+                    int64_t{s.res.VAR.extent(0)} - 19})
+    c.count(sp, n, "SPECIES_COUNT");
+  if (gas.REACTION_COUNT > 0)  // the reaction tables exist only in a reacting gas
+    for (int64_t n : {int64_t{gas.THIRD_BODY.extent(1)}, int64_t{gas.PAIR_REACTION_COUNT.extent(1)},
+                      int64_t{gas.PAIR_REACTIONS.extent(2)}})
+      c.count(sp, n, "SPECIES_COUNT");
+  for (int64_t n : {g.PT_X.size(), g.PT_Y.size(), g.PT_SURF.size()}) c.count(g.POINT_COUNT, n, "POINT_COUNT");
+  for (int64_t n : {int64_t{g.EL_PTS.extent(1)}, int64_t{g.EL_DATA.extent(1)}, int64_t{g.EL_SIDE1.extent(1)},
+                    int64_t{g.EL_SIDE2.extent(1)}, int64_t{e.SURF_SAMPLE.extent(1)}, int64_t{e.SURF_TEMP_SAMPLE.extent(1)}})
+    c.count(g.ELEMENT_COUNT, n, "ELEMENT_COUNT");
+  for (int64_t n : {int64_t{g.VG_PT.extent()}, int64_t{g.VG_SIDE1.extent(1)}, int64_t{g.VG_SIDE2.extent(1)}})
+    c.count(g.VERTEX_GROUP_COUNT, n, "VERTEX_GROUP_COUNT");
+  for (int64_t n : {int64_t{g.ENTR.extent(1)}, int64_t{g.ENTR_SIDE.extent()}, int64_t{e.ENTRY_RATE.extent(2)}})
+    c.count(g.ENTRY_SEGMENT_COUNT, n, "ENTRY_SEGMENT_COUNT");
+  c.count(s.cas.X_DIVISIONS, g.IGRP.extent(1), "X_DIVISIONS");
+  c.count(s.cas.Y_DIVISIONS, g.IGRP.extent(2), "Y_DIVISIONS");
+  c.count(std::max(s.cas.X_DIVISIONS, s.cas.Y_DIVISIONS), g.NDISP.extent(1), "X_DIVISIONS");
+  c.that(int64_t{g.GRID_CELL_COUNT} == int64_t{s.cas.X_DIVISIONS} * s.cas.Y_DIVISIONS, V,
+         "GRID_CELL_COUNT = " + std::to_string(g.GRID_CELL_COUNT));
+  c.count(g.GRID_CELL_COUNT, g.CELL_NUMBER_COUNT, "GRID_CELL_COUNT");
+  c.count(g.GROUP_COUNT, g.IPC.extent(), "GROUP_COUNT");
+  c.count(g.CELL_NUMBER_COUNT, g.ICELL.extent(1), "CELL_NUMBER_COUNT");
+  for (int64_t n : {int64_t{g.RCELL.extent(1)}, int64_t{e.CELL_SLOTS.extent(1)}, int64_t{e.CELL_COLLISIONS.extent()},
+                    int64_t{e.CELL_SEPARATION.extent()}, int64_t{e.CELL_SAMPLE.extent(1)}, int64_t{s.res.VAR.extent(1)}})
+    c.count(g.CELL_COUNT, n, "CELL_COUNT");
+  c.count(g.POLYGON_COUNT, g.POLYGON_TABLE.extent(1), "POLYGON_COUNT");
+  c.count(g.BOUNDARY_POINT_COUNT, g.PBPT.extent(1), "BOUNDARY_POINT_COUNT");
+  c.count(g.BOUNDARY_POINT_COUNT, g.NBPT.extent(1), "BOUNDARY_POINT_COUNT");
+  c.count(g.CUT_CELL_COUNT, g.CUT_INDEX.extent(1), "CUT_CELL_COUNT");
+  const int32_t mnm = s.cas.MNM;
+  c.that(mnm >= 1 && mnm == e.MOL_POS.extent(1) && mnm == e.MOL_VEL.extent(1) && mnm == e.MOL_TIME.extent() &&
+             mnm == e.MOL_IDX.extent(1) && (gas.MAX_VIB_MODES == 0 || mnm == e.MOL_VIB.extent(1)),
+         P, "MNM = " + std::to_string(mnm) + " is not the number of molecules in VESKM.RES");
+  c.that(e.MOL_VEL_COUNT >= 3 && e.MOL_VEL_COUNT <= e.MOL_VEL.extent(0), P, "MOL_VEL_COUNT");
+  c.that(e.MOL_IDX_COUNT >= 2 && e.MOL_IDX_COUNT <= e.MOL_IDX.extent(0) && (sp == 1 || e.MOL_IDX_COUNT >= 3), P,
+         "MOL_IDX_COUNT");
+  c.that(e.XREF_SIZE == e.CELL_XREF.extent(), P, "XREF_SIZE = " + std::to_string(e.XREF_SIZE));
+  c.count(gas.MAX_VIB_MODES, gas.MAX_VIB_MODES == 0 ? 0 : e.MOL_VIB.extent(0), "MAX_VIB_MODES");
+  if (gas.MAX_VIB_MODES > 0) {
+    c.count(gas.MAX_VIB_MODES, gas.VIB_TEMP.extent(0), "MAX_VIB_MODES");
+    c.count(sp, gas.VIB_MODES.extent(), "SPECIES_COUNT");
+  }
+  for (int64_t n : {int64_t{gas.REACTION_DATA.extent(1)}, int64_t{gas.REACTANTS.extent(1)},
+                    int64_t{gas.PRODUCT_COUNT.extent(1)}, int64_t{gas.PRODUCTS.extent(1)},
+                    int64_t{gas.PAIR_REACTIONS.extent(0)}, int64_t{s.count.REACTION_TALLY.extent()}})
+    c.count(gas.REACTION_COUNT, n, "REACTION_COUNT");
+  c.count(gas.THIRD_BODY_TABLE_COUNT, gas.THIRD_BODY.extent(0), "THIRD_BODY_TABLE_COUNT");
+}
+
+// Numbers held in the tables that index other tables.
+void check_tables(Checker& c, const State& s) {
+  const GeometryState& g = s.geom;
+  const int32_t cells = g.CELL_COUNT;
+  if (g.EL_PTS.extent(0) >= 2)
+    for (int32_t el = 1; el <= g.ELEMENT_COUNT; ++el)
+      for (int32_t k = 1; k <= 2; ++k)
+        c.that(g.EL_PTS(k, el) >= 1 && g.EL_PTS(k, el) <= g.POINT_COUNT, V, "EL_PTS names a point beyond POINT_COUNT");
+  c.values(V, g.VG_PT, 1, g.POINT_COUNT, "VG_PT");
+  c.values(V, g.PT_SURF, 0, s.cas.SURFACE_COUNT, "PT_SURF");
+  c.values(V, g.ENTR_SIDE, 1, 4, "ENTR_SIDE");
+  c.values(V, g.INDIV, 0, g.GROUP_COUNT, "INDIV");
+  c.values(V, g.ISFE, 0, g.ELEMENT_COUNT, "ISFE");
+  c.values(V, g.IPC, 0, g.CELL_NUMBER_COUNT, "IPC");
+  c.values(V, g.NBPT, INT32_MIN, cells, "NBPT");
+  c.values(V, g.LAYER_TABLE, 0, g.MAX_CELL_LAYERS, "LAYER_TABLE");
+  if (g.ICELL.extent(0) >= 2)
+    for (int32_t n = 1; n <= g.CELL_NUMBER_COUNT; ++n)
+      c.that(g.ICELL(1, n) >= 0 && g.ICELL(1, n) <= g.GROUP_COUNT && g.ICELL(2, n) >= 0 && g.ICELL(2, n) <= cells, V,
+             "ICELL of cell number " + std::to_string(n) + " names a group or cell beyond the counts");
+  if (g.IGRP.extent(0) >= 3)
+    for (int32_t j = 1; j <= s.cas.Y_DIVISIONS; ++j)
+      for (int32_t i = 1; i <= s.cas.X_DIVISIONS; ++i)
+        c.that(g.IGRP(2, i, j) < 0 || (g.IGRP(1, i, j) >= 0 && int64_t{g.IGRP(2, i, j)} + g.IGRP(1, i, j) <= g.INDIV.extent()),
+               V, "IGRP of grid cell " + std::to_string(i) + ", " + std::to_string(j) + " reaches beyond INDIV");
+  if (g.CUT_INDEX.extent(0) >= 2)
+    for (int32_t k = 1; k <= g.CUT_CELL_COUNT; ++k)
+      c.that(g.CUT_INDEX(1, k) >= 0 && g.CUT_INDEX(2, k) >= 0 &&
+                 int64_t{g.CUT_INDEX(2, k)} + g.CUT_INDEX(1, k) <= g.ISFE.extent(),
+             V, "CUT_INDEX of cut cell " + std::to_string(k) + " reaches beyond ISFE");
+  if (g.POLYGON_TABLE.extent(0) >= 2)
+    for (int32_t p = 1; p <= g.POLYGON_COUNT; ++p)
+      c.that(g.POLYGON_TABLE(1, p) >= 0 && g.POLYGON_TABLE(2, p) >= 0 &&
+                 int64_t{g.POLYGON_TABLE(1, p)} + g.POLYGON_TABLE(2, p) <= g.BOUNDARY_POINT_COUNT,
+             V, "the polygon table entry " + std::to_string(p) + " reaches beyond the boundary points");
+  const GasState& gas = s.gas;
+  c.values(V, gas.REACTANTS, 0, gas.SPECIES_COUNT, "REACTANTS");
+  c.values(V, gas.PRODUCTS, -gas.THIRD_BODY_TABLE_COUNT, gas.SPECIES_COUNT, "PRODUCTS");
+  c.values(V, gas.PAIR_REACTIONS, 0, gas.REACTION_COUNT, "PAIR_REACTIONS");
+  c.values(V, gas.PAIR_REACTION_COUNT, 0, gas.REACTION_COUNT, "PAIR_REACTION_COUNT");
+  if (gas.MAX_VIB_MODES > 0) c.values(V, gas.VIB_MODES, 0, gas.MAX_VIB_MODES, "VIB_MODES");
+}
+
+// The molecules and the cell index that orders them.
+void check_molecules(Checker& c, const State& s) {
+  const EngineState& e = s.eng;
+  const int32_t mnm = s.cas.MNM, cells = s.geom.CELL_COUNT, xref = e.CELL_XREF.extent();
+  const int32_t n = s.count.MOLECULE_COUNT;
+  c.that(n >= 0 && n <= mnm, M, "the molecule count " + std::to_string(n));
+  c.that(e.DELAY_COUNT >= 0 && e.DELAY_COUNT <= e.DELAY_CAPACITY, M, "the delay count " + std::to_string(e.DELAY_COUNT));
+  if (e.CELL_SLOTS.extent(0) >= CS_ALLOTMENT)
+    for (int32_t cell = 1; cell <= cells; ++cell) {
+      const int64_t first = e.CELL_SLOTS(CS_OFFSET, cell), count = e.CELL_SLOTS(CS_COUNT, cell);
+      const int64_t room = e.CELL_SLOTS(CS_ALLOTMENT, cell);
+      c.that(first >= 0 && count >= 0 && count <= room && first + room <= xref, V,
+             "CELL_SLOTS of cell " + std::to_string(cell) + " reaches beyond CELL_XREF");
+    }
+  c.values(M, e.CELL_XREF, 0, mnm, "CELL_XREF");
+  const CaseParams& p = s.cas;
+  const bool species = e.MOL_IDX.extent(0) >= 3;
+  for (int32_t m = 1; m <= n && m <= e.MOL_IDX.extent(1) && m <= e.MOL_POS.extent(1); ++m) {
+    const int32_t slot = std::abs(e.MOL_IDX(1, m)), cell = e.MOL_IDX(2, m);
+    const float x = e.MOL_POS(1, m), y = e.MOL_POS(2, m);
+    if (slot < 1 || slot > xref || cell < 1 || cell > cells ||
+        (species && (e.MOL_IDX(3, m) < 1 || e.MOL_IDX(3, m) > s.gas.SPECIES_COUNT)) || !(x >= p.XMIN && x <= p.XMAX) ||
+        !(y >= p.YMIN && y <= p.YMAX)) {
+      c.that(false, M, "molecule " + std::to_string(m) + " has a slot, cell, species or place out of range");
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+RestoredProblem restored_state_problem(const State& s) {
+  Checker c;
+  check_counts(c, s);
+  if (c.result().file >= 0) return c.result();  // the tables are checked only against sound counts
+  check_tables(c, s);
+  check_molecules(c, s);
+  const Clocks& k = s.clock;
+  c.that(k.DTM > 0.0f && std::isfinite(k.DTM) && std::isfinite(k.FLOW_TIME) && std::isfinite(k.TIME_LIMIT) &&
+             k.FLOW_TIME + k.DTM > k.FLOW_TIME,
+         V, "the time step DTM " + std::to_string(k.DTM) + " at flow time " + std::to_string(k.FLOW_TIME));
+  c.that(s.eng.HISTORY_NEXT >= 1 && s.eng.HISTORY_NEXT <= s.eng.HISTORY.extent(1) + 1, V, "HISTORY_NEXT");
+  return c.result();
+}
+
+}  // namespace kolv

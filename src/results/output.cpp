@@ -283,7 +283,8 @@ void molecule_number_control(State& s) {
   if (k.FLOW_TIME > 0.84f * k.STEADY_FLOW_TIME && cas.MOVES_PER_COLLISION_TIME < 5) {
     k.DTM = static_cast<float>(cas.MOVES_PER_COLLISION_TIME) * k.DTM / 6.0f;
     cas.MOVES_PER_COLLISION_TIME = 6;
-    if (static_cast<float>(n) < 0.75f * static_cast<float>(cas.MAX_MOLECULES)) {
+    // With no molecule left there is nothing to multiply (the factor would be infinite).
+    if (n > 0 && static_cast<float>(n) < 0.75f * static_cast<float>(cas.MAX_MOLECULES)) {
       const float f = 0.75f * static_cast<float>(cas.MAX_MOLECULES) / static_cast<float>(n);
       s.res.LOG_MESSAGE = "Molecules are being increased by factor " + format_fortran(f, "(G12.6)");
       SCALE_MOLECULE_NUMBER(s, f);

@@ -167,15 +167,31 @@ void check_molecules(Checker& c, const State& s) {
              "CELL_SLOTS of cell " + std::to_string(cell) + " reaches beyond CELL_XREF");
     }
   c.values(M, e.CELL_XREF, 0, mnm, "CELL_XREF");
+  if (c.result().file >= 0) return;
+  // The index and the molecules agree: every slot in use holds a molecule that names it.
+  if (e.CELL_SLOTS.extent(0) >= CS_ALLOTMENT && e.MOL_IDX.extent(0) >= 2)
+    for (int32_t cell = 1; cell <= cells; ++cell)
+      for (int32_t k = e.CELL_SLOTS(CS_OFFSET, cell) + 1; k <= e.CELL_SLOTS(CS_OFFSET, cell) + e.CELL_SLOTS(CS_COUNT, cell);
+           ++k) {
+        const int32_t m = e.CELL_XREF(k);
+        if (m < 1 || m > n || std::abs(e.MOL_IDX(1, m)) != k || e.MOL_IDX(2, m) != cell) {
+          c.that(false, M, "CELL_XREF slot " + std::to_string(k) + " of cell " + std::to_string(cell) +
+                               " does not hold a molecule of that cell");
+          return;
+        }
+      }
   const CaseParams& p = s.cas;
   const bool species = e.MOL_IDX.extent(0) >= 3;
   for (int32_t m = 1; m <= n && m <= e.MOL_IDX.extent(1) && m <= e.MOL_POS.extent(1); ++m) {
     const int32_t slot = std::abs(e.MOL_IDX(1, m)), cell = e.MOL_IDX(2, m);
     const float x = e.MOL_POS(1, m), y = e.MOL_POS(2, m);
-    if (slot < 1 || slot > xref || cell < 1 || cell > cells ||
+    bool motion_ok = std::isfinite(e.MOL_TIME(m));
+    for (int32_t k = 1; k <= e.MOL_VEL.extent(0); ++k) motion_ok = motion_ok && std::isfinite(e.MOL_VEL(k, m));
+    if (e.MOL_VEL.extent(0) >= 4) motion_ok = motion_ok && e.MOL_VEL(4, m) >= 0.0f;  // rotational energy
+    if (!motion_ok || slot < 1 || slot > xref || e.CELL_XREF(slot) != m || cell < 1 || cell > cells ||
         (species && (e.MOL_IDX(3, m) < 1 || e.MOL_IDX(3, m) > s.gas.SPECIES_COUNT)) || !(x >= p.XMIN && x <= p.XMAX) ||
         !(y >= p.YMIN && y <= p.YMAX)) {
-      c.that(false, M, "molecule " + std::to_string(m) + " has a slot, cell, species or place out of range");
+      c.that(false, M, "molecule " + std::to_string(m) + " has a slot, cell, species, place, velocity or time out of range, or is not in the cell index");
       return;
     }
   }
@@ -193,6 +209,9 @@ RestoredProblem restored_state_problem(const State& s) {
   c.that(k.DTM > 0.0f && std::isfinite(k.DTM) && std::isfinite(k.FLOW_TIME) && std::isfinite(k.TIME_LIMIT) &&
              k.FLOW_TIME + k.DTM > k.FLOW_TIME,
          V, "the time step DTM " + std::to_string(k.DTM) + " at flow time " + std::to_string(k.FLOW_TIME));
+  c.that(s.cas.MAX_MOLECULES >= 0 && s.cas.MAX_MOLECULES <= s.cas.MNM, V,
+         "MAX_MOLECULES = " + std::to_string(s.cas.MAX_MOLECULES) + " above MNM");
+  c.that(s.cas.FNUM > 0.0f && std::isfinite(s.cas.FNUM), V, "FNUM");
   c.that(s.eng.HISTORY_NEXT >= 1 && s.eng.HISTORY_NEXT <= s.eng.HISTORY.extent(1) + 1, V, "HISTORY_NEXT");
   return c.result();
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -222,6 +223,18 @@ TEST(Restart, OutOfRangeContentsAreRefused) {
       {"molecule count -1", "VESKM.RES", count_at, -1},
       {"a molecule far outside the section", "VESKM.RES", pos_data, 0x7f000000},
       {"MNM 0", "VESKP.RES", 40 + 17 * 4, 0},
+      // Counts of VESKP.RES that once sent a continued run outside its tables.
+      {"ELEMENT_COUNT 1000000", "VESKP.RES", 40 + 5 * 4, 1000000},
+      {"X_DIVISIONS 1000000", "VESKP.RES", 40 + 8 * 4, 1000000},
+      {"GROUP_COUNT 1000000", "VESKP.RES", 40 + 10 * 4, 1000000},
+      {"CELL_COUNT 1000000", "VESKP.RES", 40 + 14 * 4, 1000000},
+      {"POLYGON_COUNT 1000000", "VESKP.RES", 40 + 15 * 4, 1000000},
+      {"BOUNDARY_POINT_COUNT -5", "VESKP.RES", 40 + 16 * 4, -5},
+      {"CUT_CELL_COUNT 1000000", "VESKP.RES", 40 + 23 * 4, 1000000},
+      // A zeroed slot of the cell index (the last item before the molecule count) once
+      // freed memory twice.
+      {"the cell index slot of molecule 1 emptied", "VESKM.RES",
+       count_at - 4 * static_cast<size_t>(a.eng.XREF_SIZE - std::abs(a.eng.MOL_IDX(1, 1)) + 1), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -132,13 +132,20 @@ void check_tables(Checker& c, const State& s) {
   if (g.IGRP.extent(0) >= 3)
     for (int32_t j = 1; j <= s.cas.Y_DIVISIONS; ++j)
       for (int32_t i = 1; i <= s.cas.X_DIVISIONS; ++i)
-        c.that(g.IGRP(2, i, j) < 0 || (g.IGRP(1, i, j) >= 0 && int64_t{g.IGRP(2, i, j)} + g.IGRP(1, i, j) <= g.INDIV.extent()),
-               V, "IGRP of grid cell " + std::to_string(i) + ", " + std::to_string(j) + " reaches beyond INDIV");
+        c.that((g.IGRP(2, i, j) < 0 ||
+                (g.IGRP(1, i, j) >= 0 && int64_t{g.IGRP(2, i, j)} + g.IGRP(1, i, j) <= g.INDIV.extent())) &&
+                   g.IGRP(3, i, j) >= -g.CUT_CELL_COUNT,
+               V, "IGRP of grid cell " + std::to_string(i) + ", " + std::to_string(j) +
+                      " reaches beyond INDIV or the cut cells");
   if (g.CUT_INDEX.extent(0) >= 2)
     for (int32_t k = 1; k <= g.CUT_CELL_COUNT; ++k)
-      c.that(g.CUT_INDEX(1, k) >= 0 && g.CUT_INDEX(2, k) >= 0 &&
+      c.that(g.CUT_INDEX(1, k) >= 0 && g.CUT_INDEX(1, k) <= g.ELEMENT_LIST_ROOM && g.CUT_INDEX(2, k) >= 0 &&
                  int64_t{g.CUT_INDEX(2, k)} + g.CUT_INDEX(1, k) <= g.ISFE.extent(),
              V, "CUT_INDEX of cut cell " + std::to_string(k) + " reaches beyond ISFE");
+  if (c.result().file >= 0) return;
+  for (int32_t k = 1; k <= g.CUT_CELL_COUNT && g.CUT_INDEX.extent(0) >= 2; ++k)
+    for (int32_t q = g.CUT_INDEX(2, k) + 1; q <= g.CUT_INDEX(2, k) + g.CUT_INDEX(1, k); ++q)
+      c.that(g.ISFE(q) >= 1, V, "ISFE of cut cell " + std::to_string(k) + " names no element");
   if (g.POLYGON_TABLE.extent(0) >= 2)
     for (int32_t p = 1; p <= g.POLYGON_COUNT; ++p)
       c.that(g.POLYGON_TABLE(1, p) >= 0 && g.POLYGON_TABLE(2, p) >= 0 &&

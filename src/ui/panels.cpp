@@ -45,16 +45,14 @@ bool any_vibration(const State& s) { return s.gas.MAX_VIB_MODES > 0; }
 
 const char* reaction_type_text(int32_t type) { return type >= 1 && type <= 23 ? REACTION_TYPES[type - 1] : ""; }
 
-// The one place where a panel choice redraws the displays.
-void redraw_displays(State& s, Toolkit& ui, int which) {
-  (void)s;
-  (void)which;
-  ui.refresh();
-}
-
 // ---- creation
 
-RunPanels::RunPanels(State& s, Toolkit& ui) : s_(s), ui_(ui), layout_(panel_layout(s)) {
+RunPanels::RunPanels(State& s, Toolkit& ui)
+    : s_(s),
+      ui_(ui),
+      layout_(panel_layout(s)),
+      commence_("Flowfield and surface displays will commence at time   " +
+                format_fortran(s.clock.OUTPUT_PERIOD, "(G12.6)")) {
   previous_units_ = s.display.UNIT_DISPLAY;
   create_log();
   create_output();
@@ -149,13 +147,13 @@ bool RunPanels::dispatch() {
     case Event::MousePress: press(e); break;
     case Event::Redraw:
       if (layout_.force[1]) force_.forget();
-      redraw_displays(s_, ui_, REDRAW_FLOW | REDRAW_SURFACE | REDRAW_HISTORY);
+      redraw(REDRAW_FLOW | REDRAW_SURFACE | REDRAW_HISTORY);
       break;
     case Event::ScreenImage: screen_image_request(s_, ui_); break;
     case Event::None: break;
   }
-  const int redraw = poll();
-  if (redraw) redraw_displays(s_, ui_, redraw);
+  const int changed = poll();
+  if (changed) redraw(changed);
   if (query_pending_) {
     query_pending_ = false;
     point_query(s_, ui_, query_x_, query_y_, AS_CLICKED);
@@ -331,17 +329,21 @@ int RunPanels::poll_output() {
   return redraw;
 }
 
+void RunPanels::redraw(int which) {
+  (void)which;
+  ui_.refresh();
+}
+
 // ---- the time loop's share
 
 void RunPanels::update() {
   update_log();
   const Clocks& c = s_.clock;
-  if (c.FLOW_TIME < c.OUTPUT_PERIOD)
-    message("Flowfield and surface displays will commence at time   " + format_fortran(c.OUTPUT_PERIOD, "(G12.6)"));
+  if (c.FLOW_TIME < c.OUTPUT_PERIOD) message(commence_);
   if (!layout_.force[1]) return;
   if (!force_.refresh(s_, ui_, layout_, previous_units_)) {
     set_units(s_.display.UNIT_DISPLAY);  // the reference was refused: the units went back
-    redraw_displays(s_, ui_, REDRAW_FLOW | REDRAW_SURFACE);
+    redraw(REDRAW_FLOW | REDRAW_SURFACE);
   }
 }
 

@@ -19,9 +19,6 @@ class Toolkit;
 // The displays a panel choice redraws.
 enum RedrawDisplays : int { REDRAW_FLOW = 1, REDRAW_SURFACE = 2, REDRAW_HISTORY = 4 };
 
-// Redraws the displays named by the bits of `which`, each once.
-void redraw_displays(State& s, Toolkit& ui, int which);
-
 // The 23 reaction-type texts of the log's message line, " is O2+N->2O+N" for type 1.
 const char* reaction_type_text(int32_t type);
 
@@ -64,6 +61,8 @@ class RunPanels {
   void set_units(int32_t units);
   void update_log();
   void message(const std::string& text);
+  // The one place where the panels redraw the displays named by the bits of `which`.
+  void redraw(int which);
 
   State& s_;
   Toolkit& ui_;
@@ -74,6 +73,7 @@ class RunPanels {
   bool log_known_ = false;
   bool query_pending_ = false;    // a point query asked for by the poll, run after the redraws
   float query_x_ = 0, query_y_ = 0;
+  const std::string commence_;    // the message line until the first output
 };
 
 }  // namespace kolv

@@ -22,6 +22,7 @@
 #include "engine/sampling.h"
 #include "engine/store.h"
 #include "engine/time_step.h"
+#include "example_case.h"
 #include "geometry/cell_structure.h"
 
 namespace {
@@ -32,16 +33,7 @@ void build_geometry(State& s) {
   set_up_geometry(s);
 }
 
-std::unique_ptr<State> default_example() {
-  auto s = std::make_unique<State>();
-  const std::string dir = (std::filesystem::temp_directory_path() / "kolv_engine_bench").string();
-  std::filesystem::create_directories(dir);
-  convert_case_data(*s, "examples/cylinder/KOLV.DAT", dir + "/VESKD.DAT");
-  read_case_data(*s, dir + "/VESKD.DAT", dir + "/VESKD.TXT");
-  build_geometry(*s);
-  INITIALISE_FLOW(*s);
-  return s;
-}
+std::unique_ptr<State> default_example() { return default_example_case("kolv_engine_bench"); }
 
 std::unique_ptr<State> closed_box_of_air() {
   auto s = std::make_unique<State>();

@@ -6,15 +6,10 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/panels_bench
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <string>
 
-#include "case/case_data.h"
-#include "case/conversion.h"
 #include "core/state.h"
-#include "engine/initialisation.h"
-#include "geometry/cell_structure.h"
+#include "example_case.h"
 #include "ui/headless_backend.h"
 #include "ui/panels.h"
 #include "ui/window_backend.h"
@@ -24,14 +19,8 @@ namespace {
 using namespace kolv;
 
 std::unique_ptr<State> default_example(Toolkit& ui) {
-  auto s = std::make_unique<State>();
+  auto s = default_example_case("kolv_panels_bench");
   s->display.SCREEN_CLASS = 1280;
-  const std::string dir = (std::filesystem::temp_directory_path() / "kolv_panels_bench").string();
-  std::filesystem::create_directories(dir);
-  convert_case_data(*s, "examples/cylinder/KOLV.DAT", dir + "/VESKD.DAT");
-  read_case_data(*s, dir + "/VESKD.DAT", dir + "/VESKD.TXT");
-  set_up_geometry(*s);
-  INITIALISE_FLOW(*s);
   WindowSpec w;
   w.width = 1020, w.height = 715;
   ui.open_main_window(w);

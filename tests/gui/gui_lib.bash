@@ -52,6 +52,16 @@ stop_server() {
 # In a sanitizer build: the font caches of fontconfig live until the process ends.
 export LSAN_OPTIONS="suppressions=$GUI_DIR/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
+# Waits up to 60 s for a file in the case folder.
+wait_file() {
+  for _ in $(seq 600); do
+    [ -s "$WORK/case/$1" ] && return 0
+    kill -0 "$KOLV_PID" 2>/dev/null || fail "kolv ended while waiting for $1"
+    sleep 0.1
+  done
+  fail "no $1 within 60 s"
+}
+
 # Starts kolv in a fresh folder (the test's working folder) in the background.
 start_kolv() {
   mkdir -p "$WORK/case"

@@ -7,15 +7,6 @@
 KOLV_GUI_OWN_SERVER=1
 source "$(dirname "$0")/gui_lib.bash"
 
-wait_file() {
-  for _ in $(seq 600); do
-    [ -s "$WORK/case/$1" ] && return 0
-    kill -0 "$KOLV_PID" 2>/dev/null || fail "kolv ended while waiting for $1"
-    sleep 0.1
-  done
-  fail "no $1 within 60 s"
-}
-
 shot() { import -window "$MAIN" "$1" || fail "cannot capture the main window"; }
 
 # lit IMAGE NAME X Y W H: the panel NAME at main-window units X, Y, of W x H dialog units,

@@ -6,16 +6,6 @@ source "$(dirname "$0")/gui_lib.bash"
 start_example_run
 main=$MAIN
 
-# Waits up to 60 s for a file in the case folder.
-wait_file() {
-  for _ in $(seq 600); do
-    [ -s "$WORK/case/$1" ] && return 0
-    kill -0 "$KOLV_PID" 2>/dev/null || fail "kolv ended while waiting for $1"
-    sleep 0.1
-  done
-  fail "no $1 within 60 s"
-}
-
 # The restart files at zero time follow the set-up's last keep-alive poll, which would
 # take a key press and drop it; from then on the press waits for the time loop, which
 # writes the image at its next poll of the window.

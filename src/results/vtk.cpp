@@ -40,7 +40,8 @@ class Appended {
   }
   template <typename T>
   void array(const char* type, const std::string& name, int components, const std::vector<T>& v) {
-    std::memcpy(array(type, name, components, v.size() * sizeof(T)), v.data(), v.size() * sizeof(T));
+    char* to = array(type, name, components, v.size() * sizeof(T));
+    if (!v.empty()) std::memcpy(to, v.data(), v.size() * sizeof(T));  // an empty array has no data to copy
   }
 
   std::string head;

@@ -1,14 +1,19 @@
 // Molecule moves and collisions per CPU second of the time loop (set-up excluded) on
-//   (a) the default example case (examples/cylinder), and
-//   (b) a closed box of air at rest (four planes of symmetry, no surfaces, 300000 molecules).
+//   (a) the default example case (examples/cylinder, 10 megabytes, about 76000 molecules),
+//   (b) the same with 100 megabytes (about ten times the molecules, far beyond the caches),
+//   (c) its axially symmetric, radially weighted variant (flow-type line set to 1), and
+//   (d) a closed box of air at rest (four planes of symmetry, no surfaces, 300000 molecules).
+// The rates of `kolv run` on these cases, as a user measures them: bench/speed.sh.
 // Build with -DKOLV_BENCH=ON and run from the repository root:
 //   build/engine_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "case/case_data.h"
 #include "case/conversion.h"
@@ -22,7 +27,6 @@
 #include "engine/sampling.h"
 #include "engine/store.h"
 #include "engine/time_step.h"
-#include "example_case.h"
 #include "geometry/cell_structure.h"
 
 namespace {
@@ -33,7 +37,32 @@ void build_geometry(State& s) {
   set_up_geometry(s);
 }
 
-std::unique_ptr<State> default_example() { return default_example_case("kolv_engine_bench"); }
+// The default example's KOLV.DAT with the megabytes and the flow type (0 plane, 1 axially
+// symmetric) replaced.
+std::string example_data(const std::string& dir, const char* megabytes, const char* flow_type) {
+  std::ifstream in("examples/cylinder/KOLV.DAT");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (size_t k = 1; k < lines.size(); ++k) {
+    if (lines[k].find("The number of Megabytes") != std::string::npos) lines[k + 1] = megabytes;
+    if (lines[k].find("0 for plane flow, 1 for axi-symmetric") != std::string::npos) lines[k - 1] = flow_type;
+  }
+  const std::string path = dir + "/KOLV.DAT";
+  std::ofstream out(path);
+  for (const std::string& line : lines) out << line << '\n';
+  return path;
+}
+
+std::unique_ptr<State> default_example(const char* megabytes = "    10.0000", const char* flow_type = "           0") {
+  auto s = std::make_unique<State>();
+  const std::string dir = (std::filesystem::temp_directory_path() / "kolv_engine_bench").string();
+  std::filesystem::create_directories(dir);
+  convert_case_data(*s, example_data(dir, megabytes, flow_type), dir + "/VESKD.DAT");
+  read_case_data(*s, dir + "/VESKD.DAT", dir + "/VESKD.TXT");
+  build_geometry(*s);
+  INITIALISE_FLOW(*s);
+  return s;
+}
 
 std::unique_ptr<State> closed_box_of_air() {
   auto s = std::make_unique<State>();
@@ -79,12 +108,24 @@ void BM_DefaultExample(benchmark::State& bs) {
   run(bs, *s, 500);
 }
 
+void BM_LargeDefaultExample(benchmark::State& bs) {
+  auto s = default_example("    100.000");
+  run(bs, *s, 500);
+}
+
+void BM_AxiallySymmetricExample(benchmark::State& bs) {
+  auto s = default_example("    10.0000", "           1");
+  run(bs, *s, 500);
+}
+
 void BM_ClosedBoxOfAir(benchmark::State& bs) {
   auto s = closed_box_of_air();
   run(bs, *s, 20);
 }
 
 BENCHMARK(BM_DefaultExample)->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeDefaultExample)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AxiallySymmetricExample)->Iterations(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClosedBoxOfAir)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,10 +15,6 @@ namespace kolv {
 namespace {
 
 constexpr float BLOCK_GROWTH = 4.95f;
-// The molecules are renumbered in cell order once more than 1/ORDER_DECAY_DIVISOR of
-// them lie outside their cell's range of that order.
-constexpr int32_t ORDER_DECAY_DIVISOR = 2;
-constexpr int32_t ORDER_SLACK = 1024;
 
 int32_t vib_modes(const State& s) { return s.eng.MOL_VIB.extent(0); }
 
@@ -178,22 +174,6 @@ void REMOVE_MOLECULE(State& s, int32_t& m, int32_t c) {
 
 namespace {
 
-// Listed molecules whose numbers lie more than ORDER_SLACK outside the range that
-// renumbering in cell order would give their cell: a measure of how far the molecule
-// order has drifted from the cells (a molecule that moved to a nearby cell is still close
-// in memory to its new neighbours).
-int32_t misplaced_molecules(const EngineState& e, int32_t ncell) {
-  int32_t misplaced = 0, first = 1;
-  for (int32_t c = 1; c <= ncell; ++c) {
-    const int32_t* xref = &e.CELL_XREF(e.CELL_SLOTS(CS_OFFSET, c) + 1);
-    const int32_t n = e.CELL_SLOTS(CS_COUNT, c);
-    const uint32_t span = static_cast<uint32_t>(n + 2 * ORDER_SLACK);
-    for (int32_t t = 0; t < n; ++t) misplaced += static_cast<uint32_t>(xref[t] - first + ORDER_SLACK) >= span;
-    first += n;
-  }
-  return misplaced;
-}
-
 // Every row of `a` (one column per molecule) rearranged so that column i takes the
 // former column order[i - 1], i = 1..n.
 template <class T>
@@ -208,20 +188,13 @@ void gather_columns(Array2<T>& a, const std::vector<int32_t>& order, std::vector
 
 }  // namespace
 
-bool molecule_order_decayed(const State& s) {
-  const EngineState& e = s.eng;
-  const int32_t ncell = index_cell_count(s);
-  const int32_t nmol = s.count.MOLECULE_COUNT;
-  int32_t listed = 0;
-  for (int32_t c = 1; c <= ncell; ++c) listed += e.CELL_SLOTS(CS_COUNT, c);
-  if (listed != nmol) return false;  // not every molecule is listed once: keep the order
-  return misplaced_molecules(e, ncell) > nmol / ORDER_DECAY_DIVISOR;
-}
-
 void order_molecules_by_cell(State& s) {
   EngineState& e = s.eng;
   const int32_t ncell = index_cell_count(s);
   const int32_t nmol = s.count.MOLECULE_COUNT;
+  int32_t listed = 0;
+  for (int32_t c = 1; c <= ncell; ++c) listed += e.CELL_SLOTS(CS_COUNT, c);
+  if (listed != nmol) INDEX_ALL_MOLECULES(s);  // every molecule listed once, by its cell
   std::vector<int32_t> order;
   order.reserve(static_cast<size_t>(nmol));
   for (int32_t c = 1; c <= ncell; ++c) {

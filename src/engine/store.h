@@ -29,13 +29,10 @@ void SCALE_MOLECULE_NUMBER(State& s, float f);
 void APPLY_WEIGHT_RATIO(State& s, int32_t& m, int32_t c, float wa, float wb, int32_t& status);
 void DELAY_EXCHANGE(State& s, int32_t m);
 
-// Whether the molecule order has drifted so far from the cells that renumbering pays:
-// more than half the molecules lie well outside their cell's range of the cell order.
-bool molecule_order_decayed(const State& s);
 // Renumbers the molecules in the order of the cell index (cell after cell, each cell's
 // molecules in their listed order), so that the molecules of a cell lie together in
-// memory for the moves, collisions and sampling that follow. Every molecule must be
-// listed once (as after CHECK_CELL_INDEX); each keeps its slot in CELL_XREF.
+// memory for the moves, collisions and sampling that follow. An index that does not list
+// every molecule once is rebuilt first; each listed molecule keeps its slot in CELL_XREF.
 void order_molecules_by_cell(State& s);
 
 // Room for one more molecule: grows the store by 10 % when it is full.

@@ -14,7 +14,6 @@ bool advance_molecules(State& s) {
   COLLIDE_MOLECULES(s);
   if (!(s.clock.FLOW_TIME > s.clock.NEXT_SAMPLE_TIME)) return false;
   CHECK_CELL_INDEX(s);
-  if (molecule_order_decayed(s)) order_molecules_by_cell(s);
   SAMPLE_FLOW(s);
   return true;
 }

@@ -5,9 +5,7 @@
 namespace kolv {
 
 // Stream entry when the entry time has passed, the moves, the collisions, and a sample
-// of the flow when one is due (after the cell-index check and, when the molecule order
-// has decayed, a renumbering of the molecules in cell order). Returns true when a sample
-// was taken.
+// of the flow when one is due. Returns true when a sample was taken.
 bool advance_molecules(State& s);
 
 }  // namespace kolv

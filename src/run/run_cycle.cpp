@@ -182,6 +182,9 @@ FlowStep advance_flow(State& s) {
   step.sampled = advance_molecules(s);
   if (!step.sampled || !(s.clock.FLOW_TIME > s.clock.NEXT_OUTPUT_TIME)) return step;
   OUTPUT_STEP(s);
+  // Moves, entry and removals scatter the molecules of a cell over the store between
+  // outputs; renumbered in cell order they lie together in memory again.
+  order_molecules_by_cell(s);
   RESTART_WRITE(s);
   step.output = true;
   return step;

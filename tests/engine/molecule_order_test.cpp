@@ -69,17 +69,11 @@ TEST(MoleculeOrder, RenumberingKeepsEveryMoleculeAndListsTheCellsInOrder) {
   EXPECT_EQ(molecules_of(s), before);
   test::expect_index_consistent(s);
   for (int32_t m = 2; m <= s.count.MOLECULE_COUNT; ++m) ASSERT_LE(s.eng.MOL_IDX(2, m - 1), s.eng.MOL_IDX(2, m)) << m;
-  EXPECT_FALSE(molecule_order_decayed(s));
-  // The same molecules numbered backwards lie far from their cells' ranges.
-  EngineState& e = s.eng;
-  for (int32_t a = 1, b = s.count.MOLECULE_COUNT; a < b; ++a, --b) {
-    for (int32_t k = 1; k <= 2; ++k) std::swap(e.MOL_POS(k, a), e.MOL_POS(k, b));
-    for (int32_t k = 1; k <= e.MOL_VEL_COUNT; ++k) std::swap(e.MOL_VEL(k, a), e.MOL_VEL(k, b));
-    for (int32_t k = 1; k <= e.MOL_IDX_COUNT; ++k) std::swap(e.MOL_IDX(k, a), e.MOL_IDX(k, b));
-    std::swap(e.MOL_TIME(a), e.MOL_TIME(b));
-  }
-  INDEX_ALL_MOLECULES(s);
-  EXPECT_TRUE(molecule_order_decayed(s));
+  // An index that does not list every molecule is rebuilt before the renumbering.
+  s.eng.CELL_SLOTS(CS_COUNT, 1) -= 1;
+  order_molecules_by_cell(s);
+  EXPECT_EQ(molecules_of(s), before);
+  test::expect_index_consistent(s);
 }
 
 TEST(MoleculeOrder, TheSameRunTwiceGivesTheSameMolecules) {

@@ -22,6 +22,7 @@ struct CommandLine {
   std::string answers;
   bool cont = false, new_sample = false, new_run = false, general_data = false, quiet = false, wizard = false;
   bool log_at_end = false;
+  bool images = false;
   int64_t steps = -1;
   int32_t outputs = -1;
 };
@@ -39,6 +40,8 @@ int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batc
   req.max_outputs = cl.outputs;
   req.log_at_end = cl.log_at_end;
   if (batch && !cl.quiet) req.progress = isatty(STDERR_FILENO) ? kolv::Progress::Live : kolv::Progress::Lines;
+  req.images = cl.images;
+  req.displays = !batch || cl.images;
   try {
     kolv::RunSummary r = kolv::run_program(*s, *ui, req);
     if (batch) std::printf("%s\n", kolv::summary_line(*s, r).c_str());
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
   run->add_flag("--quiet", cl.quiet, "only errors, warnings and the summary line: no progress, no information boxes");
   run->add_flag("--log-at-end", cl.log_at_end, "write the flow log WL####.TXT at the end of the run");
   run->add_option("--answers", cl.answers, "file of answers for the dialogs")->check(CLI::ExistingFile);
+  run->add_flag("--images", cl.images, "write a picture of the displays, KOLV####.PNG, at every output");
 
   try {
     app.parse(argc, argv);

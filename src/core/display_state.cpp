@@ -3,14 +3,16 @@
 namespace kolv {
 
 void set_default_selections(DisplayState& d) {
-  d.FLOW_PROPERTY.set(13);
-  d.SURFACE_PROPERTY.set(2);
-  d.HEAT_COMPONENTS.set(2);
-  d.TECPLOT_OUTPUT = 2;
-  for (Selection* s : {&d.SURFACE_NUMBER, &d.FORCE_SURFACE, &d.FLOW_SPECIES, &d.SURFACE_SPECIES, &d.REACTION_TYPE,
-                       &d.FLOW_SCALE, &d.SURFACE_SCALE, &d.COLOUR_MAP, &d.BACKGROUND, &d.QUERY_SPECIES})
-    s->set(1);
-  d.DISPLAY_HALF = 1;
+  const DisplayState start;
+  for (Selection DisplayState::*s :
+       {&DisplayState::FLOW_PROPERTY, &DisplayState::SURFACE_PROPERTY, &DisplayState::HEAT_COMPONENTS,
+        &DisplayState::SURFACE_NUMBER, &DisplayState::FORCE_SURFACE, &DisplayState::FLOW_SPECIES,
+        &DisplayState::SURFACE_SPECIES, &DisplayState::REACTION_TYPE, &DisplayState::FLOW_SCALE,
+        &DisplayState::SURFACE_SCALE, &DisplayState::COLOUR_MAP, &DisplayState::BACKGROUND,
+        &DisplayState::QUERY_SPECIES})
+    d.*s = start.*s;
+  d.TECPLOT_OUTPUT = start.TECPLOT_OUTPUT;
+  d.DISPLAY_HALF = start.DISPLAY_HALF;
 }
 
 }  // namespace kolv

@@ -18,8 +18,10 @@ struct DisplayState {
   int32_t DIALOG_X = 0, DIALOG_Y = 0;  // window units of the wizard and panel dialogs
   int32_t SCREEN_CLASS = 1280;
 
-  Selection FLOW_PROPERTY, FLOW_SCALE, FLOW_SPECIES, COLOUR_MAP;
-  Selection SURFACE_PROPERTY, SURFACE_SCALE, HEAT_COMPONENTS, SURFACE_NUMBER, SURFACE_SPECIES;
+  // The starting selections: scalar pressure nkT on a linear scale with colour map 1,
+  // the pressure along surface 1 with all heat components, black background.
+  Selection FLOW_PROPERTY{13, 13}, FLOW_SCALE, FLOW_SPECIES, COLOUR_MAP;
+  Selection SURFACE_PROPERTY{2, 2}, SURFACE_SCALE, HEAT_COMPONENTS{2, 2}, SURFACE_NUMBER, SURFACE_SPECIES;
   Selection FORCE_SURFACE, QUERY_SPECIES, REACTION_TYPE, BACKGROUND;
   int32_t STREAMLINE_CLEAR = 2;    // 1 pressed, 2 idle
   int32_t STREAMLINE_COUNT = 0;    // stored streamline start points, 0..50

@@ -308,7 +308,7 @@ void drift_test(State& s) {
 
 }  // namespace
 
-void OUTPUT_STEP(State& s) {
+void OUTPUT_STEP(State& s, const std::function<void()>& displays) {
   s.count.OUTPUT_COUNT += 1;
   s.res.OUTPUT_SAMPLE_COUNT = s.count.SAMPLE_COUNT;
   const bool tecplot = s.display.TECPLOT_OUTPUT == 2;  // switched on the output panel
@@ -321,8 +321,7 @@ void OUTPUT_STEP(State& s) {
   s.clock.NEXT_SAMPLE_TIME += s.clock.SAMPLE_SKIP_TIME;
   if (s.sw.GUI_MODE == 1) molecule_number_control(s);
   drift_test(s);
-  // The surface distribution, molecule-number history and flowfield displays are
-  // redrawn here once the displays exist.
+  if (displays) displays();
   if (s.sw.STEADY_SAMPLING == 0 || s.clock.FLOW_TIME < s.clock.STEADY_FLOW_TIME) RESET_SAMPLE(s);
 }
 

@@ -4,13 +4,17 @@
 // output and sample, the once-only molecule increase and the drift test with its
 // sample reset.
 #include <cstdint>
+#include <functional>
 
 namespace kolv {
 
 struct State;
 
 // The whole output step, called by the time loop when FLOW_TIME passes NEXT_OUTPUT_TIME.
-void OUTPUT_STEP(State& s);
+// `displays` draws the displays from the new property tables, while the sample they
+// were built from still stands (the output step may reset it afterwards); none when
+// nothing shows them.
+void OUTPUT_STEP(State& s, const std::function<void()>& displays = {});
 
 // VARS(., surface, j) of element `element` (the j-th of its surface) from the surface
 // sample sums; area and distance along the surface as the geometry gives them.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "results/output.h"
 #include "results/restart.h"
 #include "run/text_prompts.h"
+#include "ui/displays.h"
 #include "ui/panels.h"
 #include "ui/screen_image.h"
 #include "ui/set_up_report.h"
@@ -171,17 +173,38 @@ void set_up_run(State& s, Toolkit& ui, bool convert) {
 
 namespace {
 
+// ---- the displays: drawn at every output, at the start of a continued run and when
+// the window must be redrawn, as long as a window shows them or pictures of them are
+// asked for; otherwise never.
+
+// What the output step draws: the displays, and their picture when it is asked for.
+std::function<void()> output_displays(State& s, Toolkit& ui, const RunRequest& req) {
+  if (!req.displays) return {};
+  return [&s, &ui, &req] {
+    redraw_displays(s, ui);
+    if (req.images) write_run_picture(s, ui);
+  };
+}
+
+// Before the time loop: the palette of the displays, and for a continued run the
+// displays drawn at once from the tables of its restart files.
+void begin_displays(State& s, Toolkit& ui, const RunRequest& req) {
+  if (!req.displays) return;
+  start_displays(ui);
+  if (s.sw.RUN_TYPE == 1 || s.sw.RUN_TYPE == 2) redraw_displays(s, ui);
+}
+
 struct FlowStep {
   bool sampled = false, output = false;
 };
 
 // One step of the time loop after the flow time has advanced and the window was served:
 // entry, moves, collisions, and the sample and output when they are due.
-FlowStep advance_flow(State& s) {
+FlowStep advance_flow(State& s, Toolkit& ui, const RunRequest& req) {
   FlowStep step;
   step.sampled = advance_molecules(s);
   if (!step.sampled || !(s.clock.FLOW_TIME > s.clock.NEXT_OUTPUT_TIME)) return step;
-  OUTPUT_STEP(s);
+  OUTPUT_STEP(s, output_displays(s, ui, req));
   // Moves, entry and removals scatter the molecules of a cell over the store between
   // outputs; renumbered in cell order they lie together in memory again.
   order_molecules_by_cell(s);
@@ -206,7 +229,7 @@ RunSummary time_loop(State& s, Toolkit& ui, const RunRequest& req) {
     s.clock.FLOW_TIME = s.clock.FLOW_TIME + s.clock.DTM;
     if (!panels.dispatch()) break;
     panels.update();
-    const FlowStep step = advance_flow(s);
+    const FlowStep step = advance_flow(s, ui, req);
     panels.after_flow(step.sampled);
     ++r.steps;
     // A window run whose display went away goes on to its next output and ends there,
@@ -229,6 +252,7 @@ RunSummary run_program(State& s, Toolkit& ui, const RunRequest& req) {
   start_up(s, ui);
   run_type_loop(s, ui, req.run_type);
   set_up_run(s, ui, !req.use_general_data);
+  begin_displays(s, ui, req);
   const RunSummary r = time_loop(s, ui, req);
   if (req.log_at_end) {
     FileRequest files;

@@ -18,6 +18,8 @@ struct RunRequest {
   Progress progress = Progress::None;  // progress on standard error
   bool use_general_data = false;  // a new run reads VESKD.DAT as it stands (no conversion)
   bool log_at_end = false;    // write the flow log WL####.TXT once the time loop has ended
+  bool displays = false;      // draw the displays: a window shows them, or pictures of them are asked for
+  bool images = false;        // write the picture KOLV####.PNG of the main window at every output
 };
 
 // What one execution did, for the summary line.

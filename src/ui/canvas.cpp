@@ -73,7 +73,8 @@ int to_pixel(double v) {
   return static_cast<int>(std::floor(std::clamp(v, -1.0e6, 1.0e6) + 0.5));
 }
 
-// The 16 text and drawing colours every palette starts with; the rest is a grey ramp.
+// The 16 text colours, which every palette also starts with; the rest of the palette
+// starts as a grey ramp.
 constexpr uint8_t BASE_COLOURS[16][3] = {
     {0, 0, 0},       {0, 0, 170},     {0, 170, 0},    {0, 170, 170},
     {170, 0, 0},     {170, 0, 170},   {170, 85, 0},   {170, 170, 170},
@@ -84,12 +85,13 @@ constexpr uint8_t BASE_COLOURS[16][3] = {
 
 Canvas::Canvas() {
   for (int n = 0; n < 256; ++n) {
-    if (n < 16) {
-      pal_[n] = {BASE_COLOURS[n][0], BASE_COLOURS[n][1], BASE_COLOURS[n][2]};
-    } else {
-      const auto v = static_cast<uint8_t>(n);
-      pal_[n] = {v, v, v};
-    }
+    const auto v = static_cast<uint8_t>(n);
+    pal_[n] = {v, v, v};
+  }
+  for (int k = 0; k < 16; ++k) {
+    const PaletteEntry base{BASE_COLOURS[k][0], BASE_COLOURS[k][1], BASE_COLOURS[k][2]};
+    pal_[k] = base;
+    pal_[text_colour(k)] = base;
   }
 }
 
@@ -152,13 +154,13 @@ int Canvas::window_py(int wy) const { return static_cast<int>(static_cast<int64_
 
 // ---- pixel primitives
 
-void Canvas::set_pixel(int px, int py, uint8_t c) {
+void Canvas::set_pixel(int px, int py, Pixel c) {
   if (px < 0 || py < 0 || px >= w_ || py >= h_) return;
   pix_[static_cast<size_t>(py) * w_ + px] = c;
   ++revision_;
 }
 
-void Canvas::pixel_line(int x0, int y0, int x1, int y1, uint8_t c) {
+void Canvas::pixel_line(int x0, int y0, int x1, int y1, Pixel c) {
   if (w_ == 0 || h_ == 0) return;
   // Liang-Barsky clipping to the raster keeps the stepping loop short for far points.
   double t0 = 0.0, t1 = 1.0;
@@ -191,7 +193,7 @@ void Canvas::pixel_line(int x0, int y0, int x1, int y1, uint8_t c) {
   }
 }
 
-void Canvas::pixel_rect(int x0, int y0, int x1, int y1, uint8_t c, bool filled) {
+void Canvas::pixel_rect(int x0, int y0, int x1, int y1, Pixel c, bool filled) {
   if (x0 > x1) std::swap(x0, x1);
   if (y0 > y1) std::swap(y0, y1);
   if (!filled) {
@@ -252,7 +254,7 @@ void Canvas::point(float x, float y) { set_pixel(user_px(x), user_py(y), colour_
 void Canvas::marker(float x, float y, int symbol, float size) {
   const int cx = user_px(x), cy = user_py(y);
   const int r = std::max(1, to_pixel(3.0 * size));
-  const uint8_t c = colour_;
+  const Pixel c = colour_;
   const int kind = symbol < 1 ? 1 : (symbol - 1) % 12 + 1;
   auto polygon = [&](std::initializer_list<std::pair<int, int>> pts) {
     const auto* p = pts.begin();
@@ -316,9 +318,9 @@ void Canvas::text(int wx, int wy, const std::string& s) {
   const int x0 = window_px(wx), top = window_py(wy);
   if (text_bg_ >= 0) {
     const int wpx = static_cast<int>(static_cast<int64_t>(text_width(s)) * w_ / 10000);
-    pixel_rect(x0, top, x0 + wpx - 1, top + f.line_height - 1, static_cast<uint8_t>(text_bg_), true);
+    pixel_rect(x0, top, x0 + wpx - 1, top + f.line_height - 1, text_colour(std::clamp(text_bg_, 0, 15)), true);
   }
-  const auto fg = static_cast<uint8_t>(text_fg_);
+  const Pixel fg = text_colour(std::clamp(text_fg_, 0, 15));
   int pen = x0;
   const int baseline = top + f.ascender;
   for (uint32_t cp : code_points(s)) {

@@ -6,6 +6,10 @@
 // Window units run 0..10000 across and down from the top-left corner. A plotting area
 // is given as fractions 0..1 across and up from the bottom edge; user coordinates map
 // into it (left, bottom, right, top).
+//
+// A raster value 0..255 is a palette colour, which the displays redefine (the colour
+// maps of the flowfield); the 16 text colours are fixed and kept apart from the
+// palette, as values 256..271, so a text keeps its colour whatever the palette holds.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -22,23 +26,33 @@ struct PaletteEntry {
   uint8_t r = 0, g = 0, b = 0;
 };
 
+// One raster value: a palette colour 0..255 or a text colour 256..271.
+using Pixel = uint16_t;
+constexpr int TEXT_COLOUR_BASE = 256;
+// The raster value of text colour k (0..15: black, blue, green, cyan, red, magenta,
+// brown, light grey, dark grey, then the light blue, green, cyan, red, magenta, yellow
+// and white).
+constexpr Pixel text_colour(int k) { return static_cast<Pixel>(TEXT_COLOUR_BASE + k); }
+
 class Canvas {
  public:
   Canvas();
   void resize(int width, int height);  // pixels; clears to colour 0
   int width() const { return w_; }
   int height() const { return h_; }
-  uint8_t pixel(int px, int py) const { return pix_[static_cast<size_t>(py) * w_ + px]; }
-  const std::vector<uint8_t>& pixels() const { return pix_; }
-  const std::array<PaletteEntry, 256>& palette() const { return pal_; }
+  Pixel pixel(int px, int py) const { return pix_[static_cast<size_t>(py) * w_ + px]; }
+  const std::vector<Pixel>& pixels() const { return pix_; }
+  // The colour of every raster value: the palette, then the 16 text colours.
+  const std::array<PaletteEntry, TEXT_COLOUR_BASE + 16>& palette() const { return pal_; }
   // Incremented by every change of the picture or the palette.
   uint64_t revision() const { return revision_; }
 
   // ---- colours
-  void define_colour(int n, int r, int g, int b);
-  void select_colour(int n) { colour_ = static_cast<uint8_t>(n); }
+  void define_colour(int n, int r, int g, int b);  // palette colour n, 0..255
+  void select_colour(int n) { colour_ = static_cast<Pixel>(n); }  // palette colour of the drawing
   void set_fill(bool filled) { filled_ = filled; }
-  void set_text_colours(int fg, int bg) { text_fg_ = fg; text_bg_ = bg; }  // bg < 0: transparent
+  // Text colours 0..15; bg < 0: transparent.
+  void set_text_colours(int fg, int bg) { text_fg_ = fg; text_bg_ = bg; }
 
   // ---- plotting area and user coordinates
   void set_area(float x1, float y1, float x2, float y2);
@@ -77,9 +91,9 @@ class Canvas {
   bool save_png(const std::string& path, bool whole_window = false) const;
 
   // Pixel-level primitives used by the drawing operations.
-  void set_pixel(int px, int py, uint8_t c);
-  void pixel_line(int x0, int y0, int x1, int y1, uint8_t c);
-  void pixel_rect(int x0, int y0, int x1, int y1, uint8_t c, bool filled);
+  void set_pixel(int px, int py, Pixel c);
+  void pixel_line(int x0, int y0, int x1, int y1, Pixel c);
+  void pixel_rect(int x0, int y0, int x1, int y1, Pixel c, bool filled);
 
  private:
   struct Rect { int x0, y0, x1, y1; };
@@ -87,9 +101,9 @@ class Canvas {
   bool save_image(const std::string& path, bool whole_window, bool png) const;
 
   int w_ = 0, h_ = 0;
-  std::vector<uint8_t> pix_;
-  std::array<PaletteEntry, 256> pal_;
-  uint8_t colour_ = 15;
+  std::vector<Pixel> pix_;
+  std::array<PaletteEntry, TEXT_COLOUR_BASE + 16> pal_;
+  Pixel colour_ = 15;
   bool filled_ = true;
   int text_fg_ = 15, text_bg_ = 0;
   float ax1_ = 0, ay1_ = 0, ax2_ = 1, ay2_ = 1;       // area fractions

@@ -330,8 +330,7 @@ int RunPanels::poll_output() {
 }
 
 void RunPanels::redraw(int which) {
-  (void)which;
-  ui_.refresh();
+  if (ui_.has_display()) redraw_displays(s_, ui_, which);
 }
 
 // ---- the time loop's share

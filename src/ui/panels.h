@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/state.h"
+#include "ui/displays.h"
 #include "ui/force_panel.h"
 #include "ui/panel_layout.h"
 
@@ -15,9 +16,6 @@ namespace kolv {
 class Dialog;
 struct Event;
 class Toolkit;
-
-// The displays a panel choice redraws.
-enum RedrawDisplays : int { REDRAW_FLOW = 1, REDRAW_SURFACE = 2, REDRAW_HISTORY = 4 };
 
 // The 23 reaction-type texts of the log's message line, " is O2+N->2O+N" for type 1.
 const char* reaction_type_text(int32_t type);
@@ -61,7 +59,8 @@ class RunPanels {
   void set_units(int32_t units);
   void update_log();
   void message(const std::string& text);
-  // The one place where the panels redraw the displays named by the bits of `which`.
+  // The one place where the panels redraw the displays named by the bits of `which`:
+  // in a window only, since a run without one draws its pictures afresh at every output.
   void redraw(int which);
 
   State& s_;

@@ -14,13 +14,15 @@ namespace kolv {
 std::string screen_image_name(int32_t file_number) { return "W" + output_number_text(file_number) + ".BMP"; }
 std::string flow_image_name(int32_t file_number) { return "WF" + output_number_text(file_number) + ".BMP"; }
 std::string surface_image_name(int32_t file_number) { return "WS" + output_number_text(file_number) + ".BMP"; }
+std::string run_picture_name(int32_t output_count) { return "KOLV" + output_number_text(output_count) + ".PNG"; }
 
 bool save_window_image(Toolkit& ui, const std::string& name, const WindowArea& area, const std::string& what) {
   Canvas& c = ui.canvas();
   const WindowArea kept = c.area();
   c.set_area(area.x1, area.y1, area.x2, area.y2);
   const std::string tmp = name + ".tmp" + std::to_string(::getpid());
-  bool ok = c.save_bmp(tmp);
+  const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".PNG") == 0;
+  bool ok = png ? c.save_png(tmp) : c.save_bmp(tmp);
   c.set_area(kept.x1, kept.y1, kept.x2, kept.y2);
   if (ok) ok = std::rename(tmp.c_str(), name.c_str()) == 0;
   if (!ok) {
@@ -62,6 +64,10 @@ void screen_image_request(State& s, Toolkit& ui) {
   FileRequest r;
   r.screen = true;
   numbered_files_request(s, ui, r);
+}
+
+bool write_run_picture(const State& s, Toolkit& ui) {
+  return save_window_image(ui, run_picture_name(s.count.OUTPUT_COUNT), WHOLE_WINDOW, "picture");
 }
 
 }  // namespace kolv

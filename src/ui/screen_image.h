@@ -1,7 +1,8 @@
 #pragma once
 // Numbered files asked for by the user, all under FILE_NUMBER: the screen image
 // W####.BMP of the whole main window, the flowfield and surface images WF####.BMP and
-// WS####.BMP of their display areas, and the flow log WL####.TXT.
+// WS####.BMP of their display areas, and the flow log WL####.TXT; and the picture
+// KOLV####.PNG of the main window that a batch run writes at every output.
 #include <cstdint>
 #include <string>
 
@@ -20,8 +21,11 @@ constexpr WindowArea SURFACE_IMAGE_AREA{0.0f, 0.002f, 0.5f, 0.598f};  // surface
 std::string screen_image_name(int32_t file_number);
 std::string flow_image_name(int32_t file_number);
 std::string surface_image_name(int32_t file_number);
+// "KOLV" + the output count as four digits + ".PNG" (KOLV0001.PNG).
+std::string run_picture_name(int32_t output_count);
 
-// Saves an area of the main window as the bitmap `name` through a temporary name, so
+// Saves an area of the main window as the bitmap `name` (a PNG file when the name ends
+// in ".PNG") through a temporary name, so
 // an earlier file of that name is either kept whole or replaced whole; the canvas keeps
 // its plotting area. A file that cannot be written is reported in a message box naming
 // it ("The <what> <name> could not be written") and the run goes on. Returns true when
@@ -52,5 +56,9 @@ void end_of_run_files(State& s, Toolkit& ui, const FileRequest& r);
 
 // The user's request for an image of the main window alone (the Print key).
 void screen_image_request(State& s, Toolkit& ui);
+
+// Writes the whole main window as the picture of the current output (OUTPUT_COUNT),
+// in the same way as the screen image.
+bool write_run_picture(const State& s, Toolkit& ui);
 
 }  // namespace kolv

@@ -4,6 +4,7 @@
 
 #include "core/textio.h"
 #include "geometry/cell_location.h"
+#include "ui/flowfield_display.h"
 
 namespace kolv {
 
@@ -83,17 +84,10 @@ void ToolkitReporter::initial_molecules(int32_t count) {
 void SHOW_CELL_STRUCTURE(const State& s, Canvas& cv, const std::vector<uint8_t>& colour) {
   const CaseParams& c = s.cas;
   const float w = c.XMAX - c.XMIN, h = c.YMAX - c.YMIN;
-  // Margins that give the picture the 4:3 shape of the plotting area.
-  float mx, my;
-  if (4.0f * h / 3.0f < w) {
-    mx = 0.05f * w;
-    my = (w - 4.0f * h / 3.0f) / 2.0f + mx;
-  } else {
-    my = 0.05f * h;
-    mx = (4.0f * h / 3.0f - w) / 2.0f + my;
-  }
+  // The place and shape of the flowfield display's upper-half plot.
+  const PlotBounds b = flow_plot_bounds(c, 1);
   cv.set_area(0.5f, 0.1f, 1.0f, 0.6f);
-  cv.set_user_range(c.XMIN - mx, c.YMIN - my, c.XMAX + mx, c.YMAX + my);
+  cv.set_user_range(b.left, b.bottom, b.right, b.top);
   std::string title = "      Cell Structure";
   title.resize(62, ' ');
   cv.text(6800, 9300, title + ".");

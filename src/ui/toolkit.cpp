@@ -98,6 +98,11 @@ Dialog& Toolkit::select_dialog(int32_t number) {
   return *it->second;
 }
 
+Dialog* Toolkit::find_dialog(int32_t number) {
+  const auto it = dialogs_.find(number);
+  return it == dialogs_.end() ? nullptr : it->second.get();
+}
+
 void Toolkit::unload_dialog(int32_t number) {
   if (!loaded(number)) return;
   dialog_unloading(number);

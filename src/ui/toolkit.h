@@ -59,6 +59,8 @@ class Toolkit {
   void unload_dialog(int32_t number);
   Dialog& current();
   bool loaded(int32_t number) const { return dialogs_.count(number) != 0; }
+  // A loaded dialog, without making it current; nullptr when it is not loaded.
+  Dialog* find_dialog(int32_t number);
   // Shows the current dialog at window units x, y (-1, -1 centres on the main window).
   // A modal showing returns when an exit button is pressed; a modeless one returns at
   // once and the dialog stays up as a panel.

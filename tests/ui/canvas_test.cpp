@@ -19,9 +19,9 @@ class CanvasTest : public ::testing::Test {
     c.set_area(0.0f, 0.0f, 1.0f, 1.0f);
     c.set_user_range(0.0f, 0.0f, 99.0f, 49.0f);
   }
-  int count(uint8_t colour) const {
+  int count(Pixel colour) const {
     int n = 0;
-    for (uint8_t p : c.pixels()) n += p == colour;
+    for (Pixel p : c.pixels()) n += p == colour;
     return n;
   }
   Canvas c;
@@ -124,7 +124,7 @@ TEST_F(CanvasTest, TextDrawsInsideItsBoxInTheForegroundColour) {
   int inside = 0;
   for (int y = 0; y < 50; ++y)
     for (int x = 0; x < 100; ++x) {
-      if (c.pixel(x, y) != 14) continue;
+      if (c.pixel(x, y) != text_colour(14)) continue;
       const bool in_box = x >= 20 && x < 20 + w && y >= 10 && y < 10 + h;
       EXPECT_TRUE(in_box) << x << "," << y;
       inside += in_box;
@@ -135,7 +135,7 @@ TEST_F(CanvasTest, TextDrawsInsideItsBoxInTheForegroundColour) {
   for (int x = 20; x < 23; ++x) {
     int run = 0;
     for (int y = 10; y < 10 + h; ++y) {
-      run = c.pixel(x, y) == 14 ? run + 1 : 0;
+      run = c.pixel(x, y) == text_colour(14) ? run + 1 : 0;
       longest = std::max(longest, run);
     }
   }
@@ -145,9 +145,21 @@ TEST_F(CanvasTest, TextDrawsInsideItsBoxInTheForegroundColour) {
 TEST_F(CanvasTest, TextBackgroundFillsTheBox) {
   c.set_text_colours(15, 2);
   c.text(0, 0, "a");
-  EXPECT_EQ(c.pixel(0, 0), 2);
-  EXPECT_EQ(count(0) + count(2) + count(15), 100 * 50);
-  EXPECT_GT(count(15), 0);
+  EXPECT_EQ(c.pixel(0, 0), text_colour(2));
+  EXPECT_EQ(count(0) + count(text_colour(2)) + count(text_colour(15)), 100 * 50);
+  EXPECT_GT(count(text_colour(15)), 0);
+}
+
+TEST_F(CanvasTest, TextKeepsItsColourWhenThePaletteChanges) {
+  c.set_text_colours(12, -1);  // light red
+  c.text(0, 0, "KOLV");
+  for (int n = 0; n < 256; ++n) c.define_colour(n, 0, 0, 255);
+  int red = 0;
+  for (Pixel p : c.pixels()) {
+    const PaletteEntry& e = c.palette()[p];
+    red += e.r == 255 && e.g == 85 && e.b == 85;
+  }
+  EXPECT_GT(red, 20);
 }
 
 TEST_F(CanvasTest, SavedBmpReadsBack) {

@@ -1,0 +1,19 @@
+#include "ui/displays.h"
+
+#include "ui/flowfield_display.h"
+#include "ui/history_display.h"
+#include "ui/surface_display.h"
+#include "ui/toolkit.h"
+
+namespace kolv {
+
+void start_displays(Toolkit& ui) { set_ramp_palette(ui.canvas()); }
+
+void redraw_displays(State& s, Toolkit& ui, int which) {
+  if ((which & REDRAW_SURFACE) && s.cas.SURFACE_COUNT > 0) surface_display(s, ui);
+  if (which & REDRAW_HISTORY) history_display(s, ui.canvas());
+  if (which & REDRAW_FLOW) flowfield_display(s, ui);
+  ui.refresh();
+}
+
+}  // namespace kolv

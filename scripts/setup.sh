@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfltk1.3-dev libx11-dev
   libfreetype-dev fonts-dejavu-core
-  libstb-dev libcli11-dev
+  libstb-dev zlib1g-dev libcli11-dev
   xvfb xauth xdotool imagemagick x11-utils
   python3
 )

@@ -6,6 +6,25 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <zlib.h>
+
+#include <cstdlib>
+
+// PNG pictures are written at every output of a batch run that asks for them: zlib's
+// fastest level compresses the raster several times faster than stb's own deflate.
+namespace {
+unsigned char* deflate_fast(unsigned char* data, int length, int* out_length, int) {
+  uLongf n = compressBound(static_cast<uLong>(length));
+  auto* out = static_cast<unsigned char*>(std::malloc(n));
+  if (!out || compress2(out, &n, data, static_cast<uLong>(length), Z_BEST_SPEED) != Z_OK) {
+    std::free(out);
+    return nullptr;
+  }
+  *out_length = static_cast<int>(n);
+  return out;
+}
+}  // namespace
+#define STBIW_ZLIB_COMPRESS deflate_fast
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -378,6 +397,9 @@ bool Canvas::save_image(const std::string& path, bool whole_window, bool png) co
       rgb[k++] = p.g;
       rgb[k++] = p.b;
     }
+  // Each row as the difference from the row above: one filter for all rows, where
+  // trying every filter per row would take longer than the compression itself.
+  stbi_write_force_png_filter = 2;
   return png ? stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3) != 0
              : stbi_write_bmp(path.c_str(), w, h, 3, rgb.data()) != 0;
 }

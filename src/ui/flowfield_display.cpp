@@ -182,28 +182,35 @@ void colour_bar(const State& s, Canvas& cv, const FlowProperty& p, bool log, flo
 }
 
 // The raster: every point of a 480 x 480 grid over the working section in the colour
-// of its cell, black where no cell holds flow.
+// of its cell, black where no cell holds flow. The plot's user ranges are set.
 void paint_raster(const State& s, Canvas& cv, const std::vector<uint8_t>& colour) {
   const CaseParams& c = s.cas;
   const int32_t half = s.display.DISPLAY_HALF;
   const float w = c.XMAX - c.XMIN, h = c.YMAX - c.YMIN;
+  // The height of each row where its cells are found, and its pixel row on the plot.
+  float found_y[RASTER];
+  int row[RASTER];
+  for (int32_t j = 1; j <= RASTER; ++j) {
+    const float q = static_cast<float>(j) - 0.5f;
+    float y = 0, plotted = 0;
+    if (half == 3) {  // the full flow: the section and its mirror image below y = 0
+      plotted = -c.YMAX + q * 2.0f * c.YMAX / static_cast<float>(RASTER);
+      y = std::fabs(plotted);
+    } else {
+      y = c.YMIN + q * h / static_cast<float>(RASTER);
+      plotted = half == 2 ? c.YMIN + c.YMAX - y : y;  // the lower half mirrors the section
+    }
+    found_y[j - 1] = y;
+    row[j - 1] = cv.user_py(plotted);
+  }
   for (int32_t i = 1; i <= RASTER; ++i) {
     const float x = c.XMIN + (static_cast<float>(i) - 0.5f) * w / static_cast<float>(RASTER);
-    for (int32_t j = 1; j <= RASTER; ++j) {
-      const float q = static_cast<float>(j) - 0.5f;
-      float y = 0, plotted = 0;
-      if (half == 3) {
-        plotted = -c.YMAX + q * 2.0f * c.YMAX / static_cast<float>(RASTER);
-        y = std::fabs(plotted);
-      } else {
-        y = c.YMIN + q * h / static_cast<float>(RASTER);
-        plotted = half == 2 ? c.YMIN + c.YMAX - y : y;  // the lower half mirrors the section
-      }
+    const int column = cv.user_px(x);
+    for (int32_t j = 0; j < RASTER; ++j) {
       int32_t n = -1;
-      FIND_CELL(s, n, x, y);
+      FIND_CELL(s, n, x, found_y[j]);
       const int32_t a = n >= 1 ? s.geom.ICELL(2, n) : 0;
-      cv.select_colour(a >= 1 ? colour[static_cast<size_t>(a)] : 0);
-      cv.point(x, plotted);
+      cv.set_pixel(column, row[j], a >= 1 ? colour[static_cast<size_t>(a)] : 0);
     }
   }
 }

@@ -25,7 +25,7 @@ class DisplayTest : public ::testing::Test {
  protected:
   void make(const CaseSpec& c) {
     s = testing::make_case(c);
-    testing::build_cells(*s);
+    set_up_geometry(*s);
     s->gas.SPECIES_COUNT = 1;
     s->count.SAMPLE_COUNT = 10;
     s->res.VAR.allocate({20, s->geom.CELL_COUNT}, {0, 1});
@@ -114,9 +114,12 @@ TEST_F(DisplayTest, LogScaleFallsBackToLinearUnlessTheMinimumIsAboveOneMillionth
     make(box());
     pressure([&](float x, float) { return x + k.offset; });
     s->display.FLOW_SCALE.set(2);
+    Dialog& selector = ui.load_dialog(124);  // the flow selector of the large layout
+    selector.set_radio(1068);                // "Log"
     flowfield_display(*s, ui);
     EXPECT_EQ(s->display.FLOW_SCALE.cur, k.scale) << k.offset;
     EXPECT_EQ(s->display.FLOW_SCALE.prev, k.scale) << k.offset;
+    EXPECT_EQ(selector.read_radio(1067), k.scale) << k.offset;  // 1 "Linear", 2 "Log"
   }
 }
 

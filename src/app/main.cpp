@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   run->add_option("--outputs", cl.outputs, "end after N outputs of this execution")->check(CLI::NonNegativeNumber);
   run->add_option("--steps", cl.steps, "end after N time steps of this execution")->check(CLI::NonNegativeNumber);
   run->add_flag("--quiet", cl.quiet, "only errors, warnings and the summary line: no progress, no information boxes");
-  run->add_flag("--log-at-end", cl.log_at_end, "write the flow log WL####.TXT at the end of the run");
+  run->add_flag("--log-at-end", cl.log_at_end, "write the flow log WL####.TXT at the end of the run (with --images also WF, WS and W####.BMP)");
   run->add_option("--answers", cl.answers, "file of answers for the dialogs")->check(CLI::ExistingFile);
   run->add_flag("--images", cl.images, "write a picture of the displays, KOLV####.PNG, at every output");
 

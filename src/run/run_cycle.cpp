@@ -257,6 +257,7 @@ RunSummary run_program(State& s, Toolkit& ui, const RunRequest& req) {
   if (req.log_at_end) {
     FileRequest files;
     files.log = true;
+    files.flow = files.surface = files.screen = req.images;  // the displays as the run left them
     end_of_run_files(s, ui, files);
   }
   return r;

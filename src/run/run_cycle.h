@@ -17,7 +17,7 @@ struct RunRequest {
   int32_t max_outputs = -1;   // end after this many outputs of this execution (-1: no limit)
   Progress progress = Progress::None;  // progress on standard error
   bool use_general_data = false;  // a new run reads VESKD.DAT as it stands (no conversion)
-  bool log_at_end = false;    // write the flow log WL####.TXT once the time loop has ended
+  bool log_at_end = false;    // write the flow log WL####.TXT (with images: WF, WS, W####.BMP) at the end
   bool displays = false;      // draw the displays: a window shows them, or pictures of them are asked for
   bool images = false;        // write the picture KOLV####.PNG of the main window at every output
 };

@@ -9,6 +9,7 @@
 #include "core/textio.h"
 #include "geometry/cell_location.h"
 #include "ui/display_axes.h"
+#include "ui/streamlines.h"
 #include "ui/toolkit.h"
 
 namespace kolv {
@@ -317,8 +318,7 @@ void flowfield_display(State& s, Toolkit& ui) {
   for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c)
     if (scale.qualifies(c)) colour[static_cast<size_t>(c)] = static_cast<uint8_t>(colour_number(scale.value(c), vmin, vmax - vmin));
   paint_raster(s, cv, colour);
-  // The stored streamlines are drawn over the raster here once the point query traces
-  // them (STREAMLINE_COUNT start points).
+  draw_stored_streamlines(s, cv);
 }
 
 }  // namespace kolv

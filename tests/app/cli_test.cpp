@@ -94,11 +94,13 @@ TEST(CommandLine, ProgressIsOneLinePerOutputInALogAndQuietLeavesOnlyTheSummary) 
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 }
 
-TEST(CommandLine, LogAtEndWritesTheFlowLogOfEachRunUnderANewNumber) {
+TEST(CommandLine, LogAtEndWritesTheFlowLogAndImagesOfEachRunUnderANewNumber) {
   kolv::test::ScratchDir scratch;
   const std::string case_data = read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT");
   write_text(scratch.file("KOLV.DAT"), case_data);
-  ASSERT_EQ(run("run --outputs 1 --quiet --log-at-end", scratch.path()).status, 0);
+  ASSERT_EQ(run("run --outputs 1 --quiet --log-at-end --images", scratch.path()).status, 0);
+  for (const char* image : {"/WF0001.BMP", "/WS0001.BMP", "/W0001.BMP"})
+    EXPECT_EQ(read_text(scratch.path() + image).substr(0, 2), "BM") << image;
   // The continued run's restart files still hold file number 1: its log takes the next.
   ASSERT_EQ(run("run --continue --outputs 1 --quiet --log-at-end", scratch.path()).status, 0);
   for (const char* name : {"/WL0001.TXT", "/WL0002.TXT"}) {
@@ -110,6 +112,7 @@ TEST(CommandLine, LogAtEndWritesTheFlowLogOfEachRunUnderANewNumber) {
     EXPECT_EQ(log.find("reactions is"), std::string::npos) << name;  // a gas without reactions
   }
   EXPECT_FALSE(std::ifstream(scratch.path() + "/WL0003.TXT").good());
+  EXPECT_FALSE(std::ifstream(scratch.path() + "/WF0002.BMP").good());  // no images asked for
 }
 
 TEST(CommandLine, WizardAnswersDefineTheCaseAndTheRunStarts) {

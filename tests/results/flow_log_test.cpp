@@ -16,16 +16,9 @@
 namespace kolv {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
 size_t reaction_lines(const std::string& text) {
   size_t n = 0;
-  for (const std::string& l : lines_of(text)) n += l.rfind("Number of ", 0) == 0 && l.find("reactions") != std::string::npos;
+  for (const std::string& l : test::split_lines(text)) n += l.rfind("Number of ", 0) == 0 && l.find("reactions") != std::string::npos;
   return n;
 }
 
@@ -61,7 +54,7 @@ TEST_F(FlowLogTest, TwoRequestsGiveTwoNumberedLogsEachBeginningWithTheCaseData) 
   for (int n : {1, 2}) {
     const std::string log = test::read_text(n == 1 ? "WL0001.TXT" : "WL0002.TXT");
     ASSERT_EQ(log.substr(0, case_data.size()), case_data);
-    const std::vector<std::string> l = lines_of(log.substr(case_data.size()));
+    const std::vector<std::string> l = test::split_lines(log.substr(case_data.size()));
     ASSERT_EQ(l.size(), 16u);
     EXPECT_EQ(l[2], "Current Flow Log :-");
     EXPECT_EQ(l[4], "Flow time" + layout_real(1.25e-3f) + " seconds");
@@ -86,7 +79,7 @@ TEST_F(FlowLogTest, ReactionLinesFollowTheGas) {
 
 TEST_F(FlowLogTest, ARunWithoutCaseDataSaysSoOnTheFirstLine) {
   ASSERT_TRUE(write_flow_log(s));
-  const std::vector<std::string> l = lines_of(test::read_text("WL0001.TXT"));
+  const std::vector<std::string> l = test::split_lines(test::read_text("WL0001.TXT"));
   ASSERT_EQ(l.size(), 17u);
   EXPECT_EQ(l[0].rfind("No case data file KOLV.DAT was present", 0), 0u) << l[0];
   EXPECT_EQ(l[3], "Current Flow Log :-");

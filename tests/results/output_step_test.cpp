@@ -124,13 +124,6 @@ struct SmallCase {
   }
 };
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
-
 std::string num(float v) {
   std::string s;
   put_tecplot_number(s, v);
@@ -143,7 +136,7 @@ TEST(OutputStep, WritesBothFilesWithCellAndPolygonZones) {
   k.s.sw.STEADY_SAMPLING = 1;
   OUTPUT_STEP(k.s);
   EXPECT_EQ(k.s.count.OUTPUT_COUNT, 1);
-  std::vector<std::string> ff = lines_of(test::read_text("VESKFF.TEC"));
+  std::vector<std::string> ff = test::split_lines(test::read_text("VESKFF.TEC"));
   ASSERT_EQ(ff.size(), 1u + 1 + 2 + 1 + 3);
   EXPECT_EQ(ff[1], "ZONE I=           2 F=POINT");  // the sparse cell is left out
   EXPECT_EQ(ff[2].substr(0, 28), num(0.1f) + num(0.05f));
@@ -164,7 +157,7 @@ TEST(OutputStep, WritesBothFilesWithCellAndPolygonZones) {
     }
   }
 
-  std::vector<std::string> su = lines_of(test::read_text("VESKSU.TEC"));
+  std::vector<std::string> su = test::split_lines(test::read_text("VESKSU.TEC"));
   ASSERT_EQ(su.size(), 1u + 1 + 2);
   EXPECT_EQ(su[1], "ZONE I=           2 F=POINT");
   EXPECT_EQ(su[2].size(), 10u * 14);

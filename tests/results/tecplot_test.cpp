@@ -10,15 +10,10 @@
 #include <sstream>
 #include <vector>
 
+#include "scratch_dir.h"
+
 namespace kolv {
 namespace {
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) out.push_back(l);
-  return out;
-}
 
 TEST(TecplotNumber, FourteenCharacterExponentForm) {
   struct Case {
@@ -100,7 +95,7 @@ TEST(TecplotText, RecordsWrapAtTheLineLimit) {
     std::string t_text;
     TecplotText t(t_text);
     t.record(v.data(), c.n, c.per_line);
-    std::vector<std::string> lines = lines_of(t.text());
+    std::vector<std::string> lines = test::split_lines(t.text());
     ASSERT_EQ(lines.size(), c.widths.size()) << c.n;
     for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), c.widths[i]);
     EXPECT_EQ(lines.back().substr(lines.back().size() - 14), [&] {
@@ -121,7 +116,7 @@ TEST(TecplotText, VariablesLines) {
   std::string nine_text;
   TecplotText nine(nine_text);
   flowfield_variables(nine, 9);
-  std::vector<std::string> lines = lines_of(nine.text());
+  std::vector<std::string> lines = test::split_lines(nine.text());
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].substr(lines[0].size() - 7), ",\"MCT\",");
   EXPECT_EQ(lines[1], "\"MFP\",\"SOF\",\"F1\",\"F2\",\"F3\",\"F4\",\"F5\",\"F6\",\"F7\",\"F8\",\"F9\"");

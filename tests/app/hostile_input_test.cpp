@@ -110,7 +110,9 @@ TEST(HostileInput, EndsWithStatusAndAMessageNamingTheFile) {
     const Result r = run(args, dir.path());
     EXPECT_EQ(r.status, c.status) << r.out;
     for (const char* w : c.words) EXPECT_NE(r.out.find(w), std::string::npos) << w << "\n" << r.out;
-    if (c.status == 1) EXPECT_EQ(read_text(dir.file("VESKD.DAT")), general);
+    if (c.status == 1) {
+      EXPECT_EQ(read_text(dir.file("VESKD.DAT")), general);  // nothing saved is overwritten
+    }
     EXPECT_LT(r.out.size(), 2000u);
   }
 }

@@ -33,6 +33,9 @@ fail() {
 # Starts an Xvfb server of our own on a free display (of the screen size WxH, default
 # 1280x1024), for tests that stop it or need another screen size.
 start_server() {
+  # The file of a previous server must go first: the new server's redirection empties
+  # it only once the background job runs, so its old number could be read as the new.
+  rm -f "$WORK/display"
   Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -noreset -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
   SERVER_PID=$!
   for _ in $(seq 100); do
@@ -161,4 +164,19 @@ start_example_run() {
   message_ok "$(wait_window "Adequate computer resources")"
   message_ok "$(wait_window "Initialization Complete")"
   wait_gone "Initialization Complete"
+}
+
+# Waits up to 60 s for the first output of a window run: it rewrites the restart files
+# written at zero time (the Tecplot files are off in the window until the user enables
+# them).
+wait_first_output() {
+  local zero_time
+  wait_file VESKP.RES
+  zero_time=$(stat -c '%.9Y' "$WORK/case/VESKP.RES")
+  for _ in $(seq 600); do
+    [ "$(stat -c '%.9Y' "$WORK/case/VESKP.RES" 2>/dev/null)" != "$zero_time" ] && return 0
+    kill -0 "$KOLV_PID" 2>/dev/null || fail "kolv ended before its first output"
+    sleep 0.1
+  done
+  fail "no first output within 60 s"
 }

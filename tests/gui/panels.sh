@@ -31,6 +31,38 @@ changed() {
   [ "$(compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 || true)" != "0" ]
 }
 
+# title IMAGE OUT: the title line under the colour bar (window units x 5001 to 7990,
+# y 9650 to the bottom), where the title, "Log10" and the unit text stand.
+title() {
+  local w h
+  w=$(identify -format %w "$1")
+  h=$(identify -format %h "$1")
+  convert "$1" -crop "$((2990 * w / 10000))x$((h - 9650 * h / 10000))+$((5001 * w / 10000))+$((9650 * h / 10000))" +repage "$2"
+}
+
+# Choosing "Mach Number" and "Log" on the flow selector redraws the flowfield display at
+# the next time step: its title line becomes exactly that of a headless run of the same
+# case with those choices set before the time loop (which, as in the window, take effect
+# after the first output, so its second picture is the one to compare).
+flow_title_follows_the_selector() {
+  mkdir -p "$WORK/ref"
+  cp "$GUI_DIR/../../examples/cylinder/KOLV.DAT" "$WORK/ref/"
+  printf 'panel 124 radio=1037 radio=1068\n' >"$WORK/ref/answers"
+  "$KOLV" run "$WORK/ref" --outputs 2 --images --quiet --answers "$WORK/ref/answers" >/dev/null ||
+    fail "the headless run with Mach number on a log scale failed"
+  title "$WORK/ref/KOLV0002.PNG" "$WORK/ref_title.png"
+  title "$WORK/shot.png" "$WORK/before.png"
+  [ "$(compare -metric AE "$WORK/before.png" "$WORK/ref_title.png" null: 2>&1 || true)" != "0" ] ||
+    fail "the pressure display already has the title of the Mach number on a log scale"
+  panel_click "$MAIN" 7000 2310 6 54    # "Mach Number"
+  panel_click "$MAIN" 7000 2310 174 66  # "Log"
+  sleep 2
+  shot "$WORK/mach.png"
+  title "$WORK/mach.png" "$WORK/mach_title.png"
+  differing=$(compare -metric AE "$WORK/mach_title.png" "$WORK/ref_title.png" null: 2>&1) || true
+  [ "$differing" = "0" ] || fail "after \"Mach Number\" and \"Log\" the flowfield title differs from the headless one in $differing pixels"
+}
+
 end_run() {
   close_window "$MAIN"
   wait_exit
@@ -43,7 +75,7 @@ end_run() {
 for SIZE in 800x600 1024x768 1280x1024; do
   start_server "$SIZE"
   start_example_run
-  wait_file VESKP.RES
+  wait_first_output
   sleep 2
   shot "$WORK/shot.png"
   [ -n "${KOLV_PANEL_SHOTS:-}" ] && cp "$WORK/shot.png" "$KOLV_PANEL_SHOTS/panels-$SIZE.png"
@@ -67,6 +99,7 @@ for SIZE in 800x600 1024x768 1280x1024; do
     wait_file W0001.BMP
     panel_click "$MAIN" 1770 2310 20 17
     wait_file W0002.BMP
+    flow_title_follows_the_selector
     panel_click "$MAIN" 5715 2310 10 29  # "Engineering (US)"
     sleep 2
     shot "$WORK/us.png"

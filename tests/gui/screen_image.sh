@@ -7,15 +7,7 @@
 source "$(dirname "$0")/gui_lib.bash"
 start_example_run
 main=$MAIN
-# The first output rewrites the restart files of zero time (the Tecplot files are off
-# in the window until the user enables them).
-wait_file VESKP.RES
-zero_time=$(stat -c '%.9Y' "$WORK/case/VESKP.RES")
-for _ in $(seq 600); do
-  [ "$(stat -c '%.9Y' "$WORK/case/VESKP.RES" 2>/dev/null)" != "$zero_time" ] && break
-  kill -0 "$KOLV_PID" 2>/dev/null || fail "kolv ended before its first output"
-  sleep 0.1
-done
+wait_first_output
 sleep 2  # a few more outputs
 
 size() { identify -format '%wx%h' "$1"; }

@@ -447,7 +447,7 @@ void read_detailed_gas(Reading& r) {
 // Item 23 and the detailed block: the gas. The cell layer table is allocated here too.
 void read_gas(Reading& r) {
   State& s = r.s;
-  s.gas.GAS_OPTION = r.in.read_int("the gas option");
+  s.gas.GAS_OPTION = r.in.read_int_in("the gas option", 0, 7);
   allocate_or_fail("ALLOCATE", "NUMBER OF SPECIES", [&] { s.geom.LAYER_TABLE.allocate({1000, s.cas.SURFACE_COUNT}); });
   if (s.gas.GAS_OPTION == 0) {
     say(r.summary, "The gas data is read in detail");

@@ -455,7 +455,8 @@ void RESTART_READ(State& s) {
     if (problem.file >= 0)
       refuse(names[problem.file], "does not hold a consistent restart set: " + problem.what);
     if (check != RESTART_CHECK_INTEGER)
-      throw FatalError(layout_int(s.count.MOLECULE_COUNT) + " Molecules, Check integer" + layout_int(check));
+      throw FatalError("Restart file " + names[2] + " does not end with its check integer:\n" +
+                       layout_int(s.count.MOLECULE_COUNT) + " Molecules, Check integer" + layout_int(check));
   } catch (const std::bad_alloc&) {
     fail_allocation("ALLOCATE", "RESTART VARIABLES");
   }

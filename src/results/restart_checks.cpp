@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/state.h"
+#include "geometry/cell_location.h"
 
 namespace kolv {
 
@@ -81,6 +82,8 @@ void check_counts(Checker& c, const State& s) {
          "GRID_CELL_COUNT = " + std::to_string(g.GRID_CELL_COUNT));
   c.count(g.GRID_CELL_COUNT, g.CELL_NUMBER_COUNT, "GRID_CELL_COUNT");
   c.count(g.GROUP_COUNT, g.IPC.extent(), "GROUP_COUNT");
+  c.that(g.GROUP_COUNT == g.ELEMENT_COUNT + g.VERTEX_GROUP_COUNT, P,
+         "GROUP_COUNT = " + std::to_string(g.GROUP_COUNT) + " is not ELEMENT_COUNT + VERTEX_GROUP_COUNT");
   c.count(g.CELL_NUMBER_COUNT, g.ICELL.extent(1), "CELL_NUMBER_COUNT");
   for (int64_t n : {int64_t{g.RCELL.extent(1)}, int64_t{e.CELL_SLOTS.extent(1)}, int64_t{e.CELL_COLLISIONS.extent()},
                     int64_t{e.CELL_SEPARATION.extent()}, int64_t{e.CELL_SAMPLE.extent(1)}, int64_t{s.res.VAR.extent(1)}})
@@ -199,6 +202,14 @@ void check_molecules(Checker& c, const State& s) {
         (species && (e.MOL_IDX(3, m) < 1 || e.MOL_IDX(3, m) > s.gas.SPECIES_COUNT)) || !(x >= p.XMIN && x <= p.XMAX) ||
         !(y >= p.YMIN && y <= p.YMAX)) {
       c.that(false, M, "molecule " + std::to_string(m) + " has a slot, cell, species, place, velocity or time out of range, or is not in the cell index");
+      return;
+    }
+    // A molecule inside a body would be replaced by copies of its cell's molecules for
+    // ever when they lie there too.
+    int32_t found = 0;
+    FIND_CELL(s, found, x, y);
+    if (found < 1) {
+      c.that(false, M, "molecule " + std::to_string(m) + " lies in no cell of the flow (inside a body)");
       return;
     }
   }

@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "case/case_fixture.h"
+#include "results/restart.h"
 
 namespace {
 
@@ -115,6 +117,25 @@ TEST(HostileInput, EndsWithStatusAndAMessageNamingTheFile) {
     }
     EXPECT_LT(r.out.size(), 2000u);
   }
+}
+
+// A restart set with a molecule moved into the cylinder, behind a checksum that matches,
+// is refused: with every molecule of a cell in there, continuing replaced them by copies
+// of each other for ever.
+TEST(HostileInput, RestartSetWithAMoleculeInsideTheBodyIsRefused) {
+  ScratchDir dir;
+  write_text(dir.file("KOLV.DAT"), read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT"));
+  ASSERT_EQ(run("--steps 0", dir.path()).status, 0);
+  std::string m = read_text(dir.file("VESKM.RES"));
+  const float centre[2] = {0.0f, 0.0f};
+  std::memcpy(&m[40 + 16], centre, sizeof centre);  // after the header and MOL_POS's bounds: molecule 1
+  write_text(dir.file("VESKM.RES"), m);
+  kolv::reseal_restart_file(dir.file("VESKM.RES"));
+  const Result r = run("--continue --steps 5", dir.path());
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("Restart file VESKM.RES does not hold a consistent restart set: molecule 1 lies in no cell"),
+            std::string::npos)
+      << r.out;
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST(BadInput, BrokenVeskdDat) {
        "VESKD.DAT, line 19: expected the number of cell layers of surface 1 from 1 to 1000 (found -8)"},
       {"an absurd species count", 30, 1, "0\n1000",
        "VESKD.DAT, line 31: expected the number of molecular species from 1 to 100 (found 1000)"},
-      {"gas option 9", 30, 1, "9", "Gas option 9 has not yet been set"},
+      {"gas option 9", 30, 1, "9", "VESKD.DAT, line 30: expected the gas option from 0 to 7 (found 9)"},
       {"an arc end off its circle", 14, 1, "-0.2 , 0.0",
        "Line 1 arc segment 1 ends are not on circle centered at 0.00000 0.00000"},
       {"an arc starting at its centre", 13, 1, "0.0 , 0.0", "Line 1 arc segment 1 starts at its center"},

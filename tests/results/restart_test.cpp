@@ -193,7 +193,8 @@ TEST(Restart, BadSetsAreRefusedWithTheFileNamed) {
   write_bytes("VESKV.RES", bad_check);
   expect_refused("VESKV.RES", "checksum does not match");
   reseal_restart_file("VESKV.RES");
-  expect_refused(std::to_string(a.count.MOLECULE_COUNT) + " Molecules, Check integer", "7654321");
+  expect_refused("Restart file VESKV.RES does not end with its check integer",
+                 std::to_string(a.count.MOLECULE_COUNT) + " Molecules, Check integer     7654321");
   restore();
   State ok;
   RESTART_READ(ok);

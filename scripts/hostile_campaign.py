@@ -80,7 +80,8 @@ def is_failure(outcome):
 # ---------------------------------------------------------------- the base cases
 
 def prepare_bases(kolv, work, timeout):
-    """Case folders of the examples: (name, folder, arguments of a run from the file)."""
+    """Case folders of the examples, (name, folder): the cylinder set up from its KOLV.DAT,
+    the others holding their VESKD.DAT."""
     bases = []
     cyl = os.path.join(work, "base-cylinder")
     os.makedirs(cyl)

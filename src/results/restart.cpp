@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "core/errors.h"
 #include "core/state.h"
 #include "core/textio.h"
@@ -46,20 +48,10 @@ static_assert(sizeof(Header) == 40, "header layout");
 size_t header_size(int32_t version) { return version == 1 ? 32 : sizeof(Header); }
 
 // CRC-32 (the polynomial of zip and PNG) of `n` more bytes, continuing from `crc`.
+// zlib's sum, whose null pointer (an empty array's data) would restart it: nothing added.
 uint32_t crc32(uint32_t crc, const void* data, size_t n) {
-  static const auto table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  const auto* p = static_cast<const unsigned char*>(data);
-  crc = ~crc;
-  for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFFu] ^ (crc >> 8);
-  return ~crc;
+  if (n == 0) return crc;
+  return static_cast<uint32_t>(::crc32_z(crc, static_cast<const Bytef*>(data), n));
 }
 
 // ------------------------------------------------------------------ the item lists

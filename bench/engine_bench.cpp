@@ -8,15 +8,8 @@
 //   build/engine_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "case/case_data.h"
-#include "case/conversion.h"
 #include "case/gas_models.h"
 #include "core/state.h"
 #include "core/textio.h"
@@ -28,41 +21,11 @@
 #include "engine/store.h"
 #include "engine/time_step.h"
 #include "geometry/cell_structure.h"
+#include "example_case.h"
 
 namespace {
 
 using namespace kolv;
-
-void build_geometry(State& s) {
-  set_up_geometry(s);
-}
-
-// The default example's KOLV.DAT with the megabytes and the flow type (0 plane, 1 axially
-// symmetric) replaced.
-std::string example_data(const std::string& dir, const char* megabytes, const char* flow_type) {
-  std::ifstream in("examples/cylinder/KOLV.DAT");
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  for (size_t k = 1; k < lines.size(); ++k) {
-    if (lines[k].find("The number of Megabytes") != std::string::npos) lines[k + 1] = megabytes;
-    if (lines[k].find("0 for plane flow, 1 for axi-symmetric") != std::string::npos) lines[k - 1] = flow_type;
-  }
-  const std::string path = dir + "/KOLV.DAT";
-  std::ofstream out(path);
-  for (const std::string& line : lines) out << line << '\n';
-  return path;
-}
-
-std::unique_ptr<State> default_example(const char* megabytes = "    10.0000", const char* flow_type = "           0") {
-  auto s = std::make_unique<State>();
-  const std::string dir = (std::filesystem::temp_directory_path() / "kolv_engine_bench").string();
-  std::filesystem::create_directories(dir);
-  convert_case_data(*s, example_data(dir, megabytes, flow_type), dir + "/VESKD.DAT");
-  read_case_data(*s, dir + "/VESKD.DAT", dir + "/VESKD.TXT");
-  build_geometry(*s);
-  INITIALISE_FLOW(*s);
-  return s;
-}
 
 std::unique_ptr<State> closed_box_of_air() {
   auto s = std::make_unique<State>();
@@ -74,7 +37,7 @@ std::unique_ptr<State> closed_box_of_air() {
   TextWriter summary;
   LOAD_GAS_MODEL(*s, 1, summary);
   FINISH_GAS_MODEL(*s);
-  build_geometry(*s);
+  set_up_geometry(*s);
   p.STREAM_DENSITY = 1.0e21f, p.STREAM_TEMPERATURE = 300.0f;
   p.FNUM = 1.0e21f * 0.01f / 300000.0f;
   p.MNM = 400000;
@@ -104,17 +67,17 @@ void run(benchmark::State& bs, State& s, int warm_up) {
 }
 
 void BM_DefaultExample(benchmark::State& bs) {
-  auto s = default_example();
+  auto s = default_example_case("kolv_engine_bench");
   run(bs, *s, 500);
 }
 
 void BM_LargeDefaultExample(benchmark::State& bs) {
-  auto s = default_example("    100.000");
+  auto s = default_example_case("kolv_engine_bench", "    100.000");
   run(bs, *s, 500);
 }
 
 void BM_AxiallySymmetricExample(benchmark::State& bs) {
-  auto s = default_example("    10.0000", "           1");
+  auto s = default_example_case("kolv_engine_bench", "    10.0000", "           1");
   run(bs, *s, 500);
 }
 

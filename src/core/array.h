@@ -20,7 +20,11 @@ class Array {
  public:
   using Extent = std::array<int32_t, Rank>;
 
-  Array() { lo_.fill(1); n_.fill(0); }
+  Array() {
+    lo_.fill(1);
+    n_.fill(0);
+    set_strides();
+  }
 
   // Extents are the counts of each dimension; the lower bounds default to 1.
   explicit Array(Extent extents) { allocate(extents); }
@@ -36,6 +40,7 @@ class Array {
     for (int d = 0; d < Rank; ++d) total *= static_cast<size_t>(extents[d] > 0 ? extents[d] : 0);
     n_ = extents;
     lo_ = lower;
+    set_strides();
     data_.assign(total, fill);
   }
   // Grows (or shrinks) the last dimension keeping the contents already stored.
@@ -43,12 +48,14 @@ class Array {
     size_t plane = 1;
     for (int d = 0; d < Rank - 1; ++d) plane *= static_cast<size_t>(n_[d]);
     n_[Rank - 1] = extent;
+    set_strides();
     data_.resize(plane * static_cast<size_t>(extent > 0 ? extent : 0));
   }
   void release() {
     data_.clear();
     data_.shrink_to_fit();
     n_.fill(0);
+    set_strides();
   }
 
   T& operator()(int32_t i) { return data_[offset(i)]; }
@@ -79,27 +86,39 @@ class Array {
     (void)i;
 #endif
   }
+  // The strides and the offset of the lower bounds are kept as 64-bit integers, which a
+  // store through an `int32_t` or `float` element cannot change: the compiler keeps them
+  // in registers across the stores of an inner loop instead of reloading them.
+  void set_strides() {
+    std::ptrdiff_t stride = 1;
+    bias_ = 0;
+    for (int d = 0; d < Rank; ++d) {
+      stride_[d] = stride;
+      bias_ += stride * lo_[d];
+      stride *= n_[d];
+    }
+  }
   size_t offset(int32_t i) const {
     check(0, i);
-    return static_cast<size_t>(i - lo_[0]);
+    return static_cast<size_t>(i - bias_);
   }
   size_t offset(int32_t i, int32_t j) const {
     check(0, i);
     check(1, j);
-    return static_cast<size_t>(i - lo_[0]) + static_cast<size_t>(n_[0]) * static_cast<size_t>(j - lo_[1]);
+    return static_cast<size_t>(i + stride_[1] * j - bias_);
   }
   size_t offset(int32_t i, int32_t j, int32_t k) const {
     check(0, i);
     check(1, j);
     check(2, k);
-    return static_cast<size_t>(i - lo_[0]) +
-           static_cast<size_t>(n_[0]) * (static_cast<size_t>(j - lo_[1]) +
-                                         static_cast<size_t>(n_[1]) * static_cast<size_t>(k - lo_[2]));
+    return static_cast<size_t>(i + stride_[1] * j + stride_[2] * k - bias_);
   }
 
   std::vector<T> data_;
   Extent lo_;
   Extent n_;
+  std::array<std::ptrdiff_t, Rank> stride_{};
+  std::ptrdiff_t bias_ = 0;
 };
 
 template <class T> using Array1 = Array<T, 1>;

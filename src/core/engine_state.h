@@ -26,6 +26,9 @@ struct PairConstants {
   float operator[](int32_t row) const { return column[row - 1]; }
 };
 
+constexpr int32_t VIB_BOUND_BINS = 256;
+constexpr float VIB_BOUND_LOWEST = 1.0e-24f;
+
 struct EngineState {
   // ---- molecule store: parallel arrays over slots 1..MNM
   int32_t MOL_VEL_COUNT = 3;  // 3, or 4 when a species rotates (entry 4 rotational energy)
@@ -59,6 +62,11 @@ struct EngineState {
   float STREAM_MFP = 0, STREAM_MCT = 0;
   Array3<float> ENTRY_RATE;        // (2, sp, entry segment): per interval, carried fraction
   Array3<float> SIDE_SPEED_RATIO;  // (3, sp, side 1..4)
+
+  // ---- per species, mode and partner species: an upper bound of the vibrational exchange
+  // probability 1 / Zv over each of VIB_BOUND_BINS bins of the collision energy (eight
+  // bins per octave from VIB_BOUND_LOWEST joules); derived, not saved
+  Array3<float> VIB_BOUND;  // (VIB_BOUND_BINS, MAX_VIB_MODES, species + SPECIES_COUNT (partner - 1))
 
   // ---- the slots of the molecules due for a move at the start of a step (storage only grows)
   Array1<int32_t> DUE_SLOTS;

@@ -1,7 +1,9 @@
 #include "engine/collisions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "core/errors.h"
@@ -59,23 +61,6 @@ int32_t draw_partner(State& s, int32_t m1, int32_t k, int32_t off, int32_t n, in
   return m2;
 }
 
-// Vibrational collision number of mode v of species i colliding with j at energy E.
-float vib_collision_number(const State& s, int32_t v, int32_t i, int32_t j, float omega_pq, float ec, float energy) {
-  const GasState& g = s.gas;
-  const float c2 = g.VIB_CONST(2, v, i);
-  if (c2 <= 0.0f) return g.VIB_CONST(1, v, i);
-  const float theta = g.VIB_TEMP(v, i);
-  const float omega = s.eng.PAIR_DATA(PD_OMEGA, i, j);
-  float t = ec / ((2.5f - omega_pq) * phys::BOLTZ);
-  for (int k = 0; k < 3; ++k) {
-    const float x = theta / t;
-    const float z = x < 50.0f ? 2.0f * x / (std::exp(x) - 1.0f) : 0.0f;
-    t = energy / ((0.5f * z + 2.5f - omega) * phys::BOLTZ);
-  }
-  const float y = c2 * std::pow(t, -0.3333333f);
-  return y < 50.0f ? (g.VIB_CONST(1, v, i) / std::pow(t, omega)) * std::exp(y) : 1.0e7f;
-}
-
 // Larsen-Borgnakke exchange of molecule m (species i, partner species j); ec is the
 // collision's translational energy, updated.
 void exchange_internal(State& s, int32_t m, int32_t i, int32_t j, float omega_pq, int32_t reacted, float& ec) {
@@ -86,8 +71,14 @@ void exchange_internal(State& s, int32_t m, int32_t i, int32_t j, float omega_pq
     for (int32_t v = 1; v <= g.VIB_MODES(i); ++v) {
       const float kt = phys::BOLTZ * g.VIB_TEMP(v, i);
       const float energy = ec + static_cast<float>(e.MOL_VIB(v, m)) * kt;
-      const float zv = vib_collision_number(s, v, i, j, omega_pq, ec, energy);
-      if (reacted == 1 || s.rf() < 1.0f / zv) {
+      // Zv is computed only when the fraction drawn lies below the bound of 1 / Zv.
+      bool exchange = reacted == 1;
+      if (!exchange) {
+        const float r = s.rf();
+        exchange = r < vib_probability_bound(s, v, i, j, energy) &&
+                   r < 1.0f / vib_collision_number(s, v, i, j, omega_pq, ec, energy);
+      }
+      if (exchange) {
         const int32_t lmax = static_cast<int32_t>(energy / kt);
         float ev = 0;
         for (;;) {
@@ -265,6 +256,93 @@ void collide_cell(State& s, int32_t c, float dt) {
 }
 
 }  // namespace
+
+float vib_collision_number(const State& s, int32_t v, int32_t i, int32_t j, float omega_pq, float ec, float energy) {
+  const GasState& g = s.gas;
+  const float c2 = g.VIB_CONST(2, v, i);
+  if (c2 <= 0.0f) return g.VIB_CONST(1, v, i);
+  const float theta = g.VIB_TEMP(v, i);
+  const float omega = s.eng.PAIR_DATA(PD_OMEGA, i, j);
+  float t = ec / ((2.5f - omega_pq) * phys::BOLTZ);
+  for (int k = 0; k < 3; ++k) {
+    const float x = theta / t;
+    const float z = x < 50.0f ? 2.0f * x / (std::exp(x) - 1.0f) : 0.0f;
+    t = energy / ((0.5f * z + 2.5f - omega) * phys::BOLTZ);
+  }
+  const float y = c2 * std::pow(t, -0.3333333f);
+  return y < 50.0f ? (g.VIB_CONST(1, v, i) / std::pow(t, omega)) * std::exp(y) : 1.0e7f;
+}
+
+namespace {
+
+// The bin of VIB_BOUND holding a positive energy: its place in the octaves of the float's
+// exponent and its three leading mantissa bits (8 bins per octave), from 0 at the lowest.
+int32_t vib_bound_bin(float energy) {
+  uint32_t bits = 0, lowest = 0;
+  std::memcpy(&bits, &energy, sizeof bits);
+  std::memcpy(&lowest, &VIB_BOUND_LOWEST, sizeof lowest);
+  return static_cast<int32_t>(bits >> 20) - static_cast<int32_t>(lowest >> 20);
+}
+
+// The largest energy of bin b (the first float of the next bin).
+double vib_bound_bin_top(int32_t b) {
+  uint32_t lowest = 0;
+  std::memcpy(&lowest, &VIB_BOUND_LOWEST, sizeof lowest);
+  const uint32_t bits = ((lowest >> 20) + static_cast<uint32_t>(b) + 1u) << 20;
+  float e = 0;
+  std::memcpy(&e, &bits, sizeof e);
+  return e;
+}
+
+}  // namespace
+
+// Zv = C1 T^-omega exp(C2 T^-1/3) falls as T rises. The iteration for T takes
+// T = E / ((z / 2 + 2.5 - omega) k), with the vibrational degrees of freedom z rising with
+// T from 0 to 2, three times from any start: the first T is at most T1 = E / ((2.5 - omega)
+// k), the second at least T2 from z(T1), the third at most T3 from z(T2). Zv at T3 for the
+// top energy of a bin bounds it from below throughout the bin (kept 0.1 % lower, far
+// beyond the rounding of the single-precision evaluation, and no higher than the cap of
+// 1.0E7); its reciprocal bounds the exchange probability.
+void set_vib_bounds(State& s) {
+  const GasState& g = s.gas;
+  EngineState& e = s.eng;
+  const int32_t nsp = g.SPECIES_COUNT;
+  if (g.MAX_VIB_MODES < 1) {
+    e.VIB_BOUND.release();
+    return;
+  }
+  e.VIB_BOUND.allocate({VIB_BOUND_BINS, g.MAX_VIB_MODES, nsp * nsp}, {0, 1, 1}, 2.0f);
+  for (int32_t i = 1; i <= nsp; ++i) {
+    for (int32_t v = 1; v <= g.VIB_MODES(i); ++v) {
+      const double c1 = g.VIB_CONST(1, v, i), c2 = g.VIB_CONST(2, v, i), theta = g.VIB_TEMP(v, i);
+      const auto dof = [theta](double t) {
+        const double x = theta / t;
+        return x < 50.0 ? 2.0 * x / (std::exp(x) - 1.0) : 0.0;
+      };
+      for (int32_t j = 1; j <= nsp; ++j) {
+        const double omega = e.PAIR_DATA(PD_OMEGA, i, j);
+        if (!(c1 > 0.0 && c2 > 0.0 && omega >= 0.0 && omega < 2.5)) continue;
+        for (int32_t b = 0; b < VIB_BOUND_BINS; ++b) {
+          const double k = phys::BOLTZ, energy = vib_bound_bin_top(b);
+          const double t1 = energy / ((2.5 - omega) * k);
+          const double t2 = energy / ((0.5 * dof(t1) + 2.5 - omega) * k);
+          const double t = energy / ((0.5 * dof(t2) + 2.5 - omega) * k);
+          const double zv = c1 * std::pow(t, -omega) * std::exp(c2 * std::pow(t, -0.3333333));
+          const double low = 0.999 * std::min(zv, 1.0e7);
+          e.VIB_BOUND(b, v, i + nsp * (j - 1)) = low > 0.5 ? static_cast<float>(1.0 / low) : 2.0f;
+        }
+      }
+    }
+  }
+}
+
+float vib_probability_bound(const State& s, int32_t v, int32_t i, int32_t j, float energy) {
+  const EngineState& e = s.eng;
+  if (e.VIB_BOUND.empty() || !(energy > 0.0f)) return 2.0f;
+  const int32_t b = vib_bound_bin(energy);
+  if (b < 0 || b >= VIB_BOUND_BINS) return 2.0f;
+  return e.VIB_BOUND(b, v, i + s.gas.SPECIES_COUNT * (j - 1));
+}
 
 void SAMPLE_ENERGY_FRACTION(State& s, float a, float b, float& x) {
   for (;;) {

@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/state.h"
+#include "engine/collisions.h"
 #include "engine/equilibrium.h"
 #include "engine/sampling.h"
 #include "engine/store.h"
@@ -247,6 +248,7 @@ void set_stream_constants(State& s) {
   const float gamma = (dof_sum + 2.0f) / dof_sum;
   p.STREAM_MACH = p.STREAM_SPEED / std::sqrt(gamma * phys::BOLTZ * t / mean_mass);
   set_pair_data(s);
+  set_vib_bounds(s);
   if (g.REACTION_COUNT > 0) SET_REACTION_COEFFICIENTS(s);
 
   float mfp = 0.0f, rate = 0.0f;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "case/gas_models.h"
+#include "core/textio.h"
 #include "engine/initialisation.h"
 #include "engine/sampling.h"
 #include "engine_fixture.h"
@@ -126,6 +128,54 @@ TEST(Collisions, VibrationRelaxesToTheTranslationalTemperature) {
   const double t = mo.translational_temperature, q = std::exp(-theta / t);
   const double sd = std::sqrt(q) / (1 - q) / std::sqrt(n);
   EXPECT_NEAR(level, q / (1 - q), 3 * sd);
+}
+
+TEST(Collisions, VibrationalExchangeBoundLiesAboveEveryProbabilityOfItsEnergyBin) {
+  // The bound lets a collision skip the vibrational collision number when the fraction
+  // drawn lies at or above it, so it must lie above 1 / Zv, from about 1 K to 1E6 K and
+  // for every share of the energy in translation; where Zv is large it mostly stays
+  // within a factor 4 of 1 / Zv, or it would save little. Every built-in gas model with
+  // vibration, every species and partner.
+  int32_t vibrating = 0;
+  for (int32_t option = 1; option <= 7; ++option) {
+    State s;
+    TextWriter summary;
+    LOAD_GAS_MODEL(s, option, summary);
+    FINISH_GAS_MODEL(s);
+    const GasState& g = s.gas;
+    if (g.MAX_VIB_MODES == 0) continue;
+    ++vibrating;
+    test::make_box(s, Box{});
+    test::set_stream(s, 1.0e21f, 300.0f, 0.0f, 0.0f, 100);
+    INITIALISE_FLOW(s);
+    int32_t checked = 0, small = 0, tight = 0;
+    for (int32_t i = 1; i <= g.SPECIES_COUNT; ++i) {
+      for (int32_t v = 1; v <= g.VIB_MODES(i); ++v) {
+        for (int32_t j = 1; j <= g.SPECIES_COUNT; ++j) {
+          const float omega_pq = s.eng.PAIR_DATA(PD_OMEGA, i, j);
+          for (double energy = 2.0e-23; energy < 2.0e-17; energy *= 1.0137) {
+            const float e = static_cast<float>(energy);
+            const float bound = vib_probability_bound(s, v, i, j, e);
+            for (float share : {1.0f, 0.6f, 0.05f}) {
+              const float p = 1.0f / vib_collision_number(s, v, i, j, omega_pq, share * e, e);
+              // A bound above 1 skips nothing (the fractions drawn are at most 1).
+              ASSERT_TRUE(bound > 1.0f || p < bound) << p << " above " << bound << ": species " << i << " mode " << v << " partner " << j << " energy " << e;
+              ++checked;
+              small += p < 0.01f;
+              tight += p < 0.01f && bound < 4.0f * p;
+            }
+          }
+        }
+      }
+    }
+    EXPECT_GT(checked, 1000);
+    EXPECT_GT(small, checked / 4);
+    EXPECT_GT(tight, small / 2);
+    // Outside the table there is no bound: Zv is always computed.
+    EXPECT_EQ(vib_probability_bound(s, 1, 1, 1, 1.0e-30f), 2.0f);
+    EXPECT_EQ(vib_probability_bound(s, 1, 1, 1, 1.0e-10f), 2.0f);
+  }
+  EXPECT_GT(vibrating, 0);
 }
 
 TEST(Collisions, SubCellsFollowTheMoleculeNumber) {

@@ -108,13 +108,15 @@ struct AxiMove {
   float x0, y0, dx, dy, DT, rem, x1, y1;  // y0 = r0, y1 = end radius
   float dz, w0;
   int32_t side = 0;
+  float r_end = 0;  // the radius at the end of the steps, kept when y1 is limited
 
   void steps() {
     dx = s.eng.MOL_VEL(1, m) * DT;
     dy = s.eng.MOL_VEL(2, m) * DT;
     dz = s.eng.MOL_VEL(3, m) * DT;
     x1 = x0 + dx;
-    y1 = std::sqrt((y0 + dy) * (y0 + dy) + dz * dz);
+    r_end = std::sqrt((y0 + dy) * (y0 + dy) + dz * dz);
+    y1 = r_end;
   }
   void cross(int32_t el, float& t, float& vn) {
     float xc, yc, zc, rc;
@@ -137,7 +139,7 @@ struct AxiMove {
   void place_end() {
     EngineState& e = s.eng;
     const float yy = y0 + dy;
-    const float r = std::sqrt(yy * yy + dz * dz);
+    const float r = r_end;
     const float v = e.MOL_VEL(2, m), w = e.MOL_VEL(3, m);
     if (r > 0.0f) {
       e.MOL_VEL(2, m) = (v * yy + w * dz) / r;

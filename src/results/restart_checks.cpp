@@ -82,7 +82,7 @@ void check_counts(Checker& c, const State& s) {
          "GRID_CELL_COUNT = " + std::to_string(g.GRID_CELL_COUNT));
   c.count(g.GRID_CELL_COUNT, g.CELL_NUMBER_COUNT, "GRID_CELL_COUNT");
   c.count(g.GROUP_COUNT, g.IPC.extent(), "GROUP_COUNT");
-  c.that(g.GROUP_COUNT == g.ELEMENT_COUNT + g.VERTEX_GROUP_COUNT, P,
+  c.that(g.GROUP_COUNT == int64_t{g.ELEMENT_COUNT} + g.VERTEX_GROUP_COUNT, P,
          "GROUP_COUNT = " + std::to_string(g.GROUP_COUNT) + " is not ELEMENT_COUNT + VERTEX_GROUP_COUNT");
   c.count(g.CELL_NUMBER_COUNT, g.ICELL.extent(1), "CELL_NUMBER_COUNT");
   for (int64_t n : {int64_t{g.RCELL.extent(1)}, int64_t{e.CELL_SLOTS.extent(1)}, int64_t{e.CELL_COLLISIONS.extent()},

@@ -457,11 +457,34 @@ void read_gas(Reading& r) {
   }
 }
 
+// The simulated molecules that the stream density puts into the empty working section:
+// per metre of depth in plane flow, in the revolved section with its radial weighting
+// factors W = max(1, r / WEIGHTING_RADIUS) in axially symmetric flow.
+double stream_molecules(const State& s) {
+  const CaseParams& p = s.cas;
+  const double length = double{p.XMAX} - p.XMIN, a = p.YMIN, b = p.YMAX;
+  double area = length * (b - a);
+  if (s.sw.AXISYMMETRIC == 1) {  // 2 pi times the integral of r / W over the radius
+    const double w = s.sw.RADIAL_WEIGHTING == 1 ? double{p.WEIGHTING_RADIUS} : b;
+    const double lo = std::min(a, w), hi = std::min(b, w);
+    area = 2.0 * phys::PI * length * ((hi * hi - lo * lo) / 2.0 + w * std::max(0.0, b - std::max(a, w)));
+  }
+  return double{p.STREAM_DENSITY} * area / p.FNUM;
+}
+
 // Items 25 to 33: molecule weight, time scales, sampling plan, molecule capacity.
 void read_run_control(Reading& r) {
   State& s = r.s;
   TextReader& in = r.in;
+  const int32_t most = static_cast<int32_t>(std::min<int64_t>(MAX_STORE, fitting_count(BYTES_PER_MOLECULE)));
   s.cas.FNUM = read_positive(in, "FNUM");
+  // Bodies take part of the section, but not nine tenths of it: a run that needs ten
+  // times the molecules the memory holds would only grow its store until it fails.
+  const double fill = stream_molecules(s);
+  if (fill > 10.0 * most)
+    in.reject("FNUM giving a number of simulated molecules that fits the memory of this machine (found " +
+              short_real(s.cas.FNUM) + ": the stream puts " + short_real(static_cast<float>(std::min(fill, 1.0e38))) +
+              " molecules into the working section, " + std::to_string(most) + " fit)");
   say(r.summary, "Each simulated molecule represents", s.cas.FNUM, " real molecules");
   s.cas.REFERENCE_TIME = read_positive(in, "the reference time");
   say(r.summary, "The reference time is", s.cas.REFERENCE_TIME);
@@ -483,7 +506,6 @@ void read_run_control(Reading& r) {
   }
   s.cas.MOVES_PER_COLLISION_TIME = in.read_int_in("the molecule moves per mean collision time", 1, MAX_POINTS);
   say(r.summary, "There are", s.cas.MOVES_PER_COLLISION_TIME, " molecule moves each mean collision time");
-  const int32_t most = static_cast<int32_t>(std::min<int64_t>(MAX_STORE, fitting_count(BYTES_PER_MOLECULE)));
   s.cas.MNM = in.read_int_in("the maximum number of molecules (for the memory of this machine)", 1, most);
   say(r.summary, "The maximum number of molecules is", s.cas.MNM);
   s.eng.XREF_SIZE = static_cast<int32_t>(6.0f * static_cast<float>(s.cas.MNM));

@@ -47,7 +47,7 @@ struct Hostile {
 // Lines of the cylinder's KOLV.DAT: 6 megabytes, 11 side kind at minimum x, 25 YMAX,
 // 40 arc centre x, 56 density, 60 x velocity. Of its VESKD.DAT: 2 XMIN, 6 and 7 the
 // divisions, 8 the surface count, 12 to 14 the arc's centre, start and end, 26 density,
-// 27 temperature, 28 x velocity.
+// 27 temperature, 28 x velocity, 31 FNUM.
 const Hostile kCases[] = {
     {"KOLV.DAT: far too little memory", "KOLV.DAT", 6, 1, "1e-6", 1,
      {"KOLV.DAT, line 6: expected a number of megabytes", "Inadequate computer resources"}},
@@ -86,6 +86,8 @@ const Hostile kCases[] = {
      {"VESKD.DAT, line 27: expected the stream temperature above 0"}},
     {"VESKD.DAT: stream speed 1e38", "VESKD.DAT", 28, 1, "1e38", 1,
      {"VESKD.DAT, line 28: expected the stream x velocity from -100000. to 100000."}},
+    {"VESKD.DAT: FNUM 0.2", "VESKD.DAT", 31, 1, "0.2", 1,
+     {"VESKD.DAT, line 31: expected FNUM giving a number of simulated molecules that fits the memory"}},
     {"KOLV.CFG: O2 1000000 %", "KOLV.CFG", 0, 1, "1 1000000 80 0 1", 0,
      {"KOLV.CFG, line 1: expected the percentage of O2 from 0 to 100", "KOLV.CFG.BAD", "summary: steps=10"}},
     {"KOLV.CFG: a negative reduction factor", "KOLV.CFG", 0, 1, "1 20 80 0 -2", 0,

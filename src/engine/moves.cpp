@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 
 #include "core/errors.h"
 #include "core/state.h"
@@ -364,6 +365,18 @@ int32_t list_due_slots(State& s, float now) {
   return n;
 }
 
+// Molecules moved into no cell are replaced by copies of molecules of the cells they came
+// from, which are moved in turn. When the cells leave part of the flow uncovered (grid
+// divisions too coarse for the surfaces), the copies fall into the same gap for ever:
+// more replacements in one step than the flow holds molecules end the run.
+void check_replacements(const State& s, int32_t limit) {
+  if (s.count.ROUNDOFF_REMOVALS <= limit) return;
+  throw FatalError("VESKD.DAT: the cells of the " + std::to_string(s.cas.X_DIVISIONS) + " x " +
+                   std::to_string(s.cas.Y_DIVISIONS) +
+                   " grid divisions do not cover the flow: in one time step more molecules moved into no cell "
+                   "than the flow holds (finer grid divisions are needed)");
+}
+
 }  // namespace
 
 void MOVE_MOLECULES(State& s) {
@@ -377,6 +390,7 @@ void MOVE_MOLECULES(State& s) {
   const int32_t n = list_due_slots(s, now);
   const int32_t* due = s.eng.DUE_SLOTS.data();
   int32_t lowest = s.count.MOLECULE_COUNT, last = 0;
+  const int32_t replacements = s.count.ROUNDOFF_REMOVALS + std::max(lowest, 1000);
   for (int32_t i = 0; i < n && due[i] <= lowest; ++i) {
     last = due[i];
     int32_t m = last;
@@ -384,9 +398,13 @@ void MOVE_MOLECULES(State& s) {
       m = last;
       move_if_due(s, m, now, axi);
       lowest = std::min(lowest, s.count.MOLECULE_COUNT);
+      check_replacements(s, replacements);
     } while (m < last && last <= s.count.MOLECULE_COUNT);
   }
-  for (int32_t m = std::max(last, lowest) + 1; m <= s.count.MOLECULE_COUNT; ++m) move_if_due(s, m, now, axi);
+  for (int32_t m = std::max(last, lowest) + 1; m <= s.count.MOLECULE_COUNT; ++m) {
+    move_if_due(s, m, now, axi);
+    check_replacements(s, replacements);
+  }
 }
 
 void ELEMENT_CROSSING(const State& s, int32_t e, float x0, float y0, float dx, float dy, float& t) {

@@ -76,6 +76,8 @@ const Hostile kCases[] = {
      {"VESKD.DAT, line 2: expected XMIN from -0.100000E+07 to 0.100000E+07 (found -0.400000E+08)"}},
     {"VESKD.DAT: a grid larger than the memory", "VESKD.DAT", 6, 3, "46341\n46341\n0", 1,
      {"VESKD.DAT, line 7: expected the numbers of divisions in x and y giving a grid that fits the memory"}},
+    {"VESKD.DAT: one division in x, whose cells leave a gap behind the body", "VESKD.DAT", 6, 1, "1", 1,
+     {"VESKD.DAT: the cells of the 1 x 51 grid divisions do not cover the flow"}},
     {"VESKD.DAT: an arc centre far away", "VESKD.DAT", 12, 1, "3.4e38 , 0", 1,
      {"VESKD.DAT, line 12: expected the x and y of the arc centre"}},
     {"VESKD.DAT: negative stream density", "VESKD.DAT", 26, 1, "-1e20", 1,

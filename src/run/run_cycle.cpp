@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <iostream>
 #include <string>
 
@@ -144,6 +146,30 @@ void run_type_loop(State& s, Toolkit& ui, int32_t chosen) {
   }
 }
 
+namespace {
+
+// A case converted from KOLV.DAT whose surfaces or flow cannot be set up is a fault of
+// KOLV.DAT: the VESKD.DAT that was there before is put back (or the new one removed) and
+// the message names KOLV.DAT.
+void set_up_converted_case(State& s) {
+  std::ifstream old_file("VESKD.DAT", std::ios::binary);
+  const bool had_general = static_cast<bool>(old_file);
+  const std::string previous((std::istreambuf_iterator<char>(old_file)), std::istreambuf_iterator<char>());
+  old_file.close();
+  CONVERT_CASE_DATA(s);
+  try {
+    READ_CASE_DATA(s);
+    set_up_geometry(s);
+  } catch (const FatalError& e) {
+    const bool kept = had_general && save_file_atomically("VESKD.DAT", previous);
+    if (!had_general) std::remove("VESKD.DAT");
+    throw FatalError(std::string("KOLV.DAT: the case converted from it cannot be set up") +
+                     (kept ? " (the previous VESKD.DAT is kept): " : ": ") + e.what());
+  }
+}
+
+}  // namespace
+
 void set_up_run(State& s, Toolkit& ui, bool convert) {
   switch (s.sw.RUN_TYPE) {
     case 1:
@@ -157,9 +183,12 @@ void set_up_run(State& s, Toolkit& ui, bool convert) {
       DATA_WIZARD(s, ui);
       [[fallthrough]];
     case 3:
-      if (convert) CONVERT_CASE_DATA(s);
-      READ_CASE_DATA(s);
-      set_up_geometry(s);
+      if (convert) {
+        set_up_converted_case(s);
+      } else {
+        READ_CASE_DATA(s);
+        set_up_geometry(s);
+      }
       INITIALISE_FLOW(s);
       ui.keep_alive();
       RESTART_WRITE(s);

@@ -45,7 +45,7 @@ struct Hostile {
 };
 
 // Lines of the cylinder's KOLV.DAT: 6 megabytes, 11 side kind at minimum x, 25 YMAX,
-// 40 arc centre x, 56 density, 60 x velocity. Of its VESKD.DAT: 2 XMIN, 6 and 7 the
+// 40 arc centre x, 46 y of the arc's first point, 56 density, 60 x velocity. Of its VESKD.DAT: 2 XMIN, 6 and 7 the
 // divisions, 8 the surface count, 12 to 14 the arc's centre, start and end, 26 density,
 // 27 temperature, 28 x velocity, 31 FNUM.
 const Hostile kCases[] = {
@@ -59,6 +59,8 @@ const Hostile kCases[] = {
      {"KOLV.DAT, line 11: expected the side kind at minimum x coordinate from 2 to 4 (found 1)"}},
     {"KOLV.DAT: a section of no height", "KOLV.DAT", 25, 1, "1e-38", 1,
      {"KOLV.DAT, line 25: expected the limits of a usable working section"}},
+    {"KOLV.DAT: an open surface starting off the boundary", "KOLV.DAT", 46, 1, "0.0008", 1,
+     {"KOLV.DAT: the case converted from it cannot be set up", "Surface   1 is neither open or closed!"}},
     {"KOLV.DAT: an arc end off its circle", "KOLV.DAT", 40, 1, "0.05", 1,
      {"KOLV.DAT, line 50: expected the second point of segment 1 of surface 1 on the circle"}},
     {"VESKD.DAT: a body outside the section", "VESKD.DAT", 12, 3, "5 , 0\n5.1 , 0\n4.9 , 0", 1,

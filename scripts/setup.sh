@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages KOLV needs and builds it (release and checked builds).
 # Safe to run more than once. Run as root (or with sudo available).
-#   --checked  also the checked build (sanitizers, bounds checks)
+#   --checked  also the checked build (sanitizers, bounds checks) and the fuzzing build
 #   --tests    also the packages only the tests need (VTK's Python readers)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,16 +18,11 @@ PACKAGES=(
 CHECKED=0
 for arg in "$@"; do
   case "$arg" in
-    --checked) CHECKED=1 ;;
+    --checked) CHECKED=1; PACKAGES+=(clang-14 libfuzzer-14-dev) ;;  # and the fuzzing build
     --tests) PACKAGES+=(python3-vtk9) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done
-
-# The test set-up also builds the fuzzing targets with clang and libFuzzer.
-if [ "${1:-}" = "--checked" ]; then
-  PACKAGES+=(clang-14 libfuzzer-14-dev)
-fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

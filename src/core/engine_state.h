@@ -77,14 +77,14 @@ struct EngineState {
   Array2<int32_t> SUBCELL_RC;  // (2, sub-cells): row, column; sub-cell (row - 1) NS + column
 
   // ---- sample sums (cleared together by RESET_SAMPLE)
-  Array3<double> CELL_SAMPLE;      // (0..MAX_VIB_MODES+8, cell, sp)
+  Array3<double> CELL_SAMPLE{{0, 0, 0}, {0, 1, 1}};  // (0..MAX_VIB_MODES+8, cell, sp)
   // (CELL_COUNT): the sum over the species of CELL_SAMPLE(1, c, sp), in species order,
   // renewed by every change of the sums (the collisions read it for every cell they
   // collide, where the species' entries lie far apart).
   Array1<double> CELL_SAMPLED;
   Array1<double> CELL_COLLISIONS;  // (CELL_COUNT)
   Array1<double> CELL_SEPARATION;  // (CELL_COUNT)
-  Array3<double> SURF_SAMPLE;      // (0..6, element, sp)
+  Array3<double> SURF_SAMPLE{{0, 0, 0}, {0, 1, 1}};  // (0..6, element, sp)
   Array2<double> SURF_TEMP_SAMPLE; // (2, element)
   Array2<double> SURF_FORCE_SAMPLE;// (3, surface)
 

@@ -53,12 +53,12 @@ struct ResultsState {
   // vibrational and overall temperature, 12 Mach number, 13 molecules per cell,
   // 14 mean collision time, 15 mean free path, 16 separation / mean free path,
   // 17 flow speed, 18 flow angle (degrees), 18+L percent of species L.
-  Array2<float> VAR;
+  Array2<float> VAR{{0, 0}, {0, 1}};
   // (0..9+SPECIES_COUNT, SURFACE_COUNT, largest element count of a surface):
   // 0 molecules sampled, 1 distance along the surface, 2 number flux, 3 pressure,
   // 4-5 in-plane and out-of-plane shear stress, 6-7 incident and reflected energy
   // flux, 8 net heat flux, 9 surface temperature, 9+L percent of species L.
-  Array3<float> VARS;
+  Array3<float> VARS{{0, 0, 0}, {0, 1, 1}};
 
   int32_t LAST_OUTPUT_MOLECULES = 0;  // molecule count at the previous output
   int32_t OUTPUT_SAMPLE_COUNT = 0;    // samples in the result of the latest output (not saved)

@@ -343,11 +343,17 @@ class RestartReader {
     for (int d = 0; d < R; ++d) {
       get(&lo[d], sizeof(int32_t));
       get(&n[d], sizeof(int32_t));
-      if (n[d] < 0 || lo[d] < -1000 || lo[d] > 1000) damaged();
+      if (n[d] < 0) damaged();
       total *= static_cast<uint64_t>(n[d]);
       if (total > left_) damaged();
     }
     if (total * sizeof(T) > left_) damaged();
+    // Every array keeps the lower bounds the program gives it, which the state's empty
+    // arrays carry (the bounds of an array without elements are never used).
+    for (int d = 0; d < R; ++d) {
+      if (total > 0 && lo[d] != a.lower(d)) damaged();
+      lo[d] = a.lower(d);
+    }
     a.allocate(n, lo);
     get(a.data(), static_cast<size_t>(total) * sizeof(T));
   }

@@ -1,5 +1,7 @@
 #include "results/restart_checks.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -43,6 +45,58 @@ class Checker {
   }
   RestoredProblem problem_;
 };
+
+// The leading dimensions of an array that has columns: the rows of a table, fixed by the
+// program or by counts of VESKP.RES.
+template <class T, int R>
+void rows(Checker& c, const Array<T, R>& a, std::array<int32_t, R - 1> lead, const char* name, int file = P) {
+  if (a.extent(R - 1) == 0) return;
+  for (int d = 0; d < R - 1; ++d)
+    if (a.extent(d) != lead[static_cast<size_t>(d)]) {
+      c.that(false, file, std::string(name) + " has " + std::to_string(a.extent(d)) + " in its dimension " +
+                           std::to_string(d + 1) + ", not " + std::to_string(lead[static_cast<size_t>(d)]));
+      return;
+    }
+}
+
+void check_rows(Checker& c, const State& s) {
+  const GeometryState& g = s.geom;
+  const EngineState& e = s.eng;
+  const GasState& gas = s.gas;
+  const int32_t sp = gas.SPECIES_COUNT, modes = gas.MAX_VIB_MODES, reactions = gas.REACTION_DIM;
+  rows(c, g.SURF_VEL, {2}, "SURF_VEL"), rows(c, g.LAYER_TABLE, {1000}, "LAYER_TABLE");
+  rows(c, g.SURF_POINT_OFFSET, {2}, "SURF_POINT_OFFSET"), rows(c, g.SURF_ELEMENT_COUNT, {2}, "SURF_ELEMENT_COUNT");
+  rows(c, g.EL_PTS, {3}, "EL_PTS"), rows(c, g.EL_DATA, {9}, "EL_DATA");
+  rows(c, g.EL_SIDE1, {3}, "EL_SIDE1"), rows(c, g.EL_SIDE2, {3}, "EL_SIDE2");
+  rows(c, g.VG_SIDE1, {3}, "VG_SIDE1"), rows(c, g.VG_SIDE2, {3}, "VG_SIDE2");
+  rows(c, g.IGRP, {3, s.cas.X_DIVISIONS}, "IGRP"), rows(c, e.CELL_SLOTS, {3}, "CELL_SLOTS");
+  rows(c, g.ICELL, {2}, "ICELL"), rows(c, g.CUT_INDEX, {2}, "CUT_INDEX"), rows(c, g.POLYGON_TABLE, {2}, "POLYGON_TABLE");
+  rows(c, g.NBPT, {2}, "NBPT"), rows(c, g.PBPT, {2}, "PBPT"), rows(c, g.RCELL, {12}, "RCELL");
+  rows(c, g.NDISP, {4}, "NDISP"), rows(c, g.ENTR, {5}, "ENTR");
+  rows(c, gas.SPECIES_DATA, {4}, "SPECIES_DATA"), rows(c, gas.SPECIES_INT, {2}, "SPECIES_INT");
+  rows(c, e.ENTRY_RATE, {2, sp}, "ENTRY_RATE"), rows(c, e.SIDE_SPEED_RATIO, {3, sp}, "SIDE_SPEED_RATIO");
+  rows(c, e.PAIR_DATA, {7, sp}, "PAIR_DATA"), rows(c, e.PAIR_COLLISIONS, {sp}, "PAIR_COLLISIONS");
+  rows(c, e.CELL_SAMPLE, {modes + 9, g.CELL_COUNT}, "CELL_SAMPLE");
+  rows(c, e.SURF_SAMPLE, {7, std::max(g.ELEMENT_COUNT, 1)}, "SURF_SAMPLE");
+  rows(c, e.SURF_FORCE_SAMPLE, {3}, "SURF_FORCE_SAMPLE"), rows(c, e.SURF_TEMP_SAMPLE, {2}, "SURF_TEMP_SAMPLE");
+  rows(c, gas.VIB_TEMP, {modes}, "VIB_TEMP"), rows(c, gas.VIB_CONST, {2, modes}, "VIB_CONST");
+  rows(c, gas.REACTION_DATA, {6}, "REACTION_DATA"), rows(c, gas.REACTANTS, {2}, "REACTANTS");
+  rows(c, gas.PRODUCT_COUNT, {2}, "PRODUCT_COUNT"), rows(c, gas.PRODUCTS, {2, reactions}, "PRODUCTS");
+  rows(c, gas.PAIR_REACTION_COUNT, {sp}, "PAIR_REACTION_COUNT");
+  rows(c, gas.PAIR_REACTIONS, {reactions, sp}, "PAIR_REACTIONS");
+  rows(c, e.HISTORY, {2}, "HISTORY"), rows(c, s.res.VAR, {sp + 19}, "VAR");
+  rows(c, s.res.VARS, {sp + 10, std::max(s.cas.SURFACE_COUNT, 1)}, "VARS");
+  rows(c, e.MOL_POS, {2}, "MOL_POS", M), rows(c, e.MOL_VEL, {e.MOL_VEL_COUNT}, "MOL_VEL", M);
+  rows(c, e.MOL_IDX, {e.MOL_IDX_COUNT}, "MOL_IDX", M), rows(c, e.MOL_VIB, {modes}, "MOL_VIB", M);
+  rows(c, e.IPS, {3}, "IPS", M), rows(c, e.ISCH, {2}, "ISCH", M), rows(c, e.SUBCELL_RC, {2}, "SUBCELL_RC");
+  c.count(e.ISCH.extent(1), e.SUBCELL_RC.extent(1), "the sub-cells of ISCH");
+  rows(c, e.DELAY_POS, {2}, "DELAY_POS", M), rows(c, e.DELAY_VEL, {e.MOL_VEL_COUNT}, "DELAY_VEL", M);
+  rows(c, e.DELAY_IDX, {e.MOL_IDX_COUNT}, "DELAY_IDX", M), rows(c, e.DELAY_VIB, {modes}, "DELAY_VIB", M);
+  if (s.sw.RADIAL_WEIGHTING == 1 && s.sw.STEADY_SAMPLING == 1)  // the delay buffer is saved
+    for (int64_t n : {int64_t{e.DELAY_POS.extent(1)}, int64_t{e.DELAY_VEL.extent(1)}, int64_t{e.DELAY_TIME.extent()},
+                      int64_t{e.DELAY_IDX.extent(1)}, int64_t{modes > 0 ? e.DELAY_VIB.extent(1) : e.DELAY_CAPACITY}})
+      c.count(e.DELAY_CAPACITY, n, "DELAY_CAPACITY");
+}
 
 void check_counts(Checker& c, const State& s) {
   const GeometryState& g = s.geom;
@@ -96,9 +150,11 @@ void check_counts(Checker& c, const State& s) {
   c.that(mnm >= 1 && mnm == e.MOL_POS.extent(1) && mnm == e.MOL_VEL.extent(1) && mnm == e.MOL_TIME.extent() &&
              mnm == e.MOL_IDX.extent(1) && (gas.MAX_VIB_MODES == 0 || mnm == e.MOL_VIB.extent(1)),
          P, "MNM = " + std::to_string(mnm) + " is not the number of molecules in VESKM.RES");
-  c.that(e.MOL_VEL_COUNT >= 3 && e.MOL_VEL_COUNT <= e.MOL_VEL.extent(0), P, "MOL_VEL_COUNT");
-  c.that(e.MOL_IDX_COUNT >= 2 && e.MOL_IDX_COUNT <= e.MOL_IDX.extent(0) && (sp == 1 || e.MOL_IDX_COUNT >= 3), P,
-         "MOL_IDX_COUNT");
+  bool rotating = false;
+  for (int32_t k = 1; k <= std::min(sp, gas.SPECIES_INT.extent(1)); ++k)
+    rotating = rotating || gas.SPECIES_INT(SI_ROTATIONAL_DOF, k) > 0;
+  c.that(e.MOL_VEL_COUNT == (rotating ? 4 : 3), P, "MOL_VEL_COUNT = " + std::to_string(e.MOL_VEL_COUNT));
+  c.that(e.MOL_IDX_COUNT == (sp > 1 ? 3 : 2), P, "MOL_IDX_COUNT = " + std::to_string(e.MOL_IDX_COUNT));
   c.that(e.XREF_SIZE == e.CELL_XREF.extent(), P, "XREF_SIZE = " + std::to_string(e.XREF_SIZE));
   c.count(gas.MAX_VIB_MODES, gas.MAX_VIB_MODES == 0 ? 0 : e.MOL_VIB.extent(0), "MAX_VIB_MODES");
   if (gas.MAX_VIB_MODES > 0) {
@@ -154,6 +210,9 @@ void check_tables(Checker& c, const State& s) {
       c.that(g.POLYGON_TABLE(1, p) >= 0 && g.POLYGON_TABLE(2, p) >= 0 &&
                  int64_t{g.POLYGON_TABLE(1, p)} + g.POLYGON_TABLE(2, p) <= g.BOUNDARY_POINT_COUNT,
              V, "the polygon table entry " + std::to_string(p) + " reaches beyond the boundary points");
+  for (int32_t sf = 1; sf <= s.cas.SURFACE_COUNT; ++sf)
+    c.that(g.SURF_ELEMENT_COUNT(1, sf) >= 0 && g.SURF_ELEMENT_COUNT(1, sf) <= s.res.VARS.extent(2), V,
+           "SURF_ELEMENT_COUNT of surface " + std::to_string(sf) + " beyond the surface table VARS");
   const GasState& gas = s.gas;
   c.values(V, gas.REACTANTS, 0, gas.SPECIES_COUNT, "REACTANTS");
   c.values(V, gas.PRODUCTS, -gas.THIRD_BODY_TABLE_COUNT, gas.SPECIES_COUNT, "PRODUCTS");
@@ -219,6 +278,8 @@ void check_molecules(Checker& c, const State& s) {
 
 RestoredProblem restored_state_problem(const State& s) {
   Checker c;
+  check_rows(c, s);
+  if (c.result().file >= 0) return c.result();
   check_counts(c, s);
   if (c.result().file >= 0) return c.result();  // the tables are checked only against sound counts
   check_tables(c, s);

@@ -144,4 +144,51 @@ TEST(HostileInput, RestartSetWithAMoleculeInsideTheBodyIsRefused) {
       << r.out;
 }
 
+// Restart sets whose array bounds were changed behind a matching checksum: a lower bound
+// other than the program's shifts every index past the end of the array, and a table
+// of other rows reads each column across its neighbours.
+TEST(HostileInput, RestartSetWithChangedArrayBoundsIsRefused) {
+  struct Change {
+    const char* name;
+    int item;              // the array of VESKM.RES: 0 MOL_POS, 1 MOL_VEL, 2 MOL_TIME
+    int word;              // the bound word changed: lower, extent, lower, extent per dimension
+    int32_t value;
+    int extent_word;       // and, keeping the product of the extents, this one to 2 MNM (-1: none)
+    const char* words;
+  };
+  const Change changes[] = {
+      {"MOL_TIME from 3", 2, 0, 3, -1, "Restart file VESKM.RES does not hold the items of this version of KOLV"},
+      {"MOL_POS as 1 x 2 MNM", 0, 1, 1, 3,
+       "Restart file VESKM.RES does not hold a consistent restart set: MOL_POS has 1 in its dimension 1, not 2"},
+  };
+  for (const Change& ch : changes) {
+    SCOPED_TRACE(ch.name);
+    ScratchDir dir;
+    write_text(dir.file("KOLV.DAT"), read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT"));
+    ASSERT_EQ(run("--steps 0", dir.path()).status, 0);
+    std::string m = read_text(dir.file("VESKM.RES"));
+    size_t at = 40;  // after the header: each array's bounds, then its elements
+    for (int item = 0; item < ch.item; ++item) {
+      const int rank = item == 2 ? 1 : 2;
+      size_t count = 1;
+      for (int d = 0; d < rank; ++d) {
+        int32_t n = 0;
+        std::memcpy(&n, &m[at + 8 * d + 4], 4);
+        count *= static_cast<size_t>(n);
+      }
+      at += 8 * rank + 4 * count;
+    }
+    int32_t extent = 0;
+    std::memcpy(&extent, &m[at + 12], 4);  // the molecules: the second extent of MOL_POS
+    const int32_t extent_value = ch.extent_word < 0 ? 0 : 2 * extent;
+    std::memcpy(&m[at + 4 * ch.word], &ch.value, 4);
+    if (ch.extent_word >= 0) std::memcpy(&m[at + 4 * ch.extent_word], &extent_value, 4);
+    write_text(dir.file("VESKM.RES"), m);
+    kolv::reseal_restart_file(dir.file("VESKM.RES"));
+    const Result r = run("--continue --steps 5", dir.path());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(ch.words), std::string::npos) << r.out;
+  }
+}
+
 }  // namespace

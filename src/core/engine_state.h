@@ -1,6 +1,7 @@
 #pragma once
 // Molecule store, pair data, sub-cells and sample sums.
 #include <cstdint>
+#include <vector>
 
 #include "core/array.h"
 
@@ -70,6 +71,11 @@ struct EngineState {
 
   // ---- the slots of the molecules due for a move at the start of a step (storage only grows)
   Array1<int32_t> DUE_SLOTS;
+
+  // ---- the renumbering in cell order (storage only grows): the former number of each
+  // molecule in the new order, and one row of a molecule array being rearranged
+  std::vector<int32_t> RENUMBER_ORDER;
+  std::vector<uint32_t> RENUMBER_ROW;
 
   // ---- sub-cell index of the cell being collided (storage only grows)
   Array2<int32_t> IPS;         // (3, slots): sorted slot, sub-cell, molecule

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -175,14 +176,14 @@ void REMOVE_MOLECULE(State& s, int32_t& m, int32_t c) {
 namespace {
 
 // Every row of `a` (one column per molecule) rearranged so that column i takes the
-// former column order[i - 1], i = 1..n.
+// former column order[i - 1], i = 1..n, through `row` (n entries of four bytes).
 template <class T>
-void gather_columns(Array2<T>& a, const std::vector<int32_t>& order, std::vector<T>& column) {
+void gather_columns(Array2<T>& a, const std::vector<int32_t>& order, std::vector<uint32_t>& row) {
+  static_assert(sizeof(T) <= sizeof(uint32_t), "an element fits an entry of the row");
   const size_t n = order.size();
-  column.resize(n);
   for (int32_t r = 1; r <= a.extent(0); ++r) {
-    for (size_t i = 0; i < n; ++i) column[i] = a(r, order[i]);
-    for (size_t i = 0; i < n; ++i) a(r, static_cast<int32_t>(i + 1)) = column[i];
+    for (size_t i = 0; i < n; ++i) std::memcpy(&row[i], &a(r, order[i]), sizeof(T));
+    for (size_t i = 0; i < n; ++i) std::memcpy(&a(r, static_cast<int32_t>(i + 1)), &row[i], sizeof(T));
   }
 }
 
@@ -195,25 +196,28 @@ void order_molecules_by_cell(State& s) {
   int32_t listed = 0;
   for (int32_t c = 1; c <= ncell; ++c) listed += e.CELL_SLOTS(CS_COUNT, c);
   if (listed != nmol) INDEX_ALL_MOLECULES(s);  // every molecule listed once, by its cell
-  std::vector<int32_t> order;
-  order.reserve(static_cast<size_t>(nmol));
+  std::vector<int32_t>& order = e.RENUMBER_ORDER;
+  std::vector<uint32_t>& row = e.RENUMBER_ROW;
+  try {
+    order.resize(static_cast<size_t>(nmol));
+    row.resize(static_cast<size_t>(nmol));
+  } catch (const std::bad_alloc&) {
+    fail_allocation("ALLOCATE", "RENUMBER_ORDER");
+  }
+  size_t next = 0;
   for (int32_t c = 1; c <= ncell; ++c) {
     const int32_t off = e.CELL_SLOTS(CS_OFFSET, c);
     for (int32_t k = off + 1; k <= off + e.CELL_SLOTS(CS_COUNT, c); ++k) {
-      order.push_back(e.CELL_XREF(k));
-      e.CELL_XREF(k) = static_cast<int32_t>(order.size());  // each slot keeps its place
+      order[next++] = e.CELL_XREF(k);
+      e.CELL_XREF(k) = static_cast<int32_t>(next);  // each slot keeps its place
     }
   }
-  std::vector<float> reals;
-  gather_columns(e.MOL_POS, order, reals);
-  gather_columns(e.MOL_VEL, order, reals);
-  std::vector<int32_t> integers;
-  gather_columns(e.MOL_IDX, order, integers);
-  std::vector<int8_t> levels;
-  gather_columns(e.MOL_VIB, order, levels);
-  reals.resize(order.size());
-  for (size_t i = 0; i < order.size(); ++i) reals[i] = e.MOL_TIME(order[i]);
-  std::copy(reals.begin(), reals.end(), e.MOL_TIME.data());
+  gather_columns(e.MOL_POS, order, row);
+  gather_columns(e.MOL_VEL, order, row);
+  gather_columns(e.MOL_IDX, order, row);
+  gather_columns(e.MOL_VIB, order, row);
+  for (size_t i = 0; i < order.size(); ++i) std::memcpy(&row[i], &e.MOL_TIME(order[i]), sizeof(float));
+  for (size_t i = 0; i < order.size(); ++i) std::memcpy(&e.MOL_TIME(static_cast<int32_t>(i + 1)), &row[i], sizeof(float));
 }
 
 void make_room(State& s) {

@@ -15,6 +15,9 @@ bool advance_molecules(State& s) {
   if (!(s.clock.FLOW_TIME > s.clock.NEXT_SAMPLE_TIME)) return false;
   CHECK_CELL_INDEX(s);
   SAMPLE_FLOW(s);
+  // Moves, entry and removals scatter the molecules of a cell over the store within a few
+  // samples; renumbered in cell order they lie together in memory again.
+  order_molecules_by_cell(s);
   return true;
 }
 

@@ -5,7 +5,8 @@
 namespace kolv {
 
 // Stream entry when the entry time has passed, the moves, the collisions, and a sample
-// of the flow when one is due. Returns true when a sample was taken.
+// of the flow when one is due, after which the molecules are renumbered in cell order.
+// Returns true when a sample was taken.
 bool advance_molecules(State& s);
 
 }  // namespace kolv

@@ -16,7 +16,6 @@
 #include "core/textio.h"
 #include "engine/initialisation.h"
 #include "engine/sampling.h"
-#include "engine/store.h"
 #include "engine/time_step.h"
 #include "geometry/cell_structure.h"
 #include "results/output.h"
@@ -234,9 +233,6 @@ FlowStep advance_flow(State& s, Toolkit& ui, const RunRequest& req) {
   step.sampled = advance_molecules(s);
   if (!step.sampled || !(s.clock.FLOW_TIME > s.clock.NEXT_OUTPUT_TIME)) return step;
   OUTPUT_STEP(s, output_displays(s, ui, req));
-  // Moves, entry and removals scatter the molecules of a cell over the store between
-  // outputs; renumbered in cell order they lie together in memory again.
-  order_molecules_by_cell(s);
   RESTART_WRITE(s);
   step.output = true;
   return step;

@@ -73,9 +73,9 @@ struct EngineState {
   Array1<int32_t> DUE_SLOTS;
 
   // ---- the renumbering in cell order (storage only grows): the former number of each
-  // molecule in the new order, and one row of a molecule array being rearranged
+  // molecule in the new order, and the fields of one molecule array in that order
   std::vector<int32_t> RENUMBER_ORDER;
-  std::vector<uint32_t> RENUMBER_ROW;
+  std::vector<unsigned char> RENUMBER_SCRATCH;
 
   // ---- sub-cell index of the cell being collided (storage only grows)
   Array2<int32_t> IPS;         // (3, slots): sorted slot, sub-cell, molecule

@@ -175,16 +175,19 @@ void REMOVE_MOLECULE(State& s, int32_t& m, int32_t c) {
 
 namespace {
 
-// Every row of `a` (one column per molecule) rearranged so that column i takes the
-// former column order[i - 1], i = 1..n, through `row` (n entries of four bytes).
+// The molecules of one array (`rows` elements each, molecule 1 at `first`) rearranged so
+// that molecule i takes the former molecule order[i - 1], i = 1..n: each molecule's fields
+// copied together into `scratch`, which then replaces the first n.
 template <class T>
-void gather_columns(Array2<T>& a, const std::vector<int32_t>& order, std::vector<uint32_t>& row) {
-  static_assert(sizeof(T) <= sizeof(uint32_t), "an element fits an entry of the row");
-  const size_t n = order.size();
-  for (int32_t r = 1; r <= a.extent(0); ++r) {
-    for (size_t i = 0; i < n; ++i) std::memcpy(&row[i], &a(r, order[i]), sizeof(T));
-    for (size_t i = 0; i < n; ++i) std::memcpy(&a(r, static_cast<int32_t>(i + 1)), &row[i], sizeof(T));
+void gather_molecules(T* first, int32_t rows, const std::vector<int32_t>& order, std::vector<unsigned char>& scratch) {
+  if (first == nullptr || rows < 1) return;
+  const size_t r = static_cast<size_t>(rows);
+  unsigned char* out = scratch.data();
+  for (const int32_t m : order) {
+    const T* from = first + static_cast<size_t>(m - 1) * r;
+    for (size_t k = 0; k < r; ++k, out += sizeof(T)) std::memcpy(out, from + k, sizeof(T));
   }
+  std::memcpy(first, scratch.data(), order.size() * r * sizeof(T));
 }
 
 }  // namespace
@@ -196,13 +199,17 @@ void order_molecules_by_cell(State& s) {
   int32_t listed = 0;
   for (int32_t c = 1; c <= ncell; ++c) listed += e.CELL_SLOTS(CS_COUNT, c);
   if (listed != nmol) INDEX_ALL_MOLECULES(s);  // every molecule listed once, by its cell
+  const size_t widest = std::max({sizeof(float) * static_cast<size_t>(e.MOL_POS.extent(0)),
+                                  sizeof(float) * static_cast<size_t>(e.MOL_VEL.extent(0)),
+                                  sizeof(int32_t) * static_cast<size_t>(e.MOL_IDX.extent(0)),
+                                  static_cast<size_t>(e.MOL_VIB.extent(0))});
   std::vector<int32_t>& order = e.RENUMBER_ORDER;
-  std::vector<uint32_t>& row = e.RENUMBER_ROW;
+  std::vector<unsigned char>& scratch = e.RENUMBER_SCRATCH;
   try {
     order.resize(static_cast<size_t>(nmol));
-    row.resize(static_cast<size_t>(nmol));
+    scratch.resize(static_cast<size_t>(nmol) * widest);
   } catch (const std::bad_alloc&) {
-    fail_allocation("ALLOCATE", "RENUMBER_ORDER");
+    fail_allocation("ALLOCATE", "RENUMBER_SCRATCH");
   }
   size_t next = 0;
   for (int32_t c = 1; c <= ncell; ++c) {
@@ -212,12 +219,12 @@ void order_molecules_by_cell(State& s) {
       e.CELL_XREF(k) = static_cast<int32_t>(next);  // each slot keeps its place
     }
   }
-  gather_columns(e.MOL_POS, order, row);
-  gather_columns(e.MOL_VEL, order, row);
-  gather_columns(e.MOL_IDX, order, row);
-  gather_columns(e.MOL_VIB, order, row);
-  for (size_t i = 0; i < order.size(); ++i) std::memcpy(&row[i], &e.MOL_TIME(order[i]), sizeof(float));
-  for (size_t i = 0; i < order.size(); ++i) std::memcpy(&e.MOL_TIME(static_cast<int32_t>(i + 1)), &row[i], sizeof(float));
+  if (nmol < 1) return;
+  gather_molecules(e.MOL_POS.data(), e.MOL_POS.extent(0), order, scratch);
+  gather_molecules(e.MOL_VEL.data(), e.MOL_VEL.extent(0), order, scratch);
+  gather_molecules(e.MOL_IDX.data(), e.MOL_IDX.extent(0), order, scratch);
+  gather_molecules(e.MOL_VIB.data(), e.MOL_VIB.extent(0), order, scratch);
+  gather_molecules(e.MOL_TIME.data(), 1, order, scratch);
 }
 
 void make_room(State& s) {

@@ -140,11 +140,11 @@ void read_frame(Reading& r) {
   if (!(s.cas.XMAX > s.cas.XMIN))
     in.reject("XMAX above XMIN = " + short_real(s.cas.XMIN) + " (found " + short_real(s.cas.XMAX) + ")");
   s.cas.YMIN = read_coordinate(in, "YMIN");
+  if (s.sw.AXISYMMETRIC == 1 && s.cas.YMIN < 0.0f)
+    in.reject("YMIN of an axially symmetric flow at least 0 (found " + short_real(s.cas.YMIN) + ")");
   s.cas.YMAX = read_coordinate(in, "YMAX");
   if (!(s.cas.YMAX > s.cas.YMIN))
     in.reject("YMAX above YMIN = " + short_real(s.cas.YMIN) + " (found " + short_real(s.cas.YMAX) + ")");
-  if (s.sw.AXISYMMETRIC == 1 && s.cas.YMIN < 0.0f)
-    in.reject("YMIN of an axially symmetric flow at least 0 (found " + short_real(s.cas.YMIN) + ")");
   const std::string problem = section_problem({s.cas.XMIN, s.cas.XMAX, s.cas.YMIN, s.cas.YMAX});
   if (!problem.empty()) in.reject("the limits of a usable working section (" + problem + ")");
   say(r.summary, "x limits of flowfield are", s.cas.XMIN, ",", s.cas.XMAX);

@@ -78,6 +78,8 @@ TEST(BadInput, BrokenVeskdDat) {
       {"a value line that is not a number", 6, 1, "twenty",
        "VESKD.DAT, line 6: expected the number of divisions in x (a number, found \"twenty\")"},
       {"XMAX not above XMIN", 3, 1, "-1.0", "VESKD.DAT, line 3: expected XMAX above XMIN = -0.400000 (found -1.00000)"},
+      {"a negative YMIN of axially symmetric flow", 1, 4, "1\n0\n-0.4\n0.8\n-0.1",
+       "VESKD.DAT, line 5: expected YMIN of an axially symmetric flow at least 0 (found -0.100000)"},
       {"an absurd point count", 9, 1, "2000000",
        "VESKD.DAT, line 9: expected the point count of surface 1 from 2 to 1000000 (found 2000000)"},
       {"a negative layer count", 19, 1, "-8",

@@ -138,6 +138,12 @@ void check_counts(Checker& c, const State& s) {
   c.count(g.GROUP_COUNT, g.IPC.extent(), "GROUP_COUNT");
   c.that(g.GROUP_COUNT == int64_t{g.ELEMENT_COUNT} + g.VERTEX_GROUP_COUNT, P,
          "GROUP_COUNT = " + std::to_string(g.GROUP_COUNT) + " is not ELEMENT_COUNT + VERTEX_GROUP_COUNT");
+  // Each grid cell lists an element once: the lists start with room for two and grow one
+  // at a time, so their room is at most the element count (the work list of the moves is
+  // allocated four times this room).
+  c.that(g.ELEMENT_LIST_ROOM >= 0 && g.ELEMENT_LIST_ROOM <= std::max(g.ELEMENT_COUNT, 2), P,
+         "ELEMENT_LIST_ROOM = " + std::to_string(g.ELEMENT_LIST_ROOM) + " beyond the " +
+             std::to_string(g.ELEMENT_COUNT) + " elements");
   c.count(g.CELL_NUMBER_COUNT, g.ICELL.extent(1), "CELL_NUMBER_COUNT");
   for (int64_t n : {int64_t{g.RCELL.extent(1)}, int64_t{e.CELL_SLOTS.extent(1)}, int64_t{e.CELL_COLLISIONS.extent()},
                     int64_t{e.CELL_SEPARATION.extent()}, int64_t{e.CELL_SAMPLE.extent(1)}, int64_t{s.res.VAR.extent(1)}})

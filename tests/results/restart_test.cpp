@@ -232,6 +232,8 @@ TEST(Restart, OutOfRangeContentsAreRefused) {
       {"POLYGON_COUNT 1000000", "VESKP.RES", 40 + 15 * 4, 1000000},
       {"BOUNDARY_POINT_COUNT -5", "VESKP.RES", 40 + 16 * 4, -5},
       {"CUT_CELL_COUNT 1000000", "VESKP.RES", 40 + 23 * 4, 1000000},
+      {"ELEMENT_LIST_ROOM 1000000", "VESKP.RES", 40 + 24 * 4, 1000000},
+      {"ELEMENT_LIST_ROOM -1", "VESKP.RES", 40 + 24 * 4, -1},
       // A zeroed slot of the cell index (the last item before the molecule count) once
       // freed memory twice.
       {"the cell index slot of molecule 1 emptied", "VESKM.RES",

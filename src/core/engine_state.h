@@ -69,9 +69,6 @@ struct EngineState {
   // bins per octave from VIB_BOUND_LOWEST joules); derived, not saved
   Array3<float> VIB_BOUND;  // (VIB_BOUND_BINS, MAX_VIB_MODES, species + SPECIES_COUNT (partner - 1))
 
-  // ---- the slots of the molecules due for a move at the start of a step (storage only grows)
-  Array1<int32_t> DUE_SLOTS;
-
   // ---- the renumbering in cell order (storage only grows): the former number of each
   // molecule in the new order, and the fields of one molecule array in that order
   std::vector<int32_t> RENUMBER_ORDER;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <string>
 
 #include "core/errors.h"
@@ -337,27 +336,24 @@ void move_if_due(State& s, int32_t& m, float now, bool axi) {
   }
 }
 
-// Lists the slots whose molecules are due at flow time `now`, in increasing order, and
-// returns their number. Whether a molecule is due is close to random, so the test
-// writes every slot and advances the list end by the outcome, without a branch.
-int32_t list_due_slots(State& s, float now) {
-  EngineState& e = s.eng;
-  const int32_t count = s.count.MOLECULE_COUNT;
-  if (count < 1) return 0;
-  try {
-    if (e.DUE_SLOTS.extent(0) < count) e.DUE_SLOTS.resize_last(count);
-  } catch (const std::bad_alloc&) {
-    fail_allocation("ALLOCATE", "DUE_SLOTS");
-  }
+// The slots listed at a time: their cell and time fields stay in the first-level cache
+// from the listing to the move.
+constexpr int32_t DUE_CHUNK = 256;
+
+// Lists the slots from `first` to `last` whose molecules are due at flow time `now`, in
+// increasing order, and returns their number. Whether a molecule is due is close to
+// random, so the test writes every slot and advances the list end by the outcome,
+// without a branch.
+int32_t list_due_slots(const State& s, float now, int32_t first, int32_t last, int32_t* due) {
+  const EngineState& e = s.eng;
   const size_t idx_stride = static_cast<size_t>(e.MOL_IDX.extent(0));
   const size_t cell_stride = static_cast<size_t>(s.geom.RCELL.extent(0));
-  const int32_t* cell = &e.MOL_IDX(2, 1);
-  const float* time = &e.MOL_TIME(1);
+  const int32_t* cell = &e.MOL_IDX(2, first);
+  const float* time = &e.MOL_TIME(first);
   const float* half = &s.geom.RCELL(RC_HALF_INTERVAL, 1);
-  int32_t* due = e.DUE_SLOTS.data();
   int32_t n = 0;
-  for (int32_t m = 1; m <= count; ++m) {
-    const size_t k = static_cast<size_t>(m - 1);
+  for (int32_t m = first; m <= last; ++m) {
+    const size_t k = static_cast<size_t>(m - first);
     const float h = half[static_cast<size_t>(cell[k * idx_stride] - 1) * cell_stride];
     due[n] = m;
     n += !(now - time[k] <= h);
@@ -384,22 +380,27 @@ void MOVE_MOLECULES(State& s) {
   // last molecule, which is visited there in turn. Slots that were not due at the start
   // and still hold their molecule are skipped: that is every slot at or below the lowest
   // molecule count of the pass so far (removals and appends change only the slot being
-  // moved and the slots above the count).
+  // moved and the slots above the count). Those slots are therefore listed a chunk at a
+  // time, just before their moves, with the same outcome as a listing at the start.
   const float now = s.clock.FLOW_TIME;
   const bool axi = s.sw.AXISYMMETRIC == 1;
-  const int32_t n = list_due_slots(s, now);
-  const int32_t* due = s.eng.DUE_SLOTS.data();
+  int32_t due[DUE_CHUNK];
   int32_t lowest = s.count.MOLECULE_COUNT, last = 0;
   const int32_t replacements = s.count.ROUNDOFF_REMOVALS + std::max(lowest, 1000);
-  for (int32_t i = 0; i < n && due[i] <= lowest; ++i) {
-    last = due[i];
-    int32_t m = last;
-    do {
-      m = last;
-      move_if_due(s, m, now, axi);
-      lowest = std::min(lowest, s.count.MOLECULE_COUNT);
-      check_replacements(s, replacements);
-    } while (m < last && last <= s.count.MOLECULE_COUNT);
+  for (int32_t first = 1; first <= lowest; first += DUE_CHUNK) {
+    const int32_t n = list_due_slots(s, now, first, std::min(lowest, first + DUE_CHUNK - 1), due);
+    int32_t i = 0;
+    for (; i < n && due[i] <= lowest; ++i) {
+      last = due[i];
+      int32_t m = last;
+      do {
+        m = last;
+        move_if_due(s, m, now, axi);
+        lowest = std::min(lowest, s.count.MOLECULE_COUNT);
+        check_replacements(s, replacements);
+      } while (m < last && last <= s.count.MOLECULE_COUNT);
+    }
+    if (i < n) break;  // the listed slots left lie above the lowest count
   }
   for (int32_t m = std::max(last, lowest) + 1; m <= s.count.MOLECULE_COUNT; ++m) {
     move_if_due(s, m, now, axi);

@@ -84,6 +84,10 @@ struct GeometryState {
   Array2<int32_t> ICELL;              // (2, CELL_NUMBER_COUNT): group (0 grid cell), active cell (0 none)
   int32_t CELL_COUNT = 0;             // active cells
   Array2<float> RCELL;                // (12, CELL_COUNT)
+  // Per active cell that is a grid cell far from every surface: the floats x and y that
+  // the grid index rule puts in that grid cell, FAR_BOX(1) <= x < FAR_BOX(2) and
+  // FAR_BOX(3) <= y < FAR_BOX(4); an empty box for the other cells. Derived, not saved.
+  Array2<float> FAR_BOX;              // (4, CELL_COUNT)
   // Offsets of the eight neighbours and of the sixteen cells two steps away.
   Array1<int32_t> NEIGHBOUR_DI, NEIGHBOUR_DJ;  // (8)
   Array1<int32_t> RING_DI, RING_DJ;            // (16)

@@ -179,23 +179,37 @@ bool settle(State& s, int32_t& m, int32_t c, const Move& mv, bool same, int32_t 
   return true;
 }
 
+// Whether a sub-move from (x0, y0) to (x1, y1) stays in the grid cell of cell c, far from
+// every surface: the common case, told without the divisions of the grid index rule.
+inline bool within_far_box(const GeometryState& g, int32_t c, float x0, float y0, float x1, float y1) {
+  const float* b = &g.FAR_BOX(1, c);
+  return (x0 >= b[0]) & (x0 < b[1]) & (x1 >= b[0]) & (x1 < b[1]) & (y0 >= b[2]) & (y0 < b[3]) & (y1 >= b[2]) &
+         (y1 < b[3]);
+}
+
+// The end of a sub-move within one grid cell far from every surface: only a side of the
+// working section can intervene, and the molecule stays in its cell.
+template <class Move>
+bool complete_far_move(State& s, int32_t& m, int32_t c, Move& mv) {
+  if (mv.side_check(1.0f) < 0.0f) {
+    exit_flow(s, m, c);
+    return false;
+  }
+  mv.place_end();
+  return true;
+}
+
 // The branches of a sub-move shared by plane and axially symmetric flow, once the step
 // (dx, dy), DT and the remaining time are set. Returns false when m was removed.
 template <class Move>
 bool complete_sub_move(State& s, int32_t& m, int32_t c, Move& mv) {
   const GeometryState& g = s.geom;
+  if (within_far_box(g, c, mv.x0, mv.y0, mv.x1, mv.y1)) return complete_far_move(s, m, c, mv);
   const int32_t i0 = grid_column(s, mv.x0), j0 = grid_row(s, mv.y0);
   const int32_t i1 = grid_column(s, mv.x1), j1 = grid_row(s, mv.y1);
   const int32_t l0 = g.IGRP(3, i0, j0);
   const bool same = i0 == i1 && j0 == j1;
-  if (same && l0 > g.MAX_GROUP_LEVEL + 1) {  // far from every surface
-    if (mv.side_check(1.0f) < 0.0f) {
-      exit_flow(s, m, c);
-      return false;
-    }
-    mv.place_end();
-    return true;
-  }
+  if (same && l0 > g.MAX_GROUP_LEVEL + 1) return complete_far_move(s, m, c, mv);
   if (!same && g.IGRP(2, i1, j1) == -1) {  // before the flow disturbance boundary
     exit_flow(s, m, c);
     return false;
@@ -319,6 +333,25 @@ void MOVE_AXI(State& s, int32_t& m, int32_t& c, float& DT) {
 
 namespace {
 
+// The common plane move: unlimited by the cell widths, within one grid cell far from every
+// surface and inside the working section, it ends where the general sub-move would end,
+// in the same cell. Returns false, having changed nothing, for any other move.
+bool far_plane_move(State& s, int32_t m, int32_t c, float dt) {
+  EngineState& e = s.eng;
+  const GeometryState& g = s.geom;
+  const CaseParams& p = s.cas;
+  const float tol = g.GEOMETRY_TOLERANCE;
+  const float x0 = e.MOL_POS(1, m), y0 = e.MOL_POS(2, m);
+  const float dx = e.MOL_VEL(1, m) * dt, dy = e.MOL_VEL(2, m) * dt;
+  const float x1 = x0 + dx, y1 = y0 + dy;
+  const bool unlimited = (std::fabs(dx) <= g.CELL_WIDTH_X - tol) & (std::fabs(dy) <= g.CELL_WIDTH_Y - tol);
+  const bool inside = (x1 > p.XMIN) & (x1 < p.XMAX) & (y1 > p.YMIN) & (y1 < p.YMAX);
+  if (!(unlimited & inside & within_far_box(g, c, x0, y0, x1, y1))) return false;
+  e.MOL_POS(1, m) = x1;
+  e.MOL_POS(2, m) = y1;
+  return true;
+}
+
 // Moves the molecule in slot m by the full interval of its cell when its own time lags the
 // flow time by more than half that interval. A removal leaves m one below the slot.
 void move_if_due(State& s, int32_t& m, float now, bool axi) {
@@ -330,6 +363,7 @@ void move_if_due(State& s, int32_t& m, float now, bool axi) {
   float dt = 2.0f * h;
   e.MOL_TIME(m) += dt;
   s.count.TOTAL_MOVES += 1.0;
+  if (!axi && far_plane_move(s, m, c, dt)) return;
   while (g.RCELL(RC_HALF_INTERVAL, c) * 3.0e-5f < dt) {
     if (axi) MOVE_AXI(s, m, c, dt);
     else MOVE_PLANE(s, m, c, dt);

@@ -1,6 +1,9 @@
 #include "geometry/cell_location.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 #include "geometry/line.h"
 
@@ -47,6 +50,70 @@ void FIND_CELL_IN_GRID_CELL(const State& s, int32_t& N, float X, float Y, int32_
   int32_t k = static_cast<int32_t>(1000.0f * best);
   k = k < 1 ? 1 : (k > 1000 ? 1000 : k);
   N = g.IPC(taken) + g.LAYER_TABLE(k, sf);
+}
+
+namespace {
+
+// The floats in the order of their values, as integers (and back), for a bisection over
+// every float between two values.
+int64_t float_key(float x) {
+  int32_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits < 0 ? -static_cast<int64_t>(bits & 0x7fffffff) : bits;
+}
+
+float key_float(int64_t key) {
+  const int32_t bits = key < 0 ? static_cast<int32_t>(-key) | std::numeric_limits<int32_t>::min()
+                               : static_cast<int32_t>(key);
+  float x = 0;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
+// Edges of the grid columns (or rows) as `index` numbers them: edge k is the least float
+// with index at least k, edge 1 minus and edge count + 1 plus infinity. The index is a
+// rounded but non-decreasing function of the coordinate, so each edge is found exactly
+// by bisection between `low` and `high`, where the index is 1 and the count.
+template <class Index>
+std::vector<float> grid_edges(int32_t count, float low, float high, Index index) {
+  std::vector<float> edge(static_cast<size_t>(count) + 2, -std::numeric_limits<float>::infinity());
+  edge[static_cast<size_t>(count) + 1] = std::numeric_limits<float>::infinity();
+  for (int32_t k = 2; k <= count; ++k) {
+    int64_t below = float_key(low), at = float_key(high);  // index(below) < k <= index(at)
+    while (at - below > 1) {
+      const int64_t mid = below + (at - below) / 2;
+      (index(key_float(mid)) < k ? below : at) = mid;
+    }
+    edge[static_cast<size_t>(k)] = key_float(at);
+  }
+  return edge;
+}
+
+}  // namespace
+
+void set_far_boxes(State& s) {
+  GeometryState& g = s.geom;
+  const CaseParams& p = s.cas;
+  const float inf = std::numeric_limits<float>::infinity();
+  g.FAR_BOX.allocate({4, g.CELL_COUNT});
+  for (int32_t c = 1; c <= g.CELL_COUNT; ++c) {
+    g.FAR_BOX(1, c) = g.FAR_BOX(3, c) = inf;
+    g.FAR_BOX(2, c) = g.FAR_BOX(4, c) = -inf;
+  }
+  const std::vector<float> xe = grid_edges(p.X_DIVISIONS, p.XMIN - g.FLOW_WIDTH, p.XMAX + g.FLOW_WIDTH,
+                                           [&s](float x) { return grid_column(s, x); });
+  const std::vector<float> ye = grid_edges(p.Y_DIVISIONS, p.YMIN - g.FLOW_HEIGHT, p.YMAX + g.FLOW_HEIGHT,
+                                           [&s](float y) { return grid_row(s, y); });
+  for (int32_t j = 1; j <= p.Y_DIVISIONS; ++j) {
+    for (int32_t i = 1; i <= p.X_DIVISIONS; ++i) {
+      const int32_t c = g.ICELL(2, (j - 1) * p.X_DIVISIONS + i);
+      if (c < 1 || g.IGRP(3, i, j) <= g.MAX_GROUP_LEVEL + 1) continue;
+      g.FAR_BOX(1, c) = xe[static_cast<size_t>(i)];
+      g.FAR_BOX(2, c) = xe[static_cast<size_t>(i) + 1];
+      g.FAR_BOX(3, c) = ye[static_cast<size_t>(j)];
+      g.FAR_BOX(4, c) = ye[static_cast<size_t>(j) + 1];
+    }
+  }
 }
 
 }  // namespace kolv

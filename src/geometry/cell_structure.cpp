@@ -432,6 +432,7 @@ void SET_CELL_STRUCTURE(State& s) {
   CellSums cs;
   measure_cells(s, cs);
   set_active_cells(s, cs);
+  set_far_boxes(s);
   SET_BOUNDARY_POINTS(s);
   set_neighbour_tables(s);
   s.report->keep_alive();

@@ -21,6 +21,7 @@
 #include "core/textio.h"
 #include "engine/collisions.h"
 #include "engine/sampling.h"
+#include "geometry/cell_location.h"
 #include "results/restart_checks.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the restart files are little-endian");
@@ -459,10 +460,12 @@ void RESTART_READ(State& s) {
   } catch (const std::bad_alloc&) {
     fail_allocation("ALLOCATE", "RESTART VARIABLES");
   }
-  // Not saved: the work list of the molecule moves, the cells' sampled totals, the
-  // rotational relaxation probability of a one-species gas, which the pair data hold, and
-  // the bounds of the vibrational exchange probability, which the gas and pair data give.
+  // Not saved: the work list of the molecule moves and the boxes of the cells far from the
+  // surfaces, the cells' sampled totals, the rotational relaxation probability of a
+  // one-species gas, which the pair data hold, and the bounds of the vibrational exchange
+  // probability, which the gas and pair data give.
   s.geom.ICHECK.allocate({4 * s.geom.ELEMENT_LIST_ROOM});
+  set_far_boxes(s);
   s.eng.CELL_SAMPLED.allocate({s.geom.CELL_COUNT});
   sum_cell_samples(s);
   if (s.gas.SPECIES_COUNT == 1 && s.eng.PAIR_DATA.size() >= 7) s.eng.SP_ROT_PROB = s.eng.PAIR_DATA(PD_ROTATION_PROBABILITY, 1, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -206,6 +207,46 @@ TEST_P(Bodies, CellDataAreConsistent) {
       EXPECT_LE(e, g.ELEMENT_COUNT);
     }
   }
+}
+
+// The box of a cell far from every surface holds exactly the floats that the grid index
+// rule puts in its grid cell: its edges and the floats next to them fall on either side.
+TEST_P(Bodies, FarBoxesHoldExactlyTheFloatsOfTheirGridCell) {
+  const CaseSpec& c = GetParam().shape;
+  const State* s = &built();
+  const GeometryState& g = s->geom;
+  const float inf = std::numeric_limits<float>::infinity();
+  const auto below = [inf](float x) { return std::nextafter(x, -inf); };
+  // Index k holds lo <= x < hi: the edges and the floats just below them fall on either side.
+  const auto holds = [&](auto index, float lo, float hi, int32_t k, int32_t count) {
+    if (k > 1) {
+      EXPECT_EQ(index(below(lo)), k - 1);
+      EXPECT_EQ(index(lo), k);
+    } else {
+      EXPECT_EQ(lo, -inf);  // the border columns and rows reach beyond the section
+    }
+    if (k < count) {
+      EXPECT_EQ(index(below(hi)), k);
+      EXPECT_EQ(index(hi), k + 1);
+    } else {
+      EXPECT_EQ(hi, inf);
+    }
+  };
+  int32_t far = 0;
+  for (int32_t i = 1; i <= c.nx; ++i)
+    for (int32_t j = 1; j <= c.ny; ++j) {
+      const int32_t cell = g.ICELL(2, grid_number(*s, i, j));
+      if (cell < 1) continue;
+      const float* b = &g.FAR_BOX(1, cell);
+      if (g.IGRP(3, i, j) <= g.MAX_GROUP_LEVEL + 1) {
+        EXPECT_GT(b[0], b[1]) << i << "," << j;  // empty
+        continue;
+      }
+      ++far;
+      holds([s](float x) { return grid_column(*s, x); }, b[0], b[1], i, c.nx);
+      holds([s](float y) { return grid_row(*s, y); }, b[2], b[3], j, c.ny);
+    }
+  EXPECT_GT(far, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -125,6 +125,9 @@ struct AxiMove {
     vn = s.geom.EL_DATA(ED_NX, el) * s.eng.MOL_VEL(1, m) + s.geom.EL_DATA(ED_NY, el) * vr;
   }
   float side_check(float) {
+    const CaseParams& p = s.cas;
+    side = 0;
+    if (x1 > p.XMIN && x1 < p.XMAX && y1 > p.YMIN && y1 < p.YMAX) return 1.1f;  // no side reached
     float f = 1.1f;
     SIDE_CHECK_AXI(s, m, x1, dx, y1, y0, DT, f, side);
     if (f >= 0.0f && f < 1.0f) {

@@ -24,11 +24,14 @@ void FIND_CELL_IN_GRID_CELL(const State& s, int32_t& N, float X, float Y, int32_
   for (int32_t n = offset + 1; n <= offset + count; ++n) {
     const int32_t grp = g.INDIV(n);
     if (grp > g.ELEMENT_COUNT) {
+      // The wedge of a corner is narrow: its side lines reject most points before the
+      // distance is needed.
       const int32_t v = grp - g.ELEMENT_COUNT;
+      if (!(line_value(g.VG_SIDE1, v, X, Y) + tol > 0.0f && line_value(g.VG_SIDE2, v, X, Y) + tol > 0.0f)) continue;
       const int32_t p = g.VG_PT(v);
       const float dx = X - g.PT_X(p), dy = Y - g.PT_Y(p);
       const float d = std::sqrt(dx * dx + dy * dy) / g.SURF_DEPTH(g.PT_SURF(p));
-      if (d <= best && line_value(g.VG_SIDE1, v, X, Y) + tol > 0.0f && line_value(g.VG_SIDE2, v, X, Y) + tol > 0.0f) {
+      if (d <= best) {
         best = d;
         taken = grp;
       }

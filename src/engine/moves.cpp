@@ -14,6 +14,11 @@ namespace kolv {
 
 namespace {
 
+// Whether (x, y) lies strictly inside the working section: no side reached.
+inline bool inside_section(const CaseParams& p, float x, float y) {
+  return x > p.XMIN && x < p.XMAX && y > p.YMIN && y < p.YMAX;
+}
+
 // Removal of a molecule that left the flow.
 void exit_flow(State& s, int32_t& m, int32_t c) {
   REMOVE_MOLECULE(s, m, c);
@@ -78,8 +83,7 @@ struct PlaneMove {
   }
   // Side check; a plane of symmetry reached before `limit` shortens the sub-move.
   float side_check(float limit) {
-    const CaseParams& p = s.cas;
-    if (x1 > p.XMIN && x1 < p.XMAX && y1 > p.YMIN && y1 < p.YMAX) return 1.1f;  // no side reached
+    if (inside_section(s.cas, x1, y1)) return 1.1f;
     float f = 1.1f;
     SIDE_CHECK(s, m, x1, dx, y1, dy, f);
     if (f >= 0.0f && f < limit) {
@@ -125,9 +129,8 @@ struct AxiMove {
     vn = s.geom.EL_DATA(ED_NX, el) * s.eng.MOL_VEL(1, m) + s.geom.EL_DATA(ED_NY, el) * vr;
   }
   float side_check(float) {
-    const CaseParams& p = s.cas;
     side = 0;
-    if (x1 > p.XMIN && x1 < p.XMAX && y1 > p.YMIN && y1 < p.YMAX) return 1.1f;  // no side reached
+    if (inside_section(s.cas, x1, y1)) return 1.1f;
     float f = 1.1f;
     SIDE_CHECK_AXI(s, m, x1, dx, y1, y0, DT, f, side);
     if (f >= 0.0f && f < 1.0f) {
@@ -342,14 +345,12 @@ namespace {
 bool far_plane_move(State& s, int32_t m, int32_t c, float dt) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
-  const CaseParams& p = s.cas;
   const float tol = g.GEOMETRY_TOLERANCE;
   const float x0 = e.MOL_POS(1, m), y0 = e.MOL_POS(2, m);
   const float dx = e.MOL_VEL(1, m) * dt, dy = e.MOL_VEL(2, m) * dt;
   const float x1 = x0 + dx, y1 = y0 + dy;
   const bool unlimited = (std::fabs(dx) <= g.CELL_WIDTH_X - tol) & (std::fabs(dy) <= g.CELL_WIDTH_Y - tol);
-  const bool inside = (x1 > p.XMIN) & (x1 < p.XMAX) & (y1 > p.YMIN) & (y1 < p.YMAX);
-  if (!(unlimited & inside & within_far_box(g, c, x0, y0, x1, y1))) return false;
+  if (!(unlimited & inside_section(s.cas, x1, y1) & within_far_box(g, c, x0, y0, x1, y1))) return false;
   e.MOL_POS(1, m) = x1;
   e.MOL_POS(2, m) = y1;
   return true;

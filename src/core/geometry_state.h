@@ -88,6 +88,12 @@ struct GeometryState {
   // the grid index rule puts in that grid cell, FAR_BOX(1) <= x < FAR_BOX(2) and
   // FAR_BOX(3) <= y < FAR_BOX(4); an empty box for the other cells. Derived, not saved.
   Array2<float> FAR_BOX;              // (4, CELL_COUNT)
+  // Per such cell: the active cell of the grid cell di, dj away (-1..1) at 5 + di + 3 dj,
+  // when a molecule may cross into it without meeting a surface or leaving the flow: that
+  // grid cell and, across a corner, both grid cells beside the diagonal are far from every
+  // surface and downstream of the flow disturbance boundary. 0 for the others; the cell
+  // itself at 5. Derived, not saved.
+  Array2<int32_t> FAR_NEIGHBOUR;      // (9, CELL_COUNT)
   // Offsets of the eight neighbours and of the sixteen cells two steps away.
   Array1<int32_t> NEIGHBOUR_DI, NEIGHBOUR_DJ;  // (8)
   Array1<int32_t> RING_DI, RING_DJ;            // (16)

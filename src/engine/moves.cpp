@@ -36,15 +36,19 @@ void substitute(State& s, int32_t& m, int32_t c) {
   DUPLICATE_MOLECULE(s, s.eng.CELL_XREF(k), c);
 }
 
-// Moves molecule m from active cell c to the active cell of cell number n.
-void cell_update(State& s, int32_t m, int32_t c, int32_t n) {
-  int32_t a = s.geom.ICELL(2, n);
-  if (a == 0) a = c;
+// Moves molecule m from active cell c to active cell a.
+void move_to_cell(State& s, int32_t m, int32_t c, int32_t a) {
   s.eng.MOL_IDX(2, m) = a;
   if (a != c) {
     DROP_FROM_CELL(s, c, m);
     ADD_TO_CELL(s, a, m);
   }
+}
+
+// Moves molecule m from active cell c to the active cell of cell number n.
+void cell_update(State& s, int32_t m, int32_t c, int32_t n) {
+  const int32_t a = s.geom.ICELL(2, n);
+  move_to_cell(s, m, c, a == 0 ? c : a);
 }
 
 // Searches the elements of cut cell n (level code -n) for the nearest crossing approached
@@ -185,12 +189,22 @@ bool settle(State& s, int32_t& m, int32_t c, const Move& mv, bool same, int32_t 
   return true;
 }
 
-// Whether a sub-move from (x0, y0) to (x1, y1) stays in the grid cell of cell c, far from
-// every surface: the common case, told without the divisions of the grid index rule.
-inline bool within_far_box(const GeometryState& g, int32_t c, float x0, float y0, float x1, float y1) {
+inline bool in_far_box(const GeometryState& g, int32_t c, float x, float y) {
   const float* b = &g.FAR_BOX(1, c);
-  return (x0 >= b[0]) & (x0 < b[1]) & (x1 >= b[0]) & (x1 < b[1]) & (y0 >= b[2]) & (y0 < b[3]) & (y1 >= b[2]) &
-         (y1 < b[3]);
+  return (x >= b[0]) & (x < b[1]) & (y >= b[2]) & (y < b[3]);
+}
+
+// The active cell in which a sub-move from (x0, y0) to (x1, y1) ends when it starts in
+// the grid cell of cell c far from every surface and ends in that grid cell or in a
+// neighbouring one that FAR_NEIGHBOUR lists: no surface can intervene, and the grid index
+// rule puts the end there. 0 for any other sub-move. The common case, told without the
+// divisions of the grid index rule.
+inline int32_t far_end_cell(const GeometryState& g, int32_t c, float x0, float y0, float x1, float y1) {
+  if (!in_far_box(g, c, x0, y0)) return 0;
+  const float* b = &g.FAR_BOX(1, c);
+  const int32_t di = (x1 >= b[1]) - (x1 < b[0]), dj = (y1 >= b[3]) - (y1 < b[2]);
+  const int32_t a = g.FAR_NEIGHBOUR(5 + di + 3 * dj, c);
+  return a > 0 && in_far_box(g, a, x1, y1) ? a : 0;
 }
 
 // The end of a sub-move within one grid cell far from every surface: only a side of the
@@ -210,7 +224,13 @@ bool complete_far_move(State& s, int32_t& m, int32_t c, Move& mv) {
 template <class Move>
 bool complete_sub_move(State& s, int32_t& m, int32_t c, Move& mv) {
   const GeometryState& g = s.geom;
-  if (within_far_box(g, c, mv.x0, mv.y0, mv.x1, mv.y1)) return complete_far_move(s, m, c, mv);
+  const int32_t far = far_end_cell(g, c, mv.x0, mv.y0, mv.x1, mv.y1);
+  if (far == c) return complete_far_move(s, m, c, mv);
+  if (far > 0 && inside_section(s.cas, mv.x1, mv.y1)) {
+    mv.place_end();
+    move_to_cell(s, m, c, far);
+    return true;
+  }
   const int32_t i0 = grid_column(s, mv.x0), j0 = grid_row(s, mv.y0);
   const int32_t i1 = grid_column(s, mv.x1), j1 = grid_row(s, mv.y1);
   const int32_t l0 = g.IGRP(3, i0, j0);
@@ -339,9 +359,9 @@ void MOVE_AXI(State& s, int32_t& m, int32_t& c, float& DT) {
 
 namespace {
 
-// The common plane move: unlimited by the cell widths, within one grid cell far from every
-// surface and inside the working section, it ends where the general sub-move would end,
-// in the same cell. Returns false, having changed nothing, for any other move.
+// The common plane move: unlimited by the cell widths, far from every surface and inside
+// the working section, it ends where the general sub-move would end, in the same cell or
+// a neighbouring one. Returns false, having changed nothing, for any other move.
 bool far_plane_move(State& s, int32_t m, int32_t c, float dt) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
@@ -350,9 +370,12 @@ bool far_plane_move(State& s, int32_t m, int32_t c, float dt) {
   const float dx = e.MOL_VEL(1, m) * dt, dy = e.MOL_VEL(2, m) * dt;
   const float x1 = x0 + dx, y1 = y0 + dy;
   const bool unlimited = (std::fabs(dx) <= g.CELL_WIDTH_X - tol) & (std::fabs(dy) <= g.CELL_WIDTH_Y - tol);
-  if (!(unlimited & inside_section(s.cas, x1, y1) & within_far_box(g, c, x0, y0, x1, y1))) return false;
+  if (!(unlimited & inside_section(s.cas, x1, y1))) return false;
+  const int32_t a = far_end_cell(g, c, x0, y0, x1, y1);
+  if (a == 0) return false;
   e.MOL_POS(1, m) = x1;
   e.MOL_POS(2, m) = y1;
+  move_to_cell(s, m, c, a);
   return true;
 }
 

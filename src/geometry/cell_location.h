@@ -24,7 +24,7 @@ inline int32_t grid_row(const State& s, float y) {
   return j < 1 ? 1 : (j > s.cas.Y_DIVISIONS ? s.cas.Y_DIVISIONS : j);
 }
 
-// Sets FAR_BOX from the grid, the level codes and the active cell numbers.
+// Sets FAR_BOX and FAR_NEIGHBOUR from the grid, the level codes and the active cell numbers.
 void set_far_boxes(State& s);
 
 // N = the cell number of the cell holding (X, Y), or -1 when the point is not in the flow.

@@ -249,6 +249,49 @@ TEST_P(Bodies, FarBoxesHoldExactlyTheFloatsOfTheirGridCell) {
   EXPECT_GT(far, 0);
 }
 
+// A far cell lists a neighbouring grid cell's active cell exactly when a molecule may cross
+// into it unchecked: that grid cell, and across a corner both grid cells beside the
+// diagonal, lie far from every surface and downstream of the flow disturbance boundary.
+// The cell listed is the one the cell search finds in that grid cell, and its box adjoins.
+TEST_P(Bodies, FarNeighboursAreTheCellsACrossingReachesWithoutMeetingASurface) {
+  const CaseSpec& c = GetParam().shape;
+  const State* s = &built();
+  const GeometryState& g = s->geom;
+  const auto far = [&](int32_t i, int32_t j) {
+    return i >= 1 && i <= c.nx && j >= 1 && j <= c.ny && g.IGRP(3, i, j) > g.MAX_GROUP_LEVEL + 1 &&
+           g.IGRP(2, i, j) != -1 && g.ICELL(2, grid_number(*s, i, j)) > 0;
+  };
+  int32_t listed = 0;
+  for (int32_t i = 1; i <= c.nx; ++i)
+    for (int32_t j = 1; j <= c.ny; ++j) {
+      const int32_t cell = g.ICELL(2, grid_number(*s, i, j));
+      if (cell < 1 || g.IGRP(3, i, j) <= g.MAX_GROUP_LEVEL + 1) continue;
+      EXPECT_EQ(g.FAR_NEIGHBOUR(5, cell), cell);
+      for (int32_t dj = -1; dj <= 1; ++dj)
+        for (int32_t di = -1; di <= 1; ++di) {
+          if (di == 0 && dj == 0) continue;
+          const int32_t a = g.FAR_NEIGHBOUR(5 + di + 3 * dj, cell);
+          const bool open = far(i + di, j + dj) && far(i + di, j) && far(i, j + dj);
+          ASSERT_EQ(a > 0, open) << i << "," << j << " towards " << di << "," << dj;
+          if (!open) continue;
+          ++listed;
+          const float x = s->cas.XMIN + (static_cast<float>(i + di) - 0.5f) * g.CELL_WIDTH_X;
+          const float y = s->cas.YMIN + (static_cast<float>(j + dj) - 0.5f) * g.CELL_WIDTH_Y;
+          int32_t n = 0;
+          FIND_CELL(*s, n, x, y);
+          ASSERT_GT(n, 0);
+          EXPECT_EQ(g.ICELL(2, n), a) << i << "," << j << " towards " << di << "," << dj;
+          if (di != 0) {
+            EXPECT_EQ(g.FAR_BOX(di > 0 ? 1 : 2, a), g.FAR_BOX(di > 0 ? 2 : 1, cell));
+          }
+          if (dj != 0) {
+            EXPECT_EQ(g.FAR_BOX(dj > 0 ? 3 : 4, a), g.FAR_BOX(dj > 0 ? 4 : 3, cell));
+          }
+        }
+    }
+  EXPECT_GT(listed, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Geometry, Bodies,
     ::testing::Values(
@@ -295,6 +338,16 @@ TEST(CellStructure, DisturbanceBoundaryMarksTheUpstreamCornerCells) {
     EXPECT_EQ(g.NDISP(4, k), column[k]) << "column " << k;
   }
   EXPECT_EQ(row[10], 4);  // y0 = 0.9: the line is at x = 0.45 there
+  // A molecule crossing into an upstream cell leaves the flow: no far cell lists one.
+  int32_t listed = 0;
+  for (int32_t n = 1; n <= 100; ++n)
+    for (int32_t k = 1; k <= 9; ++k) {
+      const int32_t a = g.FAR_NEIGHBOUR(k, n);
+      if (a < 1 || a == n) continue;
+      ++listed;
+      EXPECT_GT(g.RCELL(RC_VOLUME, a), 0.0f) << n << " lists upstream cell " << a;
+    }
+  EXPECT_GT(listed, 0);
   EXPECT_NEAR(total_active_volume(*s), total, 1e-5);
 }
 

@@ -183,9 +183,9 @@ void check_tables(Checker& c, const State& s) {
       for (int32_t k = 1; k <= 2; ++k)
         c.that(g.EL_PTS(k, el) >= 1 && g.EL_PTS(k, el) <= g.POINT_COUNT, V, "EL_PTS names a point beyond POINT_COUNT");
   c.values(V, g.VG_PT, 1, g.POINT_COUNT, "VG_PT");
-  c.values(V, g.PT_SURF, 0, s.cas.SURFACE_COUNT, "PT_SURF");
+  c.values(V, g.PT_SURF, 1, s.cas.SURFACE_COUNT, "PT_SURF");
   c.values(V, g.ENTR_SIDE, 1, 4, "ENTR_SIDE");
-  c.values(V, g.INDIV, 0, g.GROUP_COUNT, "INDIV");
+  c.values(V, g.INDIV, 1, g.GROUP_COUNT, "INDIV");
   c.values(V, g.ISFE, 0, g.ELEMENT_COUNT, "ISFE");
   c.values(V, g.IPC, 0, g.CELL_NUMBER_COUNT, "IPC");
   c.values(V, g.NBPT, INT32_MIN, cells, "NBPT");

@@ -3,9 +3,14 @@
 // rectangular working section without surfaces, every grid cell an active cell.
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "case/case_data.h"
+#include "case/conversion.h"
 #include "core/state.h"
 #include "engine/collisions.h"
 #include "engine/entry.h"
@@ -13,7 +18,9 @@
 #include "engine/sampling.h"
 #include "engine/store.h"
 #include "engine/time_step.h"
+#include "engine/initialisation.h"
 #include "geometry/cell_structure.h"
+#include "scratch_dir.h"
 
 namespace kolv::test {
 
@@ -162,6 +169,22 @@ inline Moments moments(const State& s) {
   for (int d = 0; d < 3; ++d) thermal -= 0.5 * mv[d] * mv[d] / msum;
   r.translational_temperature = 2.0 * thermal / (3.0 * n * 1.3806e-23);
   return r;
+}
+
+// The default example with a smaller store (2 megabytes), set up from its KOLV.DAT.
+inline void default_example(State& s, const test::ScratchDir& dir) {
+  std::ifstream in(KOLV_EXAMPLES "/cylinder/KOLV.DAT");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string data = text.str();
+  const size_t at = data.find("10.0000");
+  ASSERT_NE(at, std::string::npos);
+  data.replace(at, 7, " 2.0000");
+  std::ofstream(dir.file("KOLV.DAT")) << data;
+  convert_case_data(s, dir.file("KOLV.DAT"), dir.file("VESKD.DAT"));
+  read_case_data(s, dir.file("VESKD.DAT"), dir.file("VESKD.TXT"));
+  set_up_geometry(s);
+  INITIALISE_FLOW(s);
 }
 
 }  // namespace kolv::test

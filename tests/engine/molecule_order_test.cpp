@@ -5,13 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "case/case_data.h"
-#include "case/conversion.h"
 #include "engine/initialisation.h"
 #include "engine_fixture.h"
 #include "scratch_dir.h"
@@ -136,22 +132,6 @@ TEST(MoleculeOrder, ClosedBoxKeepsItsCollisionRateAndTemperatures) {
   EXPECT_NEAR(mean(rotational[0]), mean(rotational[1]), 3.0 * std::sqrt(2.0) * sd_r);
 }
 
-// The default example with a smaller store (2 megabytes), set up from its KOLV.DAT.
-void default_example(State& s, const test::ScratchDir& dir) {
-  std::ifstream in(KOLV_EXAMPLES "/cylinder/KOLV.DAT");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string data = text.str();
-  const size_t at = data.find("10.0000");
-  ASSERT_NE(at, std::string::npos);
-  data.replace(at, 7, " 2.0000");
-  std::ofstream(dir.file("KOLV.DAT")) << data;
-  convert_case_data(s, dir.file("KOLV.DAT"), dir.file("VESKD.DAT"));
-  read_case_data(s, dir.file("VESKD.DAT"), dir.file("VESKD.TXT"));
-  set_up_geometry(s);
-  INITIALISE_FLOW(s);
-}
-
 // The element of the cylinder nearest its upstream point (-0.1, 0): the stagnation point.
 int32_t stagnation_element(const State& s) {
   const GeometryState& g = s.geom;
@@ -181,8 +161,8 @@ SurfaceSums surface_sums(const State& s, int32_t e) {
 TEST(MoleculeOrder, DefaultExampleKeepsItsDragStagnationPressureHeatFluxAndMoleculeCount) {
   test::ScratchDir dir(test::ScratchDir::Enter);
   State with, without;
-  default_example(with, dir);
-  default_example(without, dir);
+  test::default_example(with, dir);
+  test::default_example(without, dir);
   const int32_t stag = stagnation_element(with);
   Paired drag, pressure, heat;
   double count_difference = 0, count = 0;

@@ -257,6 +257,34 @@ TEST(Restart, OutOfRangeContentsAreRefused) {
   }
 }
 
+// A set whose surface tables name group 0 or surface 0 (never written by the program,
+// but sealed behind a matching checksum) would send the cell search before its tables.
+TEST(Restart, SurfaceTablesNamingNoGroupOrSurfaceAreRefused) {
+  struct Case {
+    const char* name;
+    void (*spoil)(State&);
+  } cases[] = {
+      {"INDIV", [](State& s) { s.geom.INDIV(1) = 0; }},
+      {"PT_SURF", [](State& s) { s.geom.PT_SURF(1) = 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ScratchDir dir{test::ScratchDir::Enter};
+    State a;
+    test::default_example(a, dir);
+    c.spoil(a);
+    RESTART_WRITE(a);
+    State s;
+    try {
+      RESTART_READ(s);
+      ADD_FAILURE() << "read without complaint";
+    } catch (const FatalError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("consistent restart set: ") + c.name), std::string::npos)
+          << e.what();
+    }
+  }
+}
+
 // A set of format 1 (no checksum in a 32-byte header) is still read.
 TEST(Restart, SetsWrittenBeforeTheChecksumAreRead) {
   test::ScratchDir dir{test::ScratchDir::Enter};

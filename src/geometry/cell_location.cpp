@@ -92,34 +92,29 @@ std::vector<float> grid_edges(int32_t count, float low, float high, Index index)
   return edge;
 }
 
+// Whether grid cell (i, j) lies beyond the reach of every surface's groups.
+bool far_from_surfaces(const GeometryState& g, int32_t i, int32_t j) { return g.IGRP(3, i, j) > g.MAX_GROUP_LEVEL + 1; }
+
 // The active cell of grid cell (i, j) when it lies in the grid, far from every surface
 // and downstream of the flow disturbance boundary; 0 otherwise.
 int32_t far_cell_in_flow(const State& s, int32_t i, int32_t j) {
   const GeometryState& g = s.geom;
   if (i < 1 || i > s.cas.X_DIVISIONS || j < 1 || j > s.cas.Y_DIVISIONS) return 0;
-  if (g.IGRP(3, i, j) <= g.MAX_GROUP_LEVEL + 1 || g.IGRP(2, i, j) == -1) return 0;
+  if (!far_from_surfaces(g, i, j) || g.IGRP(2, i, j) == -1) return 0;
   const int32_t c = g.ICELL(2, (j - 1) * s.cas.X_DIVISIONS + i);
   return c > 0 ? c : 0;
 }
 
-void set_far_neighbours(State& s) {
+// The neighbours of far cell c, in grid cell (i, j), that a molecule may cross into.
+void set_far_neighbours(State& s, int32_t c, int32_t i, int32_t j) {
   GeometryState& g = s.geom;
-  const CaseParams& p = s.cas;
-  g.FAR_NEIGHBOUR.allocate({9, g.CELL_COUNT});
-  for (int32_t j = 1; j <= p.Y_DIVISIONS; ++j) {
-    for (int32_t i = 1; i <= p.X_DIVISIONS; ++i) {
-      const int32_t c = g.ICELL(2, (j - 1) * p.X_DIVISIONS + i);
-      if (c < 1 || g.IGRP(3, i, j) <= g.MAX_GROUP_LEVEL + 1) continue;
-      for (int32_t dj = -1; dj <= 1; ++dj)
-        for (int32_t di = -1; di <= 1; ++di) {
-          int32_t a = far_cell_in_flow(s, i + di, j + dj);
-          if (di != 0 && dj != 0 && (far_cell_in_flow(s, i + di, j) == 0 || far_cell_in_flow(s, i, j + dj) == 0))
-            a = 0;
-          g.FAR_NEIGHBOUR(5 + di + 3 * dj, c) = a;
-        }
-      g.FAR_NEIGHBOUR(5, c) = c;
+  for (int32_t dj = -1; dj <= 1; ++dj)
+    for (int32_t di = -1; di <= 1; ++di) {
+      int32_t a = far_cell_in_flow(s, i + di, j + dj);
+      if (di != 0 && dj != 0 && (far_cell_in_flow(s, i + di, j) == 0 || far_cell_in_flow(s, i, j + dj) == 0)) a = 0;
+      g.FAR_NEIGHBOUR(5 + di + 3 * dj, c) = a;
     }
-  }
+  g.FAR_NEIGHBOUR(5, c) = c;
 }
 
 }  // namespace
@@ -129,6 +124,7 @@ void set_far_boxes(State& s) {
   const CaseParams& p = s.cas;
   const float inf = std::numeric_limits<float>::infinity();
   g.FAR_BOX.allocate({4, g.CELL_COUNT});
+  g.FAR_NEIGHBOUR.allocate({9, g.CELL_COUNT});
   for (int32_t c = 1; c <= g.CELL_COUNT; ++c) {
     g.FAR_BOX(1, c) = g.FAR_BOX(3, c) = inf;
     g.FAR_BOX(2, c) = g.FAR_BOX(4, c) = -inf;
@@ -140,14 +136,14 @@ void set_far_boxes(State& s) {
   for (int32_t j = 1; j <= p.Y_DIVISIONS; ++j) {
     for (int32_t i = 1; i <= p.X_DIVISIONS; ++i) {
       const int32_t c = g.ICELL(2, (j - 1) * p.X_DIVISIONS + i);
-      if (c < 1 || g.IGRP(3, i, j) <= g.MAX_GROUP_LEVEL + 1) continue;
+      if (c < 1 || !far_from_surfaces(g, i, j)) continue;
       g.FAR_BOX(1, c) = xe[static_cast<size_t>(i)];
       g.FAR_BOX(2, c) = xe[static_cast<size_t>(i) + 1];
       g.FAR_BOX(3, c) = ye[static_cast<size_t>(j)];
       g.FAR_BOX(4, c) = ye[static_cast<size_t>(j) + 1];
+      set_far_neighbours(s, c, i, j);
     }
   }
-  set_far_neighbours(s);
 }
 
 }  // namespace kolv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/errors.h"
@@ -109,12 +110,22 @@ struct PlaneMove {
   }
 };
 
+// The velocity of molecule m turned into the meridional plane of the end (yy, dz) of its
+// straight 3-D path, at radius r: the radial and the circumferential components.
+inline void turn_into_plane(EngineState& e, int32_t m, float yy, float dz, float r) {
+  const float v = e.MOL_VEL(2, m), w = e.MOL_VEL(3, m);
+  if (r > 0.0f) {
+    e.MOL_VEL(2, m) = (v * yy + w * dz) / r;
+    e.MOL_VEL(3, m) = (w * yy - v * dz) / r;
+  }
+}
+
 // Geometry of one axially symmetric sub-move: the straight 3-D path from (x0, r0, 0).
 struct AxiMove {
   State& s;
   int32_t m;
   float x0, y0, dx, dy, DT, rem, x1, y1;  // y0 = r0, y1 = end radius
-  float dz, w0;
+  float dz;
   int32_t side = 0;
   float r_end = 0;  // the radius at the end of the steps, kept when y1 is limited
 
@@ -148,13 +159,8 @@ struct AxiMove {
   // turned into the new plane and the plane of symmetry reached reversing its component.
   void place_end() {
     EngineState& e = s.eng;
-    const float yy = y0 + dy;
     const float r = r_end;
-    const float v = e.MOL_VEL(2, m), w = e.MOL_VEL(3, m);
-    if (r > 0.0f) {
-      e.MOL_VEL(2, m) = (v * yy + w * dz) / r;
-      e.MOL_VEL(3, m) = (w * yy - v * dz) / r;
-    }
+    turn_into_plane(e, m, y0 + dy, dz, r);
     if (side == 1 || side == 2) e.MOL_VEL(1, m) = -e.MOL_VEL(1, m);
     if (side == 3 || side == 4) e.MOL_VEL(2, m) = -e.MOL_VEL(2, m);
     x1 = x0 + dx;
@@ -165,7 +171,7 @@ struct AxiMove {
   void place_hit(int32_t el, float t) {
     const float x = x0 + t * dx, y = y0 + t * dy, z = t * dz;
     const float r = std::sqrt(y * y + z * z);
-    REFLECT_AXI(s, m, el, x, y, z, r, w0);
+    REFLECT_AXI(s, m, el, x, y, z, r, s.sw.RADIAL_WEIGHTING == 1 ? radial_weight(s.cas, y0) : 1.0f);
     x1 = x;
     y1 = r;
     s.eng.MOL_POS(1, m) = x1;
@@ -277,6 +283,23 @@ bool complete_sub_move(State& s, int32_t& m, int32_t c, Move& mv) {
   return settle(s, m, c, mv, same, j1, i1);
 }
 
+// In radially weighted flow, the change of weight of molecule m from radius r0 to its
+// present radius: removed or cloned in proportion. Returns false when m was removed.
+bool reweight(State& s, int32_t& m, float r0) {
+  if (s.sw.RADIAL_WEIGHTING != 1) return true;
+  const EngineState& e = s.eng;
+  int32_t status = 0;
+  APPLY_WEIGHT_RATIO(s, m, e.MOL_IDX(2, m), radial_weight(s.cas, r0), radial_weight(s.cas, e.MOL_POS(2, m)), status);
+  return status >= 0;
+}
+
+// Near the axis a sub-move turns the velocity strongly: it may last only while the
+// molecule covers a tenth of its radius r0 (v, w: radial and circumferential velocity).
+// A molecule exactly on the axis has no such limit (its straight path is well defined).
+inline float axis_time(float r0, float v, float w) {
+  return r0 > 0.0f ? 0.1f * r0 / (std::fabs(v) + std::fabs(w)) : std::numeric_limits<float>::infinity();
+}
+
 // Limits a step of duration DT at speed u to `limit`; true when it was limited.
 inline bool limit_step(float u, float limit, float& d, float& DT) {
   d = u * DT;
@@ -314,9 +337,7 @@ void MOVE_AXI(State& s, int32_t& m, int32_t& c, float& DT) {
   const float dt0 = DT;
   const float r0 = e.MOL_POS(2, m);
   const float u = e.MOL_VEL(1, m), v = e.MOL_VEL(2, m), w = e.MOL_VEL(3, m);
-  const bool weighted = s.sw.RADIAL_WEIGHTING == 1;
-  AxiMove mv{s, m, e.MOL_POS(1, m), r0, 0, 0, DT, 0, 0, 0, 0, 1.0f};
-  if (weighted) mv.w0 = radial_weight(s.cas, r0);
+  AxiMove mv{s, m, e.MOL_POS(1, m), r0, 0, 0, DT, 0, 0, 0, 0};
   float d = 0;
   limit_step(u, g.CELL_WIDTH_X - tol, d, mv.DT);
   mv.steps();
@@ -330,28 +351,19 @@ void MOVE_AXI(State& s, int32_t& m, int32_t& c, float& DT) {
     mv.steps();
     mv.y1 = big_r;
   }
-  // Near the axis a sub-move turns the velocity strongly: at most a tenth of the radius.
-  // A molecule exactly on the axis has no such limit (its straight path is well defined).
-  if (r0 > 0.0f) {
-    const float t_axis = 0.1f * r0 / (std::fabs(v) + std::fabs(w));
-    if (t_axis < mv.DT) {
-      mv.DT = t_axis;
-      mv.steps();
-    }
+  const float t_axis = axis_time(r0, v, w);
+  if (t_axis < mv.DT) {
+    mv.DT = t_axis;
+    mv.steps();
   }
   mv.rem = dt0 - mv.DT;
   if (!complete_sub_move(s, m, c, mv)) {
     DT = 0.0f;
     return;
   }
-  if (weighted) {
-    const float w1 = radial_weight(s.cas, e.MOL_POS(2, m));
-    int32_t status = 0;
-    APPLY_WEIGHT_RATIO(s, m, e.MOL_IDX(2, m), mv.w0, w1, status);
-    if (status < 0) {
-      DT = 0.0f;
-      return;
-    }
+  if (!reweight(s, m, r0)) {
+    DT = 0.0f;
+    return;
   }
   c = e.MOL_IDX(2, m);
   DT = mv.rem;
@@ -379,6 +391,32 @@ bool far_plane_move(State& s, int32_t m, int32_t c, float dt) {
   return true;
 }
 
+// The common axially symmetric move, likewise: unlimited by the cell widths and by the
+// axis, far from every surface and inside the working section, it ends where the general
+// sub-move would end. Returns false, having changed nothing, for any other move; true
+// when m was moved, or removed by its change of weight (m then one below the slot).
+bool far_axi_move(State& s, int32_t& m, int32_t c, float dt) {
+  EngineState& e = s.eng;
+  const GeometryState& g = s.geom;
+  const float tol = g.GEOMETRY_TOLERANCE;
+  const float x0 = e.MOL_POS(1, m), r0 = e.MOL_POS(2, m);
+  const float u = e.MOL_VEL(1, m), v = e.MOL_VEL(2, m), w = e.MOL_VEL(3, m);
+  const float dx = u * dt, dy = v * dt, dz = w * dt;
+  const float x1 = x0 + dx, yy = r0 + dy;
+  const float r1 = std::sqrt(yy * yy + dz * dz);
+  const bool unlimited = (std::fabs(dx) <= g.CELL_WIDTH_X - tol) & !(std::fabs(r1 - r0) > g.CELL_WIDTH_Y - tol) &
+                         !(axis_time(r0, v, w) < dt);
+  if (!(unlimited & inside_section(s.cas, x1, r1))) return false;
+  const int32_t a = far_end_cell(g, c, x0, r0, x1, r1);
+  if (a == 0) return false;
+  turn_into_plane(e, m, yy, dz, r1);
+  e.MOL_POS(1, m) = x1;
+  e.MOL_POS(2, m) = r1;
+  move_to_cell(s, m, c, a);
+  reweight(s, m, r0);
+  return true;
+}
+
 // Moves the molecule in slot m by the full interval of its cell when its own time lags the
 // flow time by more than half that interval. A removal leaves m one below the slot.
 void move_if_due(State& s, int32_t& m, float now, bool axi) {
@@ -390,7 +428,7 @@ void move_if_due(State& s, int32_t& m, float now, bool axi) {
   float dt = 2.0f * h;
   e.MOL_TIME(m) += dt;
   s.count.TOTAL_MOVES += 1.0;
-  if (!axi && far_plane_move(s, m, c, dt)) return;
+  if (axi ? far_axi_move(s, m, c, dt) : far_plane_move(s, m, c, dt)) return;
   while (g.RCELL(RC_HALF_INTERVAL, c) * 3.0e-5f < dt) {
     if (axi) MOVE_AXI(s, m, c, dt);
     else MOVE_PLANE(s, m, c, dt);

@@ -171,8 +171,9 @@ inline Moments moments(const State& s) {
   return r;
 }
 
-// The default example with a smaller store (2 megabytes), set up from its KOLV.DAT.
-inline void default_example(State& s, const test::ScratchDir& dir) {
+// The default example with a smaller store (2 megabytes), set up from its KOLV.DAT; with
+// `axi`, its axially symmetric variant.
+inline void default_example(State& s, const test::ScratchDir& dir, bool axi = false) {
   std::ifstream in(KOLV_EXAMPLES "/cylinder/KOLV.DAT");
   std::stringstream text;
   text << in.rdbuf();
@@ -180,6 +181,11 @@ inline void default_example(State& s, const test::ScratchDir& dir) {
   const size_t at = data.find("10.0000");
   ASSERT_NE(at, std::string::npos);
   data.replace(at, 7, " 2.0000");
+  if (axi) {  // the flow type code, on the line before its explanation
+    const size_t code = data.rfind('0', data.find("The above code is 0 for plane flow"));
+    ASSERT_NE(code, std::string::npos);
+    data[code] = '1';
+  }
   std::ofstream(dir.file("KOLV.DAT")) << data;
   convert_case_data(s, dir.file("KOLV.DAT"), dir.file("VESKD.DAT"));
   read_case_data(s, dir.file("VESKD.DAT"), dir.file("VESKD.TXT"));

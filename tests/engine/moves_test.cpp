@@ -278,5 +278,53 @@ TEST(Moves, SameCaseRunTwiceGivesIdenticalMolecules) {
   EXPECT_EQ(a->rf.state(), b->rf.state());
 }
 
+// The general sub-moves of molecule m for the full interval of its cell, as a reference
+// for the common moves that MOVE_MOLECULES makes without them.
+void general_move(State& s, int32_t m, bool axi) {
+  int32_t c = s.eng.MOL_IDX(2, m);
+  float dt = 2.0f * s.geom.RCELL(RC_HALF_INTERVAL, c);
+  s.eng.MOL_TIME(m) += dt;
+  s.count.TOTAL_MOVES += 1.0;
+  while (s.geom.RCELL(RC_HALF_INTERVAL, c) * 3.0e-5f < dt) {
+    if (axi) MOVE_AXI(s, m, c, dt);
+    else MOVE_PLANE(s, m, c, dt);
+  }
+}
+
+TEST(Moves, CommonMovesEndWhereTheGeneralSubMovesEnd) {
+  // The default example, plane and axially symmetric with radial weighting: two copies,
+  // every molecule held back but one at a time, moved by MOVE_MOLECULES in one copy and
+  // by the general sub-moves in the other. Speeds up to four times the molecule's own
+  // cross many cells, reach the axis limit and leave the working section.
+  for (const bool axi : {false, true}) {
+    test::ScratchDir dir;
+    State a, b;
+    test::default_example(a, dir, axi);
+    test::default_example(b, dir, axi);
+    ASSERT_EQ(a.sw.RADIAL_WEIGHTING, axi ? 1 : 0);
+    const float now = a.clock.FLOW_TIME;
+    for (State* s : {&a, &b})
+      for (int32_t m = 1; m <= s->count.MOLECULE_COUNT; ++m) s->eng.MOL_TIME(m) = now;
+    for (int32_t m = 1; m <= a.count.MOLECULE_COUNT; m += 3) {
+      const float speed = 1.0f + 0.3f * static_cast<float>(m % 11);
+      for (State* s : {&a, &b}) {
+        for (int32_t k = 1; k <= 3; ++k) s->eng.MOL_VEL(k, m) *= speed;
+        s->eng.MOL_TIME(m) = now - 1.5f * s->geom.RCELL(RC_HALF_INTERVAL, s->eng.MOL_IDX(2, m));
+      }
+      MOVE_MOLECULES(a);
+      general_move(b, m, axi);
+      ASSERT_EQ(a.count.MOLECULE_COUNT, b.count.MOLECULE_COUNT) << m;
+      ASSERT_EQ(a.rf.state(), b.rf.state()) << m;
+    }
+    const size_t n = static_cast<size_t>(a.count.MOLECULE_COUNT);
+    EXPECT_GT(a.count.TOTAL_EXITED, 0.0);
+    EXPECT_EQ(std::memcmp(a.eng.MOL_POS.data(), b.eng.MOL_POS.data(), 2 * n * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(a.eng.MOL_VEL.data(), b.eng.MOL_VEL.data(), 3 * n * sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(a.eng.MOL_IDX.data(), b.eng.MOL_IDX.data(), 2 * n * sizeof(int32_t)), 0);
+    EXPECT_EQ(std::memcmp(a.eng.MOL_TIME.data(), b.eng.MOL_TIME.data(), n * sizeof(float)), 0);
+    test::expect_index_consistent(a);
+  }
+}
+
 }  // namespace
 }  // namespace kolv

@@ -315,13 +315,18 @@ void SCALE_MOLECULE_NUMBER(State& s, float f) {
 }
 
 void APPLY_WEIGHT_RATIO(State& s, int32_t& m, int32_t c, float wa, float wb, int32_t& status) {
+  // n = the whole part of wa / wb plus one with the probability of its fraction. The ratio
+  // is close to 1 on either side, so the first whole unit is taken without a branch (r - 0
+  // is r exactly), and the draw adds its unit without one.
   float r = wa / wb;
-  int32_t n = 0;
+  const bool above = r > 1.0f;
+  int32_t n = above;
+  r -= static_cast<float>(above);
   while (r > 1.0f) {
     n += 1;
     r -= 1.0f;
   }
-  if (s.rf() < r) n += 1;
+  n += s.rf() < r;
   status = 0;
   if (n == 0) {
     REMOVE_MOLECULE(s, m, c);

@@ -314,20 +314,7 @@ void SCALE_MOLECULE_NUMBER(State& s, float f) {
   INDEX_ALL_MOLECULES(s);
 }
 
-void APPLY_WEIGHT_RATIO(State& s, int32_t& m, int32_t c, float wa, float wb, int32_t& status) {
-  // n = the whole part of wa / wb plus one with the probability of its fraction. The ratio
-  // is close to 1 on either side, so the first whole unit is taken without a branch (r - 0
-  // is r exactly), and the draw adds its unit without one.
-  float r = wa / wb;
-  const bool above = r > 1.0f;
-  int32_t n = above;
-  r -= static_cast<float>(above);
-  while (r > 1.0f) {
-    n += 1;
-    r -= 1.0f;
-  }
-  n += s.rf() < r;
-  status = 0;
+void make_copies(State& s, int32_t& m, int32_t c, int32_t n, int32_t& status) {
   if (n == 0) {
     REMOVE_MOLECULE(s, m, c);
     status = -1;

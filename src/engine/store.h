@@ -4,9 +4,9 @@
 // duplication, scaling of the population and the radial-weighting clone/remove step.
 #include <cstdint>
 
-namespace kolv {
+#include "core/state.h"
 
-struct State;
+namespace kolv {
 
 // Slots reserved for a cell holding `count` molecules, `base` = MNM / CELL_COUNT: the
 // layout rule of the index, never below one slot.
@@ -25,8 +25,31 @@ void REMOVE_MOLECULE(State& s, int32_t& m, int32_t c);
 void DUPLICATE_MOLECULE(State& s, int32_t m, int32_t c);
 void EXTEND_MNM(State& s, float f);
 void SCALE_MOLECULE_NUMBER(State& s, float f);
-// status: -1 when the molecule was removed, else 0.
-void APPLY_WEIGHT_RATIO(State& s, int32_t& m, int32_t c, float wa, float wb, int32_t& status);
+
+// The number of molecules a molecule becomes when its weight changes from wa to wb: the
+// whole part of wa / wb, plus one with the probability of its fraction. The ratio is close
+// to 1 on either side, so the first whole unit is taken without a branch (r - 0 is r
+// exactly), and the draw adds its unit without one.
+inline int32_t weight_ratio_copies(RandomFraction& rf, float wa, float wb) {
+  float r = wa / wb;
+  const bool above = r > 1.0f;
+  int32_t n = above;
+  r -= static_cast<float>(above);
+  while (r > 1.0f) {
+    n += 1;
+    r -= 1.0f;
+  }
+  return n + (rf() < r);
+}
+// Removes molecule m of cell c when n is 0 (status -1), else adds n - 1 copies of it.
+void make_copies(State& s, int32_t& m, int32_t c, int32_t n, int32_t& status);
+// status: -1 when the molecule was removed, else 0. The common outcome, one molecule
+// staying one, takes no call.
+inline void APPLY_WEIGHT_RATIO(State& s, int32_t& m, int32_t c, float wa, float wb, int32_t& status) {
+  const int32_t n = weight_ratio_copies(s.rf, wa, wb);
+  status = 0;
+  if (n != 1) make_copies(s, m, c, n, status);
+}
 void DELAY_EXCHANGE(State& s, int32_t m);
 
 // Renumbers the molecules in the order of the cell index (cell after cell, each cell's

@@ -418,8 +418,10 @@ bool far_axi_move(State& s, int32_t& m, int32_t c, float dt) {
 }
 
 // Moves the molecule in slot m by the full interval of its cell when its own time lags the
-// flow time by more than half that interval. A removal leaves m one below the slot.
-void move_if_due(State& s, int32_t& m, float now, bool axi) {
+// flow time by more than half that interval. A removal leaves m one below the slot. Made
+// for plane and axially symmetric flow apart, so that neither carries the other's code.
+template <bool axi>
+void move_if_due(State& s, int32_t& m, float now) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
   int32_t c = e.MOL_IDX(2, m);
@@ -428,10 +430,12 @@ void move_if_due(State& s, int32_t& m, float now, bool axi) {
   float dt = 2.0f * h;
   e.MOL_TIME(m) += dt;
   s.count.TOTAL_MOVES += 1.0;
-  if (axi ? far_axi_move(s, m, c, dt) : far_plane_move(s, m, c, dt)) return;
-  while (g.RCELL(RC_HALF_INTERVAL, c) * 3.0e-5f < dt) {
-    if (axi) MOVE_AXI(s, m, c, dt);
-    else MOVE_PLANE(s, m, c, dt);
+  if constexpr (axi) {
+    if (far_axi_move(s, m, c, dt)) return;
+    while (g.RCELL(RC_HALF_INTERVAL, c) * 3.0e-5f < dt) MOVE_AXI(s, m, c, dt);
+  } else {
+    if (far_plane_move(s, m, c, dt)) return;
+    while (g.RCELL(RC_HALF_INTERVAL, c) * 3.0e-5f < dt) MOVE_PLANE(s, m, c, dt);
   }
 }
 
@@ -472,9 +476,9 @@ void check_replacements(const State& s, int32_t limit) {
                    "than the flow holds (finer grid divisions are needed)");
 }
 
-}  // namespace
-
-void MOVE_MOLECULES(State& s) {
+// Every due molecule moved once, in plane or axially symmetric flow.
+template <bool axi>
+void move_all(State& s) {
   // Every slot is visited in increasing order, and a slot emptied by a removal takes the
   // last molecule, which is visited there in turn. Slots that were not due at the start
   // and still hold their molecule are skipped: that is every slot at or below the lowest
@@ -482,7 +486,6 @@ void MOVE_MOLECULES(State& s) {
   // moved and the slots above the count). Those slots are therefore listed a chunk at a
   // time, just before their moves, with the same outcome as a listing at the start.
   const float now = s.clock.FLOW_TIME;
-  const bool axi = s.sw.AXISYMMETRIC == 1;
   int32_t due[DUE_CHUNK];
   int32_t lowest = s.count.MOLECULE_COUNT, last = 0;
   const int32_t replacements = s.count.ROUNDOFF_REMOVALS + std::max(lowest, 1000);
@@ -494,7 +497,7 @@ void MOVE_MOLECULES(State& s) {
       int32_t m = last;
       do {
         m = last;
-        move_if_due(s, m, now, axi);
+        move_if_due<axi>(s, m, now);
         lowest = std::min(lowest, s.count.MOLECULE_COUNT);
         check_replacements(s, replacements);
       } while (m < last && last <= s.count.MOLECULE_COUNT);
@@ -502,9 +505,16 @@ void MOVE_MOLECULES(State& s) {
     if (i < n) break;  // the listed slots left lie above the lowest count
   }
   for (int32_t m = std::max(last, lowest) + 1; m <= s.count.MOLECULE_COUNT; ++m) {
-    move_if_due(s, m, now, axi);
+    move_if_due<axi>(s, m, now);
     check_replacements(s, replacements);
   }
+}
+
+}  // namespace
+
+void MOVE_MOLECULES(State& s) {
+  if (s.sw.AXISYMMETRIC == 1) move_all<true>(s);
+  else move_all<false>(s);
 }
 
 void ELEMENT_CROSSING(const State& s, int32_t e, float x0, float y0, float dx, float dy, float& t) {

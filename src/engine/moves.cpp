@@ -5,10 +5,6 @@
 #include <limits>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "core/errors.h"
 #include "core/state.h"
 #include "engine/store.h"
@@ -447,29 +443,10 @@ void move_if_due(State& s, int32_t& m, float now) {
 // from the listing to the move.
 constexpr int32_t DUE_CHUNK = 256;
 
-#if defined(__SSE2__)
-// For each set of four outcomes (bit i: slot i due), the offsets of the due slots in
-// order, and their number.
-struct DueLanes {
-  __m128i slot[16];
-  int32_t count[16];
-  DueLanes() {
-    for (int set = 0; set < 16; ++set) {
-      int32_t offset[4] = {0, 0, 0, 0};
-      count[set] = 0;
-      for (int32_t i = 0; i < 4; ++i)
-        if (set >> i & 1) offset[count[set]++] = i;
-      slot[set] = _mm_setr_epi32(offset[0], offset[1], offset[2], offset[3]);
-    }
-  }
-};
-#endif
-
 // Lists the slots from `first` to `last` whose molecules are due at flow time `now`, in
-// increasing order, and returns their number; `due` holds room for three more. Whether
-// a molecule is due is close to random, so the test writes every slot and advances the
-// list end by the outcome, without a branch: four slots at a time where the processor
-// has four-lane floats, each set of outcomes placing its slots through a table.
+// increasing order, and returns their number. Whether a molecule is due is close to
+// random, so the test writes every slot and advances the list end by the outcome,
+// without a branch.
 int32_t list_due_slots(const State& s, float now, int32_t first, int32_t last, int32_t* due) {
   const EngineState& e = s.eng;
   const size_t idx_stride = static_cast<size_t>(e.MOL_IDX.extent(0));
@@ -477,22 +454,12 @@ int32_t list_due_slots(const State& s, float now, int32_t first, int32_t last, i
   const int32_t* cell = &e.MOL_IDX(2, first);
   const float* time = &e.MOL_TIME(first);
   const float* half = &s.geom.RCELL(RC_HALF_INTERVAL, 1);
-  auto h = [&](size_t k) { return half[static_cast<size_t>(cell[k * idx_stride] - 1) * cell_stride]; };
-  int32_t n = 0, m = first;
-#if defined(__SSE2__)
-  static const DueLanes lanes;
-  const __m128 at = _mm_set1_ps(now);
-  for (; m + 3 <= last; m += 4) {
+  int32_t n = 0;
+  for (int32_t m = first; m <= last; ++m) {
     const size_t k = static_cast<size_t>(m - first);
-    const __m128 lag = _mm_sub_ps(at, _mm_loadu_ps(time + k));
-    const int set = _mm_movemask_ps(_mm_cmpnle_ps(lag, _mm_setr_ps(h(k), h(k + 1), h(k + 2), h(k + 3))));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(due + n), _mm_add_epi32(_mm_set1_epi32(m), lanes.slot[set]));
-    n += lanes.count[set];
-  }
-#endif
-  for (; m <= last; ++m) {
+    const float h = half[static_cast<size_t>(cell[k * idx_stride] - 1) * cell_stride];
     due[n] = m;
-    n += !(now - time[m - first] <= h(static_cast<size_t>(m - first)));
+    n += !(now - time[k] <= h);
   }
   return n;
 }
@@ -519,7 +486,7 @@ void move_all(State& s) {
   // moved and the slots above the count). Those slots are therefore listed a chunk at a
   // time, just before their moves, with the same outcome as a listing at the start.
   const float now = s.clock.FLOW_TIME;
-  int32_t due[DUE_CHUNK + 3];
+  int32_t due[DUE_CHUNK];
   int32_t lowest = s.count.MOLECULE_COUNT, last = 0;
   const int32_t replacements = s.count.ROUNDOFF_REMOVALS + std::max(lowest, 1000);
   for (int32_t first = 1; first <= lowest; first += DUE_CHUNK) {

@@ -182,7 +182,9 @@ inline void default_example(State& s, const test::ScratchDir& dir, bool axi = fa
   ASSERT_NE(at, std::string::npos);
   data.replace(at, 7, " 2.0000");
   if (axi) {  // the flow type code, on the line before its explanation
-    const size_t code = data.rfind('0', data.find("The above code is 0 for plane flow"));
+    const size_t text_at = data.find("The above code is 0 for plane flow");
+    ASSERT_NE(text_at, std::string::npos);
+    const size_t code = data.rfind('0', text_at);
     ASSERT_NE(code, std::string::npos);
     data[code] = '1';
   }

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 
@@ -720,6 +721,10 @@ std::unique_ptr<Toolkit> make_window_toolkit() {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return nullptr;
   fl_open_display(display);
+  // A write to the socket of a server that has gone away would raise SIGPIPE and end the
+  // process before Xlib sees the error; with the signal ignored the write fails, and the
+  // handlers below take the display out of use.
+  std::signal(SIGPIPE, SIG_IGN);
   // After FLTK's own handlers, which would end the process.
   XSetIOErrorHandler(on_io_error);
   XSetIOErrorExitHandler(display, on_io_error_exit, nullptr);

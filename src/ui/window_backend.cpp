@@ -24,8 +24,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 
 #include "core/errors.h"
+
+// The display's request buffer (see on_io_error_exit); after the standard headers, as it
+// defines min and max as macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 namespace kolv {
 
@@ -41,7 +48,18 @@ int on_io_error(Display*) {
   return 0;
 }
 
-void on_io_error_exit(Display*, void*) { display_gone = true; }
+// Once the connection has failed, Xlib goes on queueing the requests of a redraw in
+// progress but no longer empties its buffer, and a full buffer makes it write through a
+// null request. The display's buffer is therefore replaced by a sink that no redraw fills
+// (the whole window's image is a few megabytes); nothing in it is ever sent. Its pages
+// cost memory only where they are written.
+void on_io_error_exit(Display* display, void*) {
+  display_gone = true;
+  constexpr size_t SINK_BYTES = size_t{64} << 20;
+  static const std::unique_ptr<char[]> sink(new char[SINK_BYTES]);
+  display->buffer = display->bufptr = sink.get();
+  display->bufmax = sink.get() + SINK_BYTES;
+}
 
 // ---- dialog geometry: dialog units of an 8-point sans-serif font (11 pixels at the
 // usual 96 dots per inch). One horizontal unit is a quarter of the average character

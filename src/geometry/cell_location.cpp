@@ -55,6 +55,18 @@ void FIND_CELL_IN_GRID_CELL(const State& s, int32_t& N, float X, float Y, int32_
   N = g.IPC(taken) + g.LAYER_TABLE(k, sf);
 }
 
+bool far_from_surfaces(const State& s, int32_t i, int32_t j) {
+  const GeometryState& g = s.geom;
+  const int32_t level = g.IGRP(3, i, j);
+  if (level > g.MAX_GROUP_LEVEL + 1) return true;
+  // Nearer the surfaces, a grid cell in the flow (not cut, not buried) that holds no group
+  // is one whole cell, and no element passes through it. The border rows and columns are
+  // left out: the sides of the working section pass through them, and there a move that
+  // ends outside the section keeps the side check of the cells near the surfaces.
+  const bool border = i == 1 || j == 1 || i == s.cas.X_DIVISIONS || j == s.cas.Y_DIVISIONS;
+  return level >= 1 && g.IGRP(1, i, j) == 0 && !border;
+}
+
 namespace {
 
 // The floats in the order of their values, as integers (and back), for a bisection over
@@ -92,15 +104,12 @@ std::vector<float> grid_edges(int32_t count, float low, float high, Index index)
   return edge;
 }
 
-// Whether grid cell (i, j) lies beyond the reach of every surface's groups.
-bool far_from_surfaces(const GeometryState& g, int32_t i, int32_t j) { return g.IGRP(3, i, j) > g.MAX_GROUP_LEVEL + 1; }
-
 // The active cell of grid cell (i, j) when it lies in the grid, far from every surface
 // and downstream of the flow disturbance boundary; 0 otherwise.
 int32_t far_cell_in_flow(const State& s, int32_t i, int32_t j) {
   const GeometryState& g = s.geom;
   if (i < 1 || i > s.cas.X_DIVISIONS || j < 1 || j > s.cas.Y_DIVISIONS) return 0;
-  if (!far_from_surfaces(g, i, j) || g.IGRP(2, i, j) == -1) return 0;
+  if (!far_from_surfaces(s, i, j) || g.IGRP(2, i, j) == -1) return 0;
   const int32_t c = g.ICELL(2, (j - 1) * s.cas.X_DIVISIONS + i);
   return c > 0 ? c : 0;
 }
@@ -136,7 +145,7 @@ void set_far_boxes(State& s) {
   for (int32_t j = 1; j <= p.Y_DIVISIONS; ++j) {
     for (int32_t i = 1; i <= p.X_DIVISIONS; ++i) {
       const int32_t c = g.ICELL(2, (j - 1) * p.X_DIVISIONS + i);
-      if (c < 1 || !far_from_surfaces(g, i, j)) continue;
+      if (c < 1 || !far_from_surfaces(s, i, j)) continue;
       g.FAR_BOX(1, c) = xe[static_cast<size_t>(i)];
       g.FAR_BOX(2, c) = xe[static_cast<size_t>(i) + 1];
       g.FAR_BOX(3, c) = ye[static_cast<size_t>(j)];

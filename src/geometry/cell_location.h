@@ -24,6 +24,11 @@ inline int32_t grid_row(const State& s, float y) {
   return j < 1 ? 1 : (j > s.cas.Y_DIVISIONS ? s.cas.Y_DIVISIONS : j);
 }
 
+// Whether grid cell (i, j) is far from every surface: a molecule moving within it, or into
+// a neighbouring grid cell that is also far, meets no surface element and stays in one
+// whole cell of each grid cell.
+bool far_from_surfaces(const State& s, int32_t i, int32_t j);
+
 // Sets FAR_BOX and FAR_NEIGHBOUR from the grid, the level codes and the active cell numbers.
 void set_far_boxes(State& s);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -209,6 +210,49 @@ TEST_P(Bodies, CellDataAreConsistent) {
   }
 }
 
+// Whether the segment from (x0, y0) to (x1, y1) meets the box [xl, xh] x [yl, yh]: the
+// part of the segment's parameter range inside both slabs is not empty.
+bool segment_meets_box(double x0, double y0, double x1, double y1, double xl, double xh, double yl, double yh) {
+  double lo = 0, hi = 1;
+  const auto clip = [&](double p, double d, double l, double h) {
+    if (d == 0) return p >= l && p <= h;
+    double a = (l - p) / d, b = (h - p) / d;
+    if (a > b) std::swap(a, b);
+    lo = std::max(lo, a), hi = std::min(hi, b);
+    return lo <= hi;
+  };
+  return clip(x0, x1 - x0, xl, xh) && clip(y0, y1 - y0, yl, yh);
+}
+
+// A grid cell far from every surface is one whole active cell that no surface element
+// passes through, near the body as well as beyond the reach of its layers.
+TEST_P(Bodies, FarGridCellsAreWholeCellsThatNoElementCrosses) {
+  const CaseSpec& c = GetParam().shape;
+  const State* s = &built();
+  const GeometryState& g = s->geom;
+  int32_t near = 0;
+  for (int32_t i = 1; i <= c.nx; ++i)
+    for (int32_t j = 1; j <= c.ny; ++j) {
+      const int32_t cell = g.ICELL(2, grid_number(*s, i, j));
+      if (cell < 1 || !far_from_surfaces(*s, i, j)) continue;
+      if (g.IGRP(3, i, j) <= g.MAX_GROUP_LEVEL + 1) ++near;
+      const double xl = s->cas.XMIN + (i - 1) * static_cast<double>(g.CELL_WIDTH_X), xh = xl + g.CELL_WIDTH_X;
+      const double yl = s->cas.YMIN + (j - 1) * static_cast<double>(g.CELL_WIDTH_Y), yh = yl + g.CELL_WIDTH_Y;
+      for (int32_t e = 1; e <= g.ELEMENT_COUNT; ++e) {
+        const int32_t p = g.EL_PTS(1, e), q = g.EL_PTS(2, e);
+        ASSERT_FALSE(segment_meets_box(g.PT_X(p), g.PT_Y(p), g.PT_X(q), g.PT_Y(q), xl, xh, yl, yh))
+            << "element " << e << " crosses far grid cell " << i << "," << j;
+      }
+      for (int32_t a = 1; a <= 5; ++a)
+        for (int32_t b = 1; b <= 5; ++b) {
+          int32_t n = 0;
+          FIND_CELL(*s, n, static_cast<float>(xl + (xh - xl) * (a - 0.5) / 5), static_cast<float>(yl + (yh - yl) * (b - 0.5) / 5));
+          ASSERT_EQ(n, grid_number(*s, i, j)) << i << "," << j;
+        }
+    }
+  EXPECT_GT(near, 0);  // the rule reaches inside the layers' reach
+}
+
 // The box of a cell far from every surface holds exactly the floats that the grid index
 // rule puts in its grid cell: its edges and the floats next to them fall on either side.
 TEST_P(Bodies, FarBoxesHoldExactlyTheFloatsOfTheirGridCell) {
@@ -238,7 +282,7 @@ TEST_P(Bodies, FarBoxesHoldExactlyTheFloatsOfTheirGridCell) {
       const int32_t cell = g.ICELL(2, grid_number(*s, i, j));
       if (cell < 1) continue;
       const float* b = &g.FAR_BOX(1, cell);
-      if (g.IGRP(3, i, j) <= g.MAX_GROUP_LEVEL + 1) {
+      if (!far_from_surfaces(*s, i, j)) {
         EXPECT_GT(b[0], b[1]) << i << "," << j;  // empty
         continue;
       }
@@ -258,14 +302,14 @@ TEST_P(Bodies, FarNeighboursAreTheCellsACrossingReachesWithoutMeetingASurface) {
   const State* s = &built();
   const GeometryState& g = s->geom;
   const auto far = [&](int32_t i, int32_t j) {
-    return i >= 1 && i <= c.nx && j >= 1 && j <= c.ny && g.IGRP(3, i, j) > g.MAX_GROUP_LEVEL + 1 &&
-           g.IGRP(2, i, j) != -1 && g.ICELL(2, grid_number(*s, i, j)) > 0;
+    return i >= 1 && i <= c.nx && j >= 1 && j <= c.ny && far_from_surfaces(*s, i, j) && g.IGRP(2, i, j) != -1 &&
+           g.ICELL(2, grid_number(*s, i, j)) > 0;
   };
   int32_t listed = 0;
   for (int32_t i = 1; i <= c.nx; ++i)
     for (int32_t j = 1; j <= c.ny; ++j) {
       const int32_t cell = g.ICELL(2, grid_number(*s, i, j));
-      if (cell < 1 || g.IGRP(3, i, j) <= g.MAX_GROUP_LEVEL + 1) continue;
+      if (cell < 1 || !far_from_surfaces(*s, i, j)) continue;
       EXPECT_EQ(g.FAR_NEIGHBOUR(5, cell), cell);
       for (int32_t dj = -1; dj <= 1; ++dj)
         for (int32_t di = -1; di <= 1; ++di) {

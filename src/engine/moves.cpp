@@ -209,6 +209,7 @@ inline int32_t far_end_cell(const GeometryState& g, int32_t c, float x0, float y
   if (!in_far_box(g, c, x0, y0)) return 0;
   const float* b = &g.FAR_BOX(1, c);
   const int32_t di = (x1 >= b[1]) - (x1 < b[0]), dj = (y1 >= b[3]) - (y1 < b[2]);
+  if ((di | dj) == 0) return c;  // the common end in the same cell, without the neighbour list
   const int32_t a = g.FAR_NEIGHBOUR(5 + di + 3 * dj, c);
   return a > 0 && in_far_box(g, a, x1, y1) ? a : 0;
 }

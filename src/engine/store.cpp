@@ -146,18 +146,6 @@ void ADD_TO_CELL(State& s, int32_t c, int32_t m) {
   e.MOL_IDX(1, m) = k;
 }
 
-void CHECK_CELL_INDEX(State& s) {
-  EngineState& e = s.eng;
-  const int32_t ncell = index_cell_count(s);
-  bool mismatch = false;
-  for (int32_t c = 1; c <= ncell; ++c) {
-    const int32_t off = e.CELL_SLOTS(CS_OFFSET, c);
-    for (int32_t k = off + 1; k <= off + e.CELL_SLOTS(CS_COUNT, c); ++k)
-      if (std::abs(e.MOL_IDX(2, e.CELL_XREF(k))) != c) mismatch = true;
-  }
-  if (mismatch) INDEX_ALL_MOLECULES(s);
-}
-
 void REMOVE_MOLECULE(State& s, int32_t& m, int32_t c) {
   EngineState& e = s.eng;
   DROP_FROM_CELL(s, c, m);
@@ -175,24 +163,59 @@ void REMOVE_MOLECULE(State& s, int32_t& m, int32_t c) {
 
 namespace {
 
-// The molecules of one array (`rows` elements each, molecule 1 at `first`) rearranged so
-// that molecule i takes the former molecule order[i - 1], i = 1..n: each molecule's fields
-// copied together into `scratch`, which then replaces the first n.
+// The fields of the molecules of one array (`rows` elements each, molecule 1 at `first`)
+// copied into `out` in the order of `order`: molecule i of the new order is the former
+// molecule order[i - 1], its fields together.
 template <class T>
-void gather_molecules(T* first, int32_t rows, const std::vector<int32_t>& order, std::vector<unsigned char>& scratch) {
-  if (first == nullptr || rows < 1) return;
+void gather_fields(const T* first, int32_t rows, const std::vector<int32_t>& order, unsigned char* out) {
   const size_t r = static_cast<size_t>(rows);
-  unsigned char* out = scratch.data();
   for (const int32_t m : order) {
     const T* from = first + static_cast<size_t>(m - 1) * r;
     for (size_t k = 0; k < r; ++k, out += sizeof(T)) std::memcpy(out, from + k, sizeof(T));
   }
-  std::memcpy(first, scratch.data(), order.size() * r * sizeof(T));
+}
+
+// One molecule array rearranged in the order of `order`, through `scratch`.
+template <class T>
+void gather_molecules(T* first, int32_t rows, const std::vector<int32_t>& order, std::vector<unsigned char>& scratch) {
+  if (first == nullptr || rows < 1) return;
+  gather_fields(first, rows, order, scratch.data());
+  std::memcpy(first, scratch.data(), order.size() * static_cast<size_t>(rows) * sizeof(T));
+}
+
+// The molecules listed by the index, cell after cell, into `order`; each slot is given
+// the number its molecule takes in that order.
+void list_in_cell_order(EngineState& e, int32_t ncell, std::vector<int32_t>& order) {
+  size_t next = 0;
+  for (int32_t c = 1; c <= ncell; ++c) {
+    const int32_t off = e.CELL_SLOTS(CS_OFFSET, c);
+    for (int32_t k = off + 1; k <= off + e.CELL_SLOTS(CS_COUNT, c); ++k) {
+      order[next++] = e.CELL_XREF(k);
+      e.CELL_XREF(k) = static_cast<int32_t>(next);  // each slot keeps its place
+    }
+  }
+}
+
+// Whether every molecule lies in the cell whose block listed it, told from the integer
+// fields gathered in cell order into `idx` (`rows` a molecule): the cell counts give the
+// cell of each place.
+bool listed_in_own_cells(const EngineState& e, int32_t ncell, const unsigned char* idx, int32_t rows) {
+  const size_t stride = sizeof(int32_t) * static_cast<size_t>(rows);
+  const unsigned char* field = idx + sizeof(int32_t);  // the cell, second of the fields
+  bool own = true;
+  for (int32_t c = 1; c <= ncell; ++c) {
+    for (int32_t k = e.CELL_SLOTS(CS_COUNT, c); k > 0; --k, field += stride) {
+      int32_t cell = 0;
+      std::memcpy(&cell, field, sizeof cell);
+      own &= std::abs(cell) == c;
+    }
+  }
+  return own;
 }
 
 }  // namespace
 
-void order_molecules_by_cell(State& s) {
+void CHECK_CELL_INDEX(State& s) {
   EngineState& e = s.eng;
   const int32_t ncell = index_cell_count(s);
   const int32_t nmol = s.count.MOLECULE_COUNT;
@@ -211,18 +234,20 @@ void order_molecules_by_cell(State& s) {
   } catch (const std::bad_alloc&) {
     fail_allocation("ALLOCATE", "RENUMBER_SCRATCH");
   }
-  size_t next = 0;
-  for (int32_t c = 1; c <= ncell; ++c) {
-    const int32_t off = e.CELL_SLOTS(CS_OFFSET, c);
-    for (int32_t k = off + 1; k <= off + e.CELL_SLOTS(CS_COUNT, c); ++k) {
-      order[next++] = e.CELL_XREF(k);
-      e.CELL_XREF(k) = static_cast<int32_t>(next);  // each slot keeps its place
-    }
-  }
   if (nmol < 1) return;
+  // The check reads the cell fields as the renumbering gathers them: a molecule listed
+  // under another cell than its own re-indexes all from the cell fields, still untouched.
+  const int32_t rows = e.MOL_IDX.extent(0);
+  list_in_cell_order(e, ncell, order);
+  gather_fields(e.MOL_IDX.data(), rows, order, scratch.data());
+  if (!listed_in_own_cells(e, ncell, scratch.data(), rows)) {
+    INDEX_ALL_MOLECULES(s);
+    list_in_cell_order(e, ncell, order);
+    gather_fields(e.MOL_IDX.data(), rows, order, scratch.data());
+  }
+  std::memcpy(e.MOL_IDX.data(), scratch.data(), order.size() * static_cast<size_t>(rows) * sizeof(int32_t));
   gather_molecules(e.MOL_POS.data(), e.MOL_POS.extent(0), order, scratch);
   gather_molecules(e.MOL_VEL.data(), e.MOL_VEL.extent(0), order, scratch);
-  gather_molecules(e.MOL_IDX.data(), e.MOL_IDX.extent(0), order, scratch);
   gather_molecules(e.MOL_VIB.data(), e.MOL_VIB.extent(0), order, scratch);
   gather_molecules(e.MOL_TIME.data(), 1, order, scratch);
 }

@@ -20,7 +20,6 @@ void allocate_molecule_arrays(State& s, int32_t max_vib_modes, const char* conta
 void INDEX_ALL_MOLECULES(State& s);
 void DROP_FROM_CELL(State& s, int32_t c, int32_t m);
 void ADD_TO_CELL(State& s, int32_t c, int32_t m);
-void CHECK_CELL_INDEX(State& s);
 void REMOVE_MOLECULE(State& s, int32_t& m, int32_t c);
 void DUPLICATE_MOLECULE(State& s, int32_t m, int32_t c);
 void EXTEND_MNM(State& s, float f);
@@ -52,11 +51,13 @@ inline void APPLY_WEIGHT_RATIO(State& s, int32_t& m, int32_t c, float wa, float 
 }
 void DELAY_EXCHANGE(State& s, int32_t m);
 
-// Renumbers the molecules in the order of the cell index (cell after cell, each cell's
+// Re-indexes all molecules from their cell fields when a listed molecule lies in another
+// cell than the one that lists it (or the index does not list every molecule once); then
+// renumbers the molecules in the order of the index (cell after cell, each cell's
 // molecules in their listed order), so that the molecules of a cell lie together in
-// memory for the moves, collisions and sampling that follow. An index that does not list
-// every molecule once is rebuilt first; each listed molecule keeps its slot in CELL_XREF.
-void order_molecules_by_cell(State& s);
+// memory for the moves, collisions and sampling that follow. Each listed molecule keeps
+// its slot in CELL_XREF.
+void CHECK_CELL_INDEX(State& s);
 
 // Room for one more molecule: grows the store by 10 % when it is full.
 void make_room(State& s);

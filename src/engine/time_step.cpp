@@ -13,11 +13,11 @@ bool advance_molecules(State& s) {
   MOVE_MOLECULES(s);
   COLLIDE_MOLECULES(s);
   if (!(s.clock.FLOW_TIME > s.clock.NEXT_SAMPLE_TIME)) return false;
-  CHECK_CELL_INDEX(s);
-  SAMPLE_FLOW(s);
+  SAMPLE_FLOW(s);  // reads each molecule's own cell field, not the index
   // Moves, entry and removals scatter the molecules of a cell over the store within a few
-  // samples; renumbered in cell order they lie together in memory again.
-  order_molecules_by_cell(s);
+  // samples; renumbered in cell order they lie together in memory again. The check of
+  // the index reads the cell fields as the renumbering gathers them.
+  CHECK_CELL_INDEX(s);
   return true;
 }
 

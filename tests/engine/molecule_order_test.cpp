@@ -39,37 +39,43 @@ std::vector<Molecule> molecules_of(const State& s) {
   return all;
 }
 
-// One time step of the run cycle, with the molecules renumbered in cell order at its
-// start (the most frequent renumbering there can be) or never renumbered.
+// One time step of the run cycle, with the index checked and the molecules renumbered in
+// cell order at its start (the most frequent renumbering there can be) or never.
 void step(State& s, bool renumber) {
   s.clock.FLOW_TIME += s.clock.DTM;
-  if (renumber) {
-    CHECK_CELL_INDEX(s);
-    order_molecules_by_cell(s);
-  }
+  if (renumber) CHECK_CELL_INDEX(s);
   if (s.clock.FLOW_TIME > s.clock.ENTRY_TIME) STREAM_ENTRY(s);
   MOVE_MOLECULES(s);
   COLLIDE_MOLECULES(s);
-  if (!(s.clock.FLOW_TIME > s.clock.NEXT_SAMPLE_TIME)) return;
-  CHECK_CELL_INDEX(s);
-  SAMPLE_FLOW(s);
+  if (s.clock.FLOW_TIME > s.clock.NEXT_SAMPLE_TIME) SAMPLE_FLOW(s);
+}
+
+void expect_cells_in_order(const State& s) {
+  for (int32_t m = 2; m <= s.count.MOLECULE_COUNT; ++m) ASSERT_LE(s.eng.MOL_IDX(2, m - 1), s.eng.MOL_IDX(2, m)) << m;
 }
 
 TEST(MoleculeOrder, RenumberingKeepsEveryMoleculeAndListsTheCellsInOrder) {
   State s;
   closed_box(s, Gas::Air, 20000);
   for (int i = 0; i < 50; ++i) step(s, false);
+  std::vector<Molecule> before = molecules_of(s);
   CHECK_CELL_INDEX(s);
-  const std::vector<Molecule> before = molecules_of(s);
-  order_molecules_by_cell(s);
   EXPECT_EQ(molecules_of(s), before);
   test::expect_index_consistent(s);
-  for (int32_t m = 2; m <= s.count.MOLECULE_COUNT; ++m) ASSERT_LE(s.eng.MOL_IDX(2, m - 1), s.eng.MOL_IDX(2, m)) << m;
+  expect_cells_in_order(s);
   // An index that does not list every molecule is rebuilt before the renumbering.
   s.eng.CELL_SLOTS(CS_COUNT, 1) -= 1;
-  order_molecules_by_cell(s);
+  CHECK_CELL_INDEX(s);
   EXPECT_EQ(molecules_of(s), before);
   test::expect_index_consistent(s);
+  // So is an index that lists a molecule under another cell than its own.
+  const int32_t m = s.eng.CELL_XREF(s.eng.CELL_SLOTS(CS_OFFSET, 1) + 1);
+  s.eng.MOL_IDX(2, m) = 2;
+  before = molecules_of(s);
+  CHECK_CELL_INDEX(s);
+  EXPECT_EQ(molecules_of(s), before);
+  test::expect_index_consistent(s);
+  expect_cells_in_order(s);
 }
 
 TEST(MoleculeOrder, TheSameRunTwiceGivesTheSameMolecules) {

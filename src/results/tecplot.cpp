@@ -4,8 +4,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/errors.h"
@@ -79,24 +81,34 @@ double power_of_ten(int k) {
   return table[k];
 }
 
+// The decimal exponent of a > 0 (float) or one below it: floor(b log10 2) for the binary
+// exponent b, as log10 a lies between b log10 2 and (b + 1) log10 2. Subnormal floats
+// (binary exponent field 0) are left to the caller's exact path: returns false.
+bool decimal_exponent_below(float a, int& e) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int biased = static_cast<int>(bits >> 23) & 0xff;
+  if (biased == 0) return false;
+  e = ((biased - 127) * 78913) >> 18;  // 78913 / 2^18: log10 2 close enough for every float
+  return true;
+}
+
 // The five significant digits of a > 0 (float) as an integer 10000..99999 and the
 // decimal exponent of the first digit, correctly rounded. The scaling in double is
 // accurate to about 1E-11 in the last digit's units, so only a value within 1E-6 of a
 // rounding tie is in doubt: that one is left to the exact conversion (returns false).
 bool five_digits(float a, int& digits, int& exponent) {
   const double x = a;
-  int e = static_cast<int>(std::floor(std::log10(x)));
-  for (int tries = 0; tries < 3; ++tries) {
+  int e = 0;
+  if (!decimal_exponent_below(a, e)) return false;
+  for (int tries = 0; tries < 2; ++tries) {
     const int k = 4 - e;
     const double q = k >= 0 ? x * power_of_ten(k) : x / power_of_ten(-k);
-    if (q < 10000.0) {
-      e -= 1;
-      continue;
-    }
     if (q >= 100000.0) {
       e += 1;
       continue;
     }
+    if (q < 10000.0) return false;  // not reached for a normal float
     const int lower = static_cast<int>(q);
     const double fraction = q - lower;
     if (std::fabs(fraction - 0.5) < 1.0e-6) return false;
@@ -121,35 +133,46 @@ void five_digits_exactly(float a, int& digits, int& exponent) {
   exponent = std::atoi(buf + 7);
 }
 
+// One value as its 14 characters at `field`.
+void write_tecplot_number(char* field, float v) {
+  // Five significant digits d.dddd E xx become 0.ddddd with the exponent raised by one.
+  std::memcpy(field, "   0.00000E+00", 14);
+  if (v == 0.0f) return;
+  const float a = std::fabs(v);
+  int digits = 0, exponent = 0;
+  if (!five_digits(a, digits, exponent)) five_digits_exactly(a, digits, exponent);
+  if (v < 0) field[2] = '-';
+  for (int i = 9; i >= 5; --i) {
+    field[i] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  int ex = exponent + 1;
+  if (ex < 0) {
+    field[11] = '-';
+    ex = -ex;
+  }
+  field[12] = static_cast<char>('0' + ex / 10);
+  field[13] = static_cast<char>('0' + ex % 10);
+}
+
 }  // namespace
 
 void put_tecplot_number(std::string& out, float v) {
-  // Five significant digits d.dddd E xx become 0.ddddd with the exponent raised by one.
-  char field[14] = {' ', ' ', ' ', '0', '.', '0', '0', '0', '0', '0', 'E', '+', '0', '0'};
-  if (v != 0.0f) {
-    const float a = std::fabs(v);
-    int digits = 0, exponent = 0;
-    if (!five_digits(a, digits, exponent)) five_digits_exactly(a, digits, exponent);
-    if (v < 0) field[2] = '-';
-    for (int i = 9; i >= 5; --i) {
-      field[i] = static_cast<char>('0' + digits % 10);
-      digits /= 10;
-    }
-    int ex = exponent + 1;
-    if (ex < 0) {
-      field[11] = '-';
-      ex = -ex;
-    }
-    field[12] = static_cast<char>('0' + ex / 10);
-    field[13] = static_cast<char>('0' + ex % 10);
-  }
+  char field[14];
+  write_tecplot_number(field, v);
   out.append(field, 14);
 }
 
 void TecplotText::record(const float* values, int n, int per_line) {
+  // The record's characters are written in place: a file holds some 10^5 values.
+  const size_t lines = static_cast<size_t>((n + per_line - 1) / per_line);
+  size_t at = text_.size();
+  text_.resize(at + 14 * static_cast<size_t>(n) + lines);
+  char* out = &text_[0];
   for (int i = 0; i < n; ++i) {
-    put_tecplot_number(text_, values[i]);
-    if ((i + 1) % per_line == 0 || i + 1 == n) text_ += '\n';
+    write_tecplot_number(out + at, values[i]);
+    at += 14;
+    if ((i + 1) % per_line == 0 || i + 1 == n) out[at++] = '\n';
   }
 }
 

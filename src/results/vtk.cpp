@@ -24,7 +24,11 @@ constexpr uint8_t HIDDEN_POINT = 2;
 // in the head with the offset of its block, a 64-bit byte count followed by the bytes.
 class Appended {
  public:
-  explicit Appended(std::string& data) : data_(data) { data_.clear(); }
+  // `bytes`: the blocks' total when known, taken at once instead of growing block by block.
+  explicit Appended(std::string& data, size_t bytes = 0) : data_(data) {
+    data_.clear();
+    data_.reserve(bytes);
+  }
 
   // Declares an array and reserves its block; returns where its n values go.
   char* array(const char* type, const std::string& name, int components, size_t bytes) {
@@ -76,7 +80,7 @@ void write_image(State& s) {
   std::vector<float> table((static_cast<size_t>(s.geom.CELL_COUNT) + 1) * ncol, 0.0f);
   for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) flowfield_record(s, c, &table[static_cast<size_t>(c) * ncol]);
   const size_t n = l.cell.size();
-  Appended a(s.res.VTK_DATA);
+  Appended a(s.res.VTK_DATA, ncol * (sizeof(uint64_t) + n * sizeof(float)) + sizeof(uint64_t) + n);
   for (size_t k = 0; k < ncol; ++k) {
     char* out = a.array("Float32", names[k], 1, n * sizeof(float));
     for (size_t p = 0; p < n; ++p)

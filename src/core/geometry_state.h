@@ -94,16 +94,6 @@ struct GeometryState {
   // surface and downstream of the flow disturbance boundary. 0 for the others; the cell
   // itself at 5. Derived, not saved.
   Array2<int32_t> FAR_NEIGHBOUR;      // (9, CELL_COUNT)
-  // Per grid cell that holds groups: a raster of RASTER_DIVISIONS x RASTER_DIVISIONS
-  // squares over it. A square holds k when the search through the groups gives the k-th
-  // cell of the grid cell's list in RASTER_CELLS at every point of it (-1: no cell), 0 where
-  // that may vary. A point is in square column INT((x - RASTER_X0) RASTER_SCALE_X) -
-  // (I - 1) RASTER_DIVISIONS of grid column I, and likewise in y. Derived, not saved.
-  static constexpr int32_t RASTER_DIVISIONS = 8;
-  Array2<uint8_t> CELL_RASTER;        // (RASTER_DIVISIONS^2, raster count)
-  Array3<int32_t> RASTER_INDEX;       // (2, X_DIVISIONS, Y_DIVISIONS): raster (0 none), list offset
-  Array1<int32_t> RASTER_CELLS;       // the cell lists of the rasters, one after the other
-  float RASTER_X0 = 0, RASTER_Y0 = 0, RASTER_SCALE_X = 0, RASTER_SCALE_Y = 0;
   // Offsets of the eight neighbours and of the sixteen cells two steps away.
   Array1<int32_t> NEIGHBOUR_DI, NEIGHBOUR_DJ;  // (8)
   Array1<int32_t> RING_DI, RING_DJ;            // (16)

@@ -35,18 +35,7 @@ void set_far_boxes(State& s);
 // N = the cell number of the cell holding (X, Y), or -1 when the point is not in the flow.
 void FIND_CELL(const State& s, int32_t& N, float X, float Y);
 
-// The same for a point known to lie in grid cell column I, row J: from the grid cell's
-// raster where it decides, otherwise by the search through the grid cell's groups.
+// The same for a point known to lie in grid cell column I, row J.
 void FIND_CELL_IN_GRID_CELL(const State& s, int32_t& N, float X, float Y, int32_t J, int32_t I);
-
-// The search through the groups of grid cell (I, J): the nearest group whose strip or
-// wedge holds the point, and its layer cell.
-void find_cell_by_groups(const State& s, int32_t& N, float X, float Y, int32_t J, int32_t I);
-
-// Leaves every grid cell of IGRP without a raster: the cell search goes through the groups.
-void clear_cell_rasters(GeometryState& g);
-
-// Sets CELL_RASTER, RASTER_INDEX and RASTER_CELLS from the grid, the groups and the layer tables.
-void set_cell_rasters(State& s);
 
 }  // namespace kolv

@@ -404,7 +404,6 @@ void set_neighbour_tables(State& s) {
 void SET_GROUPS_AND_LEVELS(State& s) {
   GeometryState& g = s.geom;
   g.IGRP.allocate({3, s.cas.X_DIVISIONS, s.cas.Y_DIVISIONS});
-  clear_cell_rasters(g);  // until the rasters of the new cells are set
   for (int32_t i = 1; i <= s.cas.X_DIVISIONS; ++i)
     for (int32_t j = 1; j <= s.cas.Y_DIVISIONS; ++j) g.IGRP(3, i, j) = s.cas.SURFACE_COUNT == 0 ? 100 : -1;
   list_elements(s);
@@ -434,7 +433,6 @@ void SET_CELL_STRUCTURE(State& s) {
   measure_cells(s, cs);
   set_active_cells(s, cs);
   set_far_boxes(s);
-  set_cell_rasters(s);
   SET_BOUNDARY_POINTS(s);
   set_neighbour_tables(s);
   s.report->keep_alive();

@@ -451,7 +451,6 @@ void RESTART_READ(State& s) {
     int32_t check = 0;
     vars(check);
     vars.finish();
-    clear_cell_rasters(s.geom);  // the checks locate molecules among the restored cells
     const RestoredProblem problem = restored_state_problem(s);
     if (problem.file >= 0)
       refuse(names[problem.file], "does not hold a consistent restart set: " + problem.what);
@@ -461,13 +460,12 @@ void RESTART_READ(State& s) {
   } catch (const std::bad_alloc&) {
     fail_allocation("ALLOCATE", "RESTART VARIABLES");
   }
-  // Not saved: the work list of the molecule moves, the boxes of the cells far from the
-  // surfaces, the rasters of the cell search, the cells' sampled totals, the rotational
-  // relaxation probability of a one-species gas, which the pair data hold, and the bounds
-  // of the vibrational exchange probability, which the gas and pair data give.
+  // Not saved: the work list of the molecule moves and the boxes of the cells far from the
+  // surfaces, the cells' sampled totals, the rotational relaxation probability of a
+  // one-species gas, which the pair data hold, and the bounds of the vibrational exchange
+  // probability, which the gas and pair data give.
   s.geom.ICHECK.allocate({4 * s.geom.ELEMENT_LIST_ROOM});
   set_far_boxes(s);
-  set_cell_rasters(s);
   s.eng.CELL_SAMPLED.allocate({s.geom.CELL_COUNT});
   sum_cell_samples(s);
   if (s.gas.SPECIES_COUNT == 1 && s.eng.PAIR_DATA.size() >= 7) s.eng.SP_ROT_PROB = s.eng.PAIR_DATA(PD_ROTATION_PROBABILITY, 1, 1);

@@ -336,34 +336,6 @@ TEST_P(Bodies, FarNeighboursAreTheCellsACrossingReachesWithoutMeetingASurface) {
   EXPECT_GT(listed, 0);
 }
 
-// Where a grid cell's raster decides, it gives the cell that the search through the
-// groups finds: on a fine lattice over every grid cell that has a raster, which reaches
-// the layer boundaries and the side lines of the strips and wedges within the squares.
-TEST_P(Bodies, RasterCellsAreThoseOfTheGroupSearch) {
-  const CaseSpec& c = GetParam().shape;
-  const State* s = &built();
-  const GeometryState& g = s->geom;
-  constexpr int32_t steps = 61;  // lattice points per grid cell and direction
-  int32_t decided = 0;
-  for (int32_t j = 1; j <= c.ny; ++j)
-    for (int32_t i = 1; i <= c.nx; ++i) {
-      if (g.RASTER_INDEX(1, i, j) == 0) continue;
-      for (int32_t q = 0; q < steps; ++q)
-        for (int32_t p = 0; p < steps; ++p) {
-          const float x = c.xmin + (static_cast<float>(i - 1) + (p + 0.5f) / steps) * g.CELL_WIDTH_X;
-          const float y = c.ymin + (static_cast<float>(j - 1) + (q + 0.5f) / steps) * g.CELL_WIDTH_Y;
-          if (grid_column(*s, x) != i || grid_row(*s, y) != j) continue;
-          int32_t found = 0, searched = 0;
-          FIND_CELL_IN_GRID_CELL(*s, found, x, y, j, i);
-          find_cell_by_groups(*s, searched, x, y, j, i);
-          ASSERT_EQ(found, searched) << "grid cell " << i << "," << j << " point " << x << "," << y;
-          const int32_t a = (p * g.RASTER_DIVISIONS) / steps, b = (q * g.RASTER_DIVISIONS) / steps;  // near enough
-          decided += g.CELL_RASTER(1 + a + g.RASTER_DIVISIONS * b, g.RASTER_INDEX(1, i, j)) != 0;
-        }
-    }
-  EXPECT_GT(decided, 0);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Geometry, Bodies,
     ::testing::Values(

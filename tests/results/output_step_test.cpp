@@ -10,7 +10,6 @@
 #include "core/state.h"
 #include "engine/initialisation.h"
 #include "engine/sampling.h"
-#include "geometry/cell_location.h"
 #include "results/output.h"
 #include "results/tecplot.h"
 #include "scratch_dir.h"
@@ -61,7 +60,6 @@ struct SmallCase {
     g.FLOW_WIDTH = 0.3f;
     g.FLOW_HEIGHT = 0.1f;
     g.IGRP.allocate({3, 3, 1});
-    clear_cell_rasters(g);
     g.ICELL.allocate({2, 3});
     for (int c = 1; c <= 3; ++c) {
       g.IGRP(3, c, 1) = 1;

@@ -108,7 +108,7 @@ bool five_digits(float a, int& digits, int& exponent) {
       e += 1;
       continue;
     }
-    if (q < 10000.0) return false;  // not reached for a normal float
+    if (q < 10000.0) return false;  // a scaling rounded down onto a decade: the exact path
     const int lower = static_cast<int>(q);
     const double fraction = q - lower;
     if (std::fabs(fraction - 0.5) < 1.0e-6) return false;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "run/state.h"
 #include "run/run_cycle.h"
 #include "ui/displays.h"
 #include "ui/flowfield_display.h"

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "case/gas_models.h"
-#include "core/state.h"
+#include "run/state.h"
 #include "core/textio.h"
 #include "engine/collisions.h"
 #include "engine/entry.h"

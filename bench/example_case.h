@@ -11,7 +11,7 @@
 
 #include "case/case_data.h"
 #include "case/conversion.h"
-#include "core/state.h"
+#include "run/state.h"
 #include "engine/initialisation.h"
 #include "geometry/cell_structure.h"
 

@@ -15,7 +15,7 @@
 
 #include "case/case_data.h"
 #include "case/conversion.h"
-#include "core/state.h"
+#include "run/state.h"
 #include "engine/initialisation.h"
 #include "engine/time_step.h"
 #include "geometry/cell_structure.h"

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "core/state.h"
+#include "run/state.h"
 #include "example_case.h"
 #include "ui/headless_backend.h"
 #include "ui/panels.h"

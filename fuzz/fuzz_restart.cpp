@@ -57,7 +57,7 @@ void make_seed(const std::string& path) {
   replace_line(6, "0.3");
   replace_line(56, "1.5e19");
   kolv::fuzz::write_file("KOLV.DAT", reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  kolv::State s;
+  kolv::ResultsLevel s;
   kolv::convert_case_data(s, "KOLV.DAT", "VESKD.DAT");
   kolv::read_case_data(s, "VESKD.DAT", "VESKD.TXT");
   kolv::SET_SURFACE_GEOMETRY(s);
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   records[2] = in;
   try {
     for (int i = 0; i < 3; ++i) write_restart_file(i, records[i]);
-    kolv::State s;
+    kolv::ResultsLevel s;
     kolv::RESTART_READ(s);
   } catch (const kolv::FatalError&) {
   }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/errors.h"
-#include "core/state.h"
+#include "run/state.h"
 #include "run/run_cycle.h"
 #include "ui/headless_backend.h"
 #include "ui/window_backend.h"

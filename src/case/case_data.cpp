@@ -13,15 +13,13 @@
 
 namespace kolv {
 
-void allocate_surface_input(GeometryState& g, int32_t ns) {
-  g.SURF_POINT_COUNT.allocate({ns});
-  g.SURF_TEMP.allocate({ns});
-  g.SURF_VEL.allocate({2, ns});
-  g.SURF_DEPTH.allocate({ns});
-  g.SURF_LAYERS.allocate({ns});
-  g.SURF_OUTER_RATIO.allocate({ns});
-  g.SURF_POINT_OFFSET.allocate({2, ns});
-  g.SURF_ELEMENT_COUNT.allocate({2, ns});
+void allocate_surface_input(SurfaceInput& surf, int32_t ns) {
+  surf.SURF_POINT_COUNT.allocate({ns});
+  surf.SURF_TEMP.allocate({ns});
+  surf.SURF_VEL.allocate({2, ns});
+  surf.SURF_DEPTH.allocate({ns});
+  surf.SURF_LAYERS.allocate({ns});
+  surf.SURF_OUTER_RATIO.allocate({ns});
 }
 
 namespace {
@@ -54,7 +52,7 @@ void say(TextWriter& w, const Items&... items) {
 
 // The reader's open files.
 struct Reading {
-  State& s;
+  CaseLevel& s;
   TextReader in;
   TextWriter summary;
 };
@@ -90,38 +88,36 @@ void grow_first_extent(Array2<T>& a, int32_t n1, const char* container) {
 }
 
 // Makes room for n points of surface s in XSI, YSI.
-void fit_points(State& s, int32_t surface, int32_t n) {
-  GeometryState& g = s.geom;
+void fit_points(CaseLevel& s, int32_t surface, int32_t n) {
   if (surface == 1) {
     allocate_or_fail("ALLOCATE", "NUMBER OF POINTS", [&] {
-      g.XSI.allocate({n, s.cas.SURFACE_COUNT});
-      g.YSI.allocate({n, s.cas.SURFACE_COUNT});
+      s.surf.XSI.allocate({n, s.cas.SURFACE_COUNT});
+      s.surf.YSI.allocate({n, s.cas.SURFACE_COUNT});
     });
-    g.MAX_SURFACE_POINTS = n;
-  } else if (n > g.MAX_SURFACE_POINTS) {
-    grow_first_extent(g.XSI, n, "NUMBER OF POINTS");
-    grow_first_extent(g.YSI, n, "NUMBER OF POINTS");
-    g.MAX_SURFACE_POINTS = n;
+    s.surf.MAX_SURFACE_POINTS = n;
+  } else if (n > s.surf.MAX_SURFACE_POINTS) {
+    grow_first_extent(s.surf.XSI, n, "NUMBER OF POINTS");
+    grow_first_extent(s.surf.YSI, n, "NUMBER OF POINTS");
+    s.surf.MAX_SURFACE_POINTS = n;
   }
 }
 
-void set_layers(State& s, int32_t surface) {
-  GeometryState& g = s.geom;
-  const std::vector<int32_t> w = layer_weights(g.SURF_LAYERS(surface), g.SURF_OUTER_RATIO(surface));
+void set_layers(CaseLevel& s, int32_t surface) {
+  const std::vector<int32_t> w = layer_weights(s.surf.SURF_LAYERS(surface), s.surf.SURF_OUTER_RATIO(surface));
   const int32_t n = static_cast<int32_t>(w.size());
   if (surface == 1) {
-    allocate_or_fail("ALLOCATE", "NUMBER OF LAYERS", [&] { g.LAYER_WEIGHT.allocate({n, s.cas.SURFACE_COUNT}); });
-    g.MAX_CELL_LAYERS = n;
-  } else if (n > g.MAX_CELL_LAYERS) {
-    grow_first_extent(g.LAYER_WEIGHT, n, "NUMBER OF LAYERS");
-    g.MAX_CELL_LAYERS = n;
+    allocate_or_fail("ALLOCATE", "NUMBER OF LAYERS", [&] { s.surf.LAYER_WEIGHT.allocate({n, s.cas.SURFACE_COUNT}); });
+    s.surf.MAX_CELL_LAYERS = n;
+  } else if (n > s.surf.MAX_CELL_LAYERS) {
+    grow_first_extent(s.surf.LAYER_WEIGHT, n, "NUMBER OF LAYERS");
+    s.surf.MAX_CELL_LAYERS = n;
   }
-  for (int32_t k = 1; k <= n; ++k) g.LAYER_WEIGHT(k, surface) = w[static_cast<size_t>(k - 1)];
+  for (int32_t k = 1; k <= n; ++k) s.surf.LAYER_WEIGHT(k, surface) = w[static_cast<size_t>(k - 1)];
 }
 
 // Items 1 to 10: flow type, weighting, limits, divisions, surface count.
 void read_frame(Reading& r) {
-  State& s = r.s;
+  CaseLevel& s = r.s;
   TextReader& in = r.in;
   s.sw.AXISYMMETRIC = in.read_int_in("the flow type (0 plane, 1 axially symmetric)", 0, 1);
   say(r.summary, s.sw.AXISYMMETRIC == 0 ? "The flow is two-dimensional" : "The flow is axially symmetric");
@@ -157,16 +153,12 @@ void read_frame(Reading& r) {
               std::to_string(s.cas.X_DIVISIONS) + " x " + std::to_string(s.cas.Y_DIVISIONS) + " = " +
               std::to_string(cells) + " cells, at most " + std::to_string(fitting_count(BYTES_PER_CELL)) + ")");
   say(r.summary, s.cas.X_DIVISIONS, ",", s.cas.Y_DIVISIONS, " divisions in the x,y directions");
-  allocate_or_fail("ALLOCATE", "NDISP", [&] {
-    s.geom.NDISP.allocate({4, std::max(s.cas.X_DIVISIONS, s.cas.Y_DIVISIONS)});
-  });
 
   const int32_t ns = in.read_int_in("the number of surfaces", 0, MAX_SURFACES);
   s.cas.SURFACE_COUNT = ns;
   say(r.summary, "There are", ns, " separate surfaces");
   if (ns == 0) return;
-  GeometryState& g = s.geom;
-  allocate_or_fail("ALLOCATE", "NUMBER OF SURFACES", [&] { allocate_surface_input(g, ns); });
+  allocate_or_fail("ALLOCATE", "NUMBER OF SURFACES", [&] { allocate_surface_input(s.surf, ns); });
 }
 
 // One segment group (items 1 to 4); returns the segment with its start filled in from
@@ -203,8 +195,8 @@ Segment read_segment(Reading& r, int32_t k, const SurfacePoint& previous_end) {
 
 // The points of surface `surface` given as `nseg` segments.
 void read_segments(Reading& r, int32_t surface, int32_t nseg) {
-  GeometryState& g = r.s.geom;
-  const int32_t total = g.SURF_POINT_COUNT(surface);
+  SurfaceInput& surf = r.s.surf;
+  const int32_t total = surf.SURF_POINT_COUNT(surface);
   int32_t c = 0;
   SurfacePoint end{0.0f, 0.0f};
   for (int32_t k = 1; k <= nseg; ++k) {
@@ -222,21 +214,20 @@ void read_segments(Reading& r, int32_t surface, int32_t nseg) {
     }
     for (const SurfacePoint& p : points) {
       ++c;
-      g.XSI(c, surface) = p.x;
-      g.YSI(c, surface) = p.y;
+      surf.XSI(c, surface) = p.x;
+      surf.YSI(c, surface) = p.y;
     }
     end = {seg.xe, seg.ye};
   }
 }
 
 // Consecutive points that coincide would make an element of zero length.
-void check_element_lengths(const State& s, int32_t surface, const TextReader& in) {
-  const GeometryState& g = s.geom;
-  for (int32_t i = 1; i < g.SURF_POINT_COUNT(surface); ++i) {
-    if (g.XSI(i, surface) == g.XSI(i + 1, surface) && g.YSI(i, surface) == g.YSI(i + 1, surface))
+void check_element_lengths(const CaseLevel& s, int32_t surface, const TextReader& in) {
+  for (int32_t i = 1; i < s.surf.SURF_POINT_COUNT(surface); ++i) {
+    if (s.surf.XSI(i, surface) == s.surf.XSI(i + 1, surface) && s.surf.YSI(i, surface) == s.surf.YSI(i + 1, surface))
       in.fail_here("surface " + std::to_string(surface) + " has a zero-length element: points " + std::to_string(i) +
-                   " and " + std::to_string(i + 1) + " are both at " + short_real(g.XSI(i, surface)) + " , " +
-                   short_real(g.YSI(i, surface)));
+                   " and " + std::to_string(i + 1) + " are both at " + short_real(s.surf.XSI(i, surface)) + " , " +
+                   short_real(s.surf.YSI(i, surface)));
   }
 }
 
@@ -248,12 +239,11 @@ const char* reflection_text(float t) {
 
 // Surface block a to j of surface `surface`.
 void read_surface(Reading& r, int32_t surface) {
-  State& s = r.s;
-  GeometryState& g = s.geom;
+  CaseLevel& s = r.s;
   TextReader& in = r.in;
   const std::string of = " of surface " + std::to_string(surface);
   const int32_t np = in.read_int_in("the point count" + of, 2, MAX_POINTS);
-  g.SURF_POINT_COUNT(surface) = np;
+  s.surf.SURF_POINT_COUNT(surface) = np;
   say(r.summary, "Surface", surface, " is defined by", np, " points");
   fit_points(s, surface, np);
   const int32_t nseg = in.read_int_in("the segment count" + of, 0, MAX_POINTS);
@@ -261,8 +251,8 @@ void read_surface(Reading& r, int32_t surface) {
     say(r.summary, "The points on line", surface, " are read individually");
     for (int32_t i = 1; i <= np; ++i) {
       SurfacePoint p = read_pair(in, "the x and y of point " + std::to_string(i) + of);
-      g.XSI(i, surface) = p.x;
-      g.YSI(i, surface) = p.y;
+      s.surf.XSI(i, surface) = p.x;
+      s.surf.YSI(i, surface) = p.y;
       say(r.summary, "Point", i, " is at", p.x, p.y);
     }
   } else {
@@ -271,33 +261,33 @@ void read_surface(Reading& r, int32_t surface) {
   }
   check_element_lengths(s, surface, in);
   std::vector<SurfacePoint> points;
-  for (int32_t i = 1; i <= np; ++i) points.push_back({g.XSI(i, surface), g.YSI(i, surface)});
+  for (int32_t i = 1; i <= np; ++i) points.push_back({s.surf.XSI(i, surface), s.surf.YSI(i, surface)});
   if (lies_outside(box_of(points), {s.cas.XMIN, s.cas.XMAX, s.cas.YMIN, s.cas.YMAX}))
     in.reject("the points" + of + " within the working section (all of them lie outside it)");
 
   float t = in.read_real_in("the temperature" + of, -case_limits::TEMPERATURE, case_limits::TEMPERATURE);
-  g.SURF_TEMP(surface) = t;
+  s.surf.SURF_TEMP(surface) = t;
   if (t > 0.0f)
     say(r.summary, "Surface", surface, reflection_text(t), t);
   else
     say(r.summary, "Surface", surface, reflection_text(t));
-  g.SURF_VEL(1, surface) = in.read_real_in("the in-plane velocity" + of, -case_limits::SPEED, case_limits::SPEED);
-  say(r.summary, " with an in-plane velocity of", g.SURF_VEL(1, surface));
-  g.SURF_VEL(2, surface) = in.read_real_in("the second velocity" + of, -case_limits::SPEED, case_limits::SPEED);
+  s.surf.SURF_VEL(1, surface) = in.read_real_in("the in-plane velocity" + of, -case_limits::SPEED, case_limits::SPEED);
+  say(r.summary, " with an in-plane velocity of", s.surf.SURF_VEL(1, surface));
+  s.surf.SURF_VEL(2, surface) = in.read_real_in("the second velocity" + of, -case_limits::SPEED, case_limits::SPEED);
   say(r.summary, s.sw.AXISYMMETRIC == 0 ? " with an out-of-plane velocity of" : " with an angular velocity of",
-      g.SURF_VEL(2, surface));
-  g.SURF_DEPTH(surface) = in.read_positive("the depth of the surface region" + of, case_limits::COORDINATE);
-  say(r.summary, " The depth of the surface region is", g.SURF_DEPTH(surface));
-  g.SURF_LAYERS(surface) = in.read_int_in("the number of cell layers" + of, 1, MAX_LAYERS);
-  say(r.summary, " and the number of cell layers is", g.SURF_LAYERS(surface));
-  g.SURF_OUTER_RATIO(surface) = in.read_int_in("the outer layer ratio" + of, 1, MAX_LAYERS);
-  say(r.summary, "The outermost layer is", g.SURF_OUTER_RATIO(surface), " times thicker than the surface layer");
+      s.surf.SURF_VEL(2, surface));
+  s.surf.SURF_DEPTH(surface) = in.read_positive("the depth of the surface region" + of, case_limits::COORDINATE);
+  say(r.summary, " The depth of the surface region is", s.surf.SURF_DEPTH(surface));
+  s.surf.SURF_LAYERS(surface) = in.read_int_in("the number of cell layers" + of, 1, MAX_LAYERS);
+  say(r.summary, " and the number of cell layers is", s.surf.SURF_LAYERS(surface));
+  s.surf.SURF_OUTER_RATIO(surface) = in.read_int_in("the outer layer ratio" + of, 1, MAX_LAYERS);
+  say(r.summary, "The outermost layer is", s.surf.SURF_OUTER_RATIO(surface), " times thicker than the surface layer");
   set_layers(s, surface);
 }
 
 // Items 12 to 22: disturbance boundary, sides, stream.
 void read_flow(Reading& r) {
-  State& s = r.s;
+  CaseLevel& s = r.s;
   TextReader& in = r.in;
   s.sw.DISTURBANCE_BOUNDARY = in.read_int("the flow disturbance boundary code") != 0 ? 1 : 0;
   if (s.sw.DISTURBANCE_BOUNDARY == 0) {
@@ -444,11 +434,10 @@ void read_detailed_gas(Reading& r) {
   for (int32_t L = 1; L <= g.SPECIES_COUNT; ++L) read_species(r, L);
 }
 
-// Item 23 and the detailed block: the gas. The cell layer table is allocated here too.
+// Item 23 and the detailed block: the gas.
 void read_gas(Reading& r) {
-  State& s = r.s;
+  CaseLevel& s = r.s;
   s.gas.GAS_OPTION = r.in.read_int_in("the gas option", 0, 7);
-  allocate_or_fail("ALLOCATE", "NUMBER OF SPECIES", [&] { s.geom.LAYER_TABLE.allocate({1000, s.cas.SURFACE_COUNT}); });
   if (s.gas.GAS_OPTION == 0) {
     say(r.summary, "The gas data is read in detail");
     read_detailed_gas(r);
@@ -460,7 +449,7 @@ void read_gas(Reading& r) {
 // The simulated molecules that the stream density puts into the empty working section:
 // per metre of depth in plane flow, in the revolved section with its radial weighting
 // factors W = max(1, r / WEIGHTING_RADIUS) in axially symmetric flow.
-double stream_molecules(const State& s) {
+double stream_molecules(const CaseLevel& s) {
   const CaseParams& p = s.cas;
   const double length = double{p.XMAX} - p.XMIN, a = p.YMIN, b = p.YMAX;
   double area = length * (b - a);
@@ -474,7 +463,7 @@ double stream_molecules(const State& s) {
 
 // Items 25 to 33: molecule weight, time scales, sampling plan, molecule capacity.
 void read_run_control(Reading& r) {
-  State& s = r.s;
+  CaseLevel& s = r.s;
   TextReader& in = r.in;
   const int32_t most = static_cast<int32_t>(std::min<int64_t>(MAX_STORE, fitting_count(BYTES_PER_MOLECULE)));
   s.cas.FNUM = read_positive(in, "FNUM");
@@ -508,7 +497,6 @@ void read_run_control(Reading& r) {
   say(r.summary, "There are", s.cas.MOVES_PER_COLLISION_TIME, " molecule moves each mean collision time");
   s.cas.MNM = in.read_int_in("the maximum number of molecules (for the memory of this machine)", 1, most);
   say(r.summary, "The maximum number of molecules is", s.cas.MNM);
-  s.eng.XREF_SIZE = static_cast<int32_t>(6.0f * static_cast<float>(s.cas.MNM));
 }
 
 }  // namespace
@@ -594,7 +582,7 @@ std::vector<int32_t> layer_weights(int32_t layers, int32_t ratio) {
   return w;
 }
 
-void read_case_data(State& s, const std::string& dat_path, const std::string& txt_path) {
+void read_case_data(CaseLevel& s, const std::string& dat_path, const std::string& txt_path) {
   Reading r{s, TextReader(dat_path, TextLines::Refuse), TextWriter()};
   say(r.summary, "Data summary for program VESK");
   read_frame(r);
@@ -607,6 +595,6 @@ void read_case_data(State& s, const std::string& dat_path, const std::string& tx
   FINISH_GAS_MODEL(s);
 }
 
-void READ_CASE_DATA(State& s) { read_case_data(s, "VESKD.DAT", "VESKD.TXT"); }
+void READ_CASE_DATA(CaseLevel& s) { read_case_data(s, "VESKD.DAT", "VESKD.TXT"); }
 
 }  // namespace kolv

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "case/case_state.h"
 
 namespace kolv {
 
@@ -62,15 +62,14 @@ std::vector<SurfacePoint> segment_points(const Segment& seg, int32_t s, int32_t 
 std::vector<int32_t> layer_weights(int32_t layers, int32_t ratio);
 
 // Allocates the per-surface input of the case data for ns surfaces (point counts,
-// temperatures, velocities, surface-region depths, layer counts and outer-layer ratios)
-// and the point and element offsets that SET_SURFACE_GEOMETRY fills.
-void allocate_surface_input(GeometryState& g, int32_t ns);
+// temperatures, velocities, surface-region depths, layer counts and outer-layer ratios).
+void allocate_surface_input(SurfaceInput& surf, int32_t ns);
 
 // Reads the general case data from `dat_path` into the state, loads the gas, writes the
 // summary to `txt_path` (only when the whole file has been read) and finishes the gas.
-void read_case_data(State& s, const std::string& dat_path, const std::string& txt_path);
+void read_case_data(CaseLevel& s, const std::string& dat_path, const std::string& txt_path);
 
 // read_case_data of VESKD.DAT and VESKD.TXT in the current directory.
-void READ_CASE_DATA(State& s);
+void READ_CASE_DATA(CaseLevel& s);
 
 }  // namespace kolv

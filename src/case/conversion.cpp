@@ -367,7 +367,7 @@ std::string general_data_text(const CaseInput& in, const CaseDecisions& d) {
   return w.text();
 }
 
-void convert_case_data(State& s, const std::string& kolv_path, const std::string& vesk_path) {
+void convert_case_data(CaseLevel& s, const std::string& kolv_path, const std::string& vesk_path) {
   const CaseInput in = read_case_input(kolv_path);
   const CaseDecisions d = decide_case(in, s.opt);
   s.cas.MAX_MOLECULES = d.max_molecules;
@@ -379,6 +379,6 @@ void convert_case_data(State& s, const std::string& kolv_path, const std::string
     throw FatalError(vesk_path + ": cannot write the general case data");
 }
 
-void CONVERT_CASE_DATA(State& s) { convert_case_data(s, "KOLV.DAT", "VESKD.DAT"); }
+void CONVERT_CASE_DATA(CaseLevel& s) { convert_case_data(s, "KOLV.DAT", "VESKD.DAT"); }
 
 }  // namespace kolv

@@ -9,7 +9,7 @@
 
 #include "case/case_data.h"
 #include "core/reporter.h"
-#include "core/state.h"
+#include "case/case_state.h"
 
 namespace kolv {
 
@@ -76,9 +76,9 @@ std::string general_data_text(const CaseInput& in, const CaseDecisions& d);
 // writes `vesk_path`. Decisions that the set-up could not work with, and the lowest
 // grade, end the run with a FatalError naming the KOLV.DAT item before anything is
 // written.
-void convert_case_data(State& s, const std::string& kolv_path, const std::string& vesk_path);
+void convert_case_data(CaseLevel& s, const std::string& kolv_path, const std::string& vesk_path);
 
 // convert_case_data of KOLV.DAT into VESKD.DAT in the current directory.
-void CONVERT_CASE_DATA(State& s);
+void CONVERT_CASE_DATA(CaseLevel& s);
 
 }  // namespace kolv

@@ -140,7 +140,7 @@ void allocate_reaction_input(GasState& g) {
   });
 }
 
-void LOAD_GAS_MODEL(State& s, int32_t option, TextWriter& summary) {
+void LOAD_GAS_MODEL(CaseLevel& s, int32_t option, TextWriter& summary) {
   if (option < 1 || option > 7) throw FatalError("Gas option " + std::to_string(option) + " has not yet been set");
   const BuiltInModel& model = built_in_models()[static_cast<size_t>(option - 1)];
   GasState& g = s.gas;
@@ -179,7 +179,7 @@ void LOAD_GAS_MODEL(State& s, int32_t option, TextWriter& summary) {
   summary.end_record();
 }
 
-void FINISH_GAS_MODEL(State& s) {
+void FINISH_GAS_MODEL(CaseLevel& s) {
   GasState& g = s.gas;
   const int32_t ns = g.SPECIES_COUNT;
   // Atoms never vibrate, whatever was loaded for them.
@@ -199,7 +199,6 @@ void FINISH_GAS_MODEL(State& s) {
     g.PRODUCTS.allocate({2, nr, 2});
     g.PAIR_REACTION_COUNT.allocate({ns, ns});
     g.PAIR_REACTIONS.allocate({nr, ns, ns});
-    s.count.REACTION_TALLY.allocate({nr});
   });
 
   if (g.REACTION_COUNT > 0) {

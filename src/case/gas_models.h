@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/errors.h"
-#include "core/state.h"
+#include "case/case_state.h"
 
 namespace kolv {
 
@@ -46,10 +46,10 @@ void allocate_reaction_input(GasState& g);
 // Loads built-in gas model `option` (1..7): sizes, species records, stream fractions from
 // the option percentages, reactions and third-body tables; writes the model's line to
 // the data summary. Any other option ends the run with "Gas option N has not yet been set".
-void LOAD_GAS_MODEL(State& s, int32_t option, TextWriter& summary);
+void LOAD_GAS_MODEL(CaseLevel& s, int32_t option, TextWriter& summary);
 
 // Applies the atom rule (no vibration without rotation) and builds the working reaction
-// arrays, including REACTION_TALLY; releases the reaction input.
-void FINISH_GAS_MODEL(State& s);
+// arrays; releases the reaction input.
+void FINISH_GAS_MODEL(CaseLevel& s);
 
 }  // namespace kolv

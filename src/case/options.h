@@ -3,7 +3,7 @@
 // the surface cell height reduction factor.
 #include <string>
 
-#include "core/state.h"
+#include "case/case_state.h"
 
 namespace kolv {
 

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "core/errors.h"
-#include "core/state.h"
+#include "engine/engine_state.h"
 #include "engine/reactions.h"
 #include "engine/store.h"
 
@@ -22,7 +22,7 @@ inline int32_t in_block(const EngineState& e, int32_t off, int32_t t) { return e
 inline bool usable(const EngineState& e, int32_t m) { return e.MOL_IDX(1, m) > 0 && e.MOL_IDX(2, m) > 0; }
 
 // Molecule of sub-cell run `sub` at a position drawn only when the run holds several.
-inline int32_t from_subcell(State& s, int32_t sub) {
+inline int32_t from_subcell(EngineLevel& s, int32_t sub) {
   const EngineState& e = s.eng;
   const int32_t count = e.ISCH(2, sub);
   const int32_t pos = count == 1 ? 1 : s.rf.slot(count);
@@ -30,7 +30,7 @@ inline int32_t from_subcell(State& s, int32_t sub) {
 }
 
 // Partner of the molecule in slot k of cell block `off` holding n molecules.
-int32_t draw_partner(State& s, int32_t m1, int32_t k, int32_t off, int32_t n, int32_t ns) {
+int32_t draw_partner(EngineLevel& s, int32_t m1, int32_t k, int32_t off, int32_t n, int32_t ns) {
   const EngineState& e = s.eng;
   const GeometryState& g = s.geom;
   int32_t m2 = m1;
@@ -63,7 +63,7 @@ int32_t draw_partner(State& s, int32_t m1, int32_t k, int32_t off, int32_t n, in
 
 // Larsen-Borgnakke exchange of molecule m (species i, partner species j); ec is the
 // collision's translational energy, updated.
-void exchange_internal(State& s, int32_t m, int32_t i, int32_t j, float omega_pq, int32_t reacted, float& ec) {
+void exchange_internal(EngineLevel& s, int32_t m, int32_t i, int32_t j, float omega_pq, int32_t reacted, float& ec) {
   EngineState& e = s.eng;
   const GasState& g = s.gas;
   const float omega = e.PAIR_DATA(PD_OMEGA, i, j);
@@ -114,7 +114,7 @@ struct CandidatePair {
 
 // Selection: the first molecule from the whole cell (block `off`, n molecules), its
 // partner from its sub-cell or the nearest occupied ones (ns sub-cell divisions).
-CandidatePair select_pair(State& s, int32_t off, int32_t n, int32_t ns) {
+CandidatePair select_pair(EngineLevel& s, int32_t off, int32_t n, int32_t ns) {
   const EngineState& e = s.eng;
   const bool reacting = s.gas.REACTION_COUNT > 0;
   CandidatePair pr;
@@ -140,7 +140,7 @@ CandidatePair select_pair(State& s, int32_t off, int32_t n, int32_t ns) {
 // Acceptance of a variable-hard-sphere pair in cell c with the probability
 // sigma cr / (sigma cr)max, raising the cell's maximum when it is exceeded. A pair
 // without relative motion is not a candidate: its share goes back to the remainder.
-bool accept_pair(State& s, int32_t c, CandidatePair& pr) {
+bool accept_pair(EngineLevel& s, int32_t c, CandidatePair& pr) {
   const EngineState& e = s.eng;
   const float* v1 = &e.MOL_VEL(1, pr.m1);
   const float* v2 = &e.MOL_VEL(1, pr.m2);
@@ -162,7 +162,7 @@ bool accept_pair(State& s, int32_t c, CandidatePair& pr) {
 
 // The collision of an accepted pair in cell c: the tallies, a possible reaction, the
 // internal-energy exchange and isotropic scattering about the centre of mass.
-void collide_pair(State& s, int32_t c, const CandidatePair& pr) {
+void collide_pair(EngineLevel& s, int32_t c, const CandidatePair& pr) {
   EngineState& e = s.eng;
   const GasState& g = s.gas;
   // A reaction may change the species and replace the second molecule by a third body.
@@ -217,7 +217,7 @@ void collide_pair(State& s, int32_t c, const CandidatePair& pr) {
 
 
 // Removes the molecules of cell c marked for removal by a recombination.
-void remove_marked(State& s, int32_t c) {
+void remove_marked(EngineLevel& s, int32_t c) {
   EngineState& e = s.eng;
   for (int32_t t = e.CELL_SLOTS(CS_COUNT, c); t >= 1; --t) {
     int32_t m = e.CELL_XREF(e.CELL_SLOTS(CS_OFFSET, c) + t);
@@ -225,7 +225,7 @@ void remove_marked(State& s, int32_t c) {
   }
 }
 
-void collide_cell(State& s, int32_t c, float dt) {
+void collide_cell(EngineLevel& s, int32_t c, float dt) {
   EngineState& e = s.eng;
   GeometryState& g = s.geom;
   const int32_t n = e.CELL_SLOTS(CS_COUNT, c);
@@ -257,7 +257,7 @@ void collide_cell(State& s, int32_t c, float dt) {
 
 }  // namespace
 
-float vib_collision_number(const State& s, int32_t v, int32_t i, int32_t j, float omega_pq, float ec, float energy) {
+float vib_collision_number(const EngineLevel& s, int32_t v, int32_t i, int32_t j, float omega_pq, float ec, float energy) {
   const GasState& g = s.gas;
   const float c2 = g.VIB_CONST(2, v, i);
   if (c2 <= 0.0f) return g.VIB_CONST(1, v, i);
@@ -303,7 +303,7 @@ double vib_bound_bin_top(int32_t b) {
 // top energy of a bin bounds it from below throughout the bin (kept 0.1 % lower, far
 // beyond the rounding of the single-precision evaluation, and no higher than the cap of
 // 1.0E7); its reciprocal bounds the exchange probability.
-void set_vib_bounds(State& s) {
+void set_vib_bounds(EngineLevel& s) {
   const GasState& g = s.gas;
   EngineState& e = s.eng;
   const int32_t nsp = g.SPECIES_COUNT;
@@ -336,7 +336,7 @@ void set_vib_bounds(State& s) {
   }
 }
 
-float vib_probability_bound(const State& s, int32_t v, int32_t i, int32_t j, float energy) {
+float vib_probability_bound(const EngineLevel& s, int32_t v, int32_t i, int32_t j, float energy) {
   const EngineState& e = s.eng;
   if (e.VIB_BOUND.empty() || !(energy > 0.0f)) return 2.0f;
   const int32_t b = vib_bound_bin(energy);
@@ -344,7 +344,7 @@ float vib_probability_bound(const State& s, int32_t v, int32_t i, int32_t j, flo
   return e.VIB_BOUND(b, v, i + s.gas.SPECIES_COUNT * (j - 1));
 }
 
-void SAMPLE_ENERGY_FRACTION(State& s, float a, float b, float& x) {
+void SAMPLE_ENERGY_FRACTION(EngineLevel& s, float a, float b, float& x) {
   for (;;) {
     x = s.rf();
     float value = 0;
@@ -355,7 +355,7 @@ void SAMPLE_ENERGY_FRACTION(State& s, float a, float b, float& x) {
   }
 }
 
-void INDEX_SUBCELLS(State& s, int32_t c, int32_t& NS, int32_t& NSS) {
+void INDEX_SUBCELLS(EngineLevel& s, int32_t c, int32_t& NS, int32_t& NSS) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
   const int32_t n = e.CELL_SLOTS(CS_COUNT, c);
@@ -416,7 +416,7 @@ void INDEX_SUBCELLS(State& s, int32_t c, int32_t& NS, int32_t& NSS) {
   }
 }
 
-void COLLIDE_MOLECULES(State& s) {
+void COLLIDE_MOLECULES(EngineLevel& s) {
   GeometryState& g = s.geom;
   const float now = s.clock.FLOW_TIME;
   for (int32_t c = 1; c <= g.CELL_COUNT; ++c) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/state.h"
+#include "engine/engine_state.h"
 #include "engine/equilibrium.h"
 #include "engine/store.h"
 #include "geometry/cell_location.h"
@@ -13,7 +13,7 @@ namespace {
 
 // Active cell of (x, y), moving the point inward by the tolerance at most 19 times;
 // 0 when it stays outside every active cell.
-int32_t entry_cell(const State& s, int32_t side, float& x, float& y) {
+int32_t entry_cell(const EngineLevel& s, int32_t side, float& x, float& y) {
   const float tol = s.geom.GEOMETRY_TOLERANCE;
   const float step_x = side == 1 ? tol : (side == 2 ? -tol : 0.0f);
   const float step_y = side == 3 ? tol : (side == 4 ? -tol : 0.0f);
@@ -28,7 +28,7 @@ int32_t entry_cell(const State& s, int32_t side, float& x, float& y) {
 }
 
 // Normal speed ratio q into the flow: density proportional to q exp(-(q - s)^2).
-float normal_speed_ratio(State& s, int32_t sp, int32_t side) {
+float normal_speed_ratio(EngineLevel& s, int32_t sp, int32_t side) {
   const float sr = s.eng.SIDE_SPEED_RATIO(1, sp, side);
   const float a2 = s.eng.SIDE_SPEED_RATIO(2, sp, side);
   const float a3 = s.eng.SIDE_SPEED_RATIO(3, sp, side);
@@ -42,7 +42,7 @@ float normal_speed_ratio(State& s, int32_t sp, int32_t side) {
 }
 
 // Creates one entering molecule of species sp at (x, y) in cell c through side k.
-void enter_molecule(State& s, int32_t sp, int32_t k, int32_t c, float x, float y) {
+void enter_molecule(EngineLevel& s, int32_t sp, int32_t k, int32_t c, float x, float y) {
   EngineState& e = s.eng;
   make_room(s);
   s.count.TOTAL_ENTERED += 1.0;
@@ -70,7 +70,7 @@ void enter_molecule(State& s, int32_t sp, int32_t k, int32_t c, float x, float y
 }
 
 // One entry pass over segment l for species sp.
-void enter_segment(State& s, int32_t l, int32_t sp) {
+void enter_segment(EngineLevel& s, int32_t l, int32_t sp) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
   const CaseParams& p = s.cas;
@@ -108,7 +108,7 @@ void enter_segment(State& s, int32_t l, int32_t sp) {
 
 }  // namespace
 
-void STREAM_ENTRY(State& s) {
+void STREAM_ENTRY(EngineLevel& s) {
   Clocks& k = s.clock;
   while (k.ENTRY_TIME < k.FLOW_TIME) {
     for (int32_t l = 1; l <= s.geom.ENTRY_SEGMENT_COUNT; ++l)

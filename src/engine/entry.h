@@ -2,8 +2,8 @@
 // Stream molecules entering across the open stream sides, entry interval by interval.
 namespace kolv {
 
-struct State;
+struct EngineLevel;
 
-void STREAM_ENTRY(State& s);
+void STREAM_ENTRY(EngineLevel& s);
 
 }  // namespace kolv

@@ -2,18 +2,18 @@
 
 #include <cmath>
 
-#include "core/state.h"
+#include "engine/engine_state.h"
 
 namespace kolv {
 
-void NORMAL_PAIR(State& s, float& a, float& b, float scale) {
+void NORMAL_PAIR(EngineLevel& s, float& a, float& b, float scale) {
   const float amp = std::sqrt(-std::log(s.rf()));
   const float angle = phys::TWO_PI * s.rf();
   a = amp * std::sin(angle) * scale;
   b = amp * std::cos(angle) * scale;
 }
 
-void SAMPLE_ROTATION(State& s, int32_t sp, float temperature, float& energy) {
+void SAMPLE_ROTATION(EngineLevel& s, int32_t sp, float temperature, float& energy) {
   const int32_t dof = s.gas.SPECIES_INT(SI_ROTATIONAL_DOF, sp);
   if (dof == 2) {
     energy = -std::log(s.rf()) * phys::BOLTZ * temperature;
@@ -30,13 +30,13 @@ void SAMPLE_ROTATION(State& s, int32_t sp, float temperature, float& energy) {
   energy = e * phys::BOLTZ * temperature;
 }
 
-void SAMPLE_VIBRATION(State& s, int32_t sp, float temperature, int8_t& level, int32_t mode) {
+void SAMPLE_VIBRATION(EngineLevel& s, int32_t sp, float temperature, int8_t& level, int32_t mode) {
   int32_t l = static_cast<int32_t>(-std::log(s.rf()) * temperature / s.gas.VIB_TEMP(mode, sp));
   if (l > 127) l = 127;
   level = static_cast<int8_t>(l);
 }
 
-void sample_internal_energies(State& s, int32_t m, int32_t sp, float temperature) {
+void sample_internal_energies(EngineLevel& s, int32_t m, int32_t sp, float temperature) {
   EngineState& e = s.eng;
   const GasState& g = s.gas;
   if (e.MOL_VEL_COUNT == 4) {

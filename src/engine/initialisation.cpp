@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/errors.h"
-#include "core/state.h"
+#include "engine/engine_state.h"
 #include "engine/collisions.h"
 #include "engine/equilibrium.h"
 #include "engine/sampling.h"
@@ -15,7 +15,7 @@ namespace kolv {
 
 namespace {
 
-void set_pair_data(State& s) {
+void set_pair_data(EngineLevel& s) {
   const GasState& g = s.gas;
   EngineState& e = s.eng;
   const int32_t nsp = g.SPECIES_COUNT;
@@ -42,7 +42,7 @@ void set_pair_data(State& s) {
   e.SP_ROT_PROB = e.PAIR_DATA(PD_ROTATION_PROBABILITY, 1, 1);
 }
 
-void set_time_steps(State& s) {
+void set_time_steps(EngineLevel& s) {
   const EngineState& e = s.eng;
   CaseParams& p = s.cas;
   Clocks& k = s.clock;
@@ -55,7 +55,7 @@ void set_time_steps(State& s) {
   k.INITIAL_DTM = k.DTM;
 }
 
-void set_cell_times(State& s) {
+void set_cell_times(EngineLevel& s) {
   for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
     s.geom.RCELL(RC_CELL_TIME, c) = 0.0f;
     s.geom.RCELL(RC_HALF_INTERVAL, c) = 0.5f * s.clock.DTM;
@@ -65,7 +65,7 @@ void set_cell_times(State& s) {
 }
 
 // Signed speed ratio of the stream normal to side k, pointing into the flow.
-float side_speed_ratio(const State& s, int32_t sp, int32_t k) {
+float side_speed_ratio(const EngineLevel& s, int32_t sp, int32_t k) {
   const float vmp = s.eng.VMP(sp);
   switch (k) {
     case 1: return s.cas.STREAM_U / vmp;
@@ -75,7 +75,7 @@ float side_speed_ratio(const State& s, int32_t sp, int32_t k) {
   }
 }
 
-void set_entry_rates(State& s) {
+void set_entry_rates(EngineLevel& s) {
   const GeometryState& g = s.geom;
   EngineState& e = s.eng;
   const float rpi = std::sqrt(phys::PI);
@@ -108,7 +108,7 @@ void set_entry_rates(State& s) {
 }
 
 // Places one new stream molecule of species sp at (x, y) in cell c (slot already listed).
-void fill_molecule(State& s, int32_t m, int32_t c, int32_t sp, float x, float y) {
+void fill_molecule(EngineLevel& s, int32_t m, int32_t c, int32_t sp, float x, float y) {
   EngineState& e = s.eng;
   e.MOL_POS(1, m) = x;
   e.MOL_POS(2, m) = y;
@@ -125,7 +125,7 @@ void fill_molecule(State& s, int32_t m, int32_t c, int32_t sp, float x, float y)
   sample_internal_energies(s, m, sp, s.cas.STREAM_TEMPERATURE);
 }
 
-void fill_cells(State& s) {
+void fill_cells(EngineLevel& s) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
   const int32_t a0 = s.cas.MNM / g.CELL_COUNT;
@@ -170,7 +170,7 @@ void fill_cells(State& s) {
   }
 }
 
-void set_delay_buffer(State& s) {
+void set_delay_buffer(EngineLevel& s) {
   EngineState& e = s.eng;
   int32_t cap = s.cas.MNM / 250;
   if (cap < 100) cap = 100;
@@ -199,7 +199,7 @@ void set_delay_buffer(State& s) {
   e.DELAY_COUNT = cap;
 }
 
-void set_clocks(State& s) {
+void set_clocks(EngineLevel& s) {
   Clocks& k = s.clock;
   k.FLOW_TIME = 0.0f;
   k.TIME_LIMIT = 100000.0f * s.cas.REFERENCE_TIME;
@@ -213,22 +213,9 @@ void set_clocks(State& s) {
   k.ENTRY_TIME = k.ENTRY_INTERVAL;
 }
 
-void allocate_property_tables(State& s) {
-  const int32_t nsp = s.gas.SPECIES_COUNT;
-  int32_t most = 1;
-  for (int32_t surf = 1; surf <= s.cas.SURFACE_COUNT; ++surf)
-    if (s.geom.SURF_ELEMENT_COUNT(1, surf) > most) most = s.geom.SURF_ELEMENT_COUNT(1, surf);
-  try {
-    s.res.VAR.allocate({nsp + 19, s.geom.CELL_COUNT}, {0, 1});
-    s.res.VARS.allocate({nsp + 10, s.cas.SURFACE_COUNT > 0 ? s.cas.SURFACE_COUNT : 1, most}, {0, 1, 1});
-  } catch (const std::bad_alloc&) {
-    fail_allocation("ALLOCATE", "VAR,VARS  1");
-  }
-}
-
 }  // namespace
 
-void set_stream_constants(State& s) {
+void set_stream_constants(EngineLevel& s) {
   const GasState& g = s.gas;
   EngineState& e = s.eng;
   CaseParams& p = s.cas;
@@ -268,7 +255,7 @@ void set_stream_constants(State& s) {
   e.STREAM_MCT = 1.0f / rate;
 }
 
-void SET_REACTION_COEFFICIENTS(State& s) {
+void SET_REACTION_COEFFICIENTS(EngineLevel& s) {
   GasState& g = s.gas;
   const EngineState& e = s.eng;
   const int32_t nsp = g.SPECIES_COUNT;
@@ -297,7 +284,7 @@ void SET_REACTION_COEFFICIENTS(State& s) {
   }
 }
 
-void INITIALISE_FLOW(State& s) {
+void INITIALISE_FLOW(EngineLevel& s) {
   EngineState& e = s.eng;
   GasState& g = s.gas;
   const int32_t nsp = g.SPECIES_COUNT;
@@ -336,7 +323,7 @@ void INITIALISE_FLOW(State& s) {
   fill_cells(s);
   s.report->keep_alive();
   s.report->initial_molecules(s.count.MOLECULE_COUNT);
-  s.res.LAST_OUTPUT_MOLECULES = n.SAMPLE_START_COUNT = n.MOLECULE_COUNT;
+  n.LAST_OUTPUT_MOLECULES = n.SAMPLE_START_COUNT = n.MOLECULE_COUNT;
 
   e.HISTORY.allocate({2, 200});
   e.HISTORY(1, 1) = 0.0f;
@@ -355,13 +342,6 @@ void INITIALISE_FLOW(State& s) {
     fail_allocation("ALLOCATE", "INITIAL MOLECULES");
   }
   set_clocks(s);
-  DisplayState& d = s.display;
-  d.REFERENCE_VALUE = -1.0f;  // no reference length or area given
-  d.UNIT_DISPLAY = s.opt.UNIT_SYSTEM;
-  d.DISPLAY_HALF = 1;
-  d.STREAMLINE_COUNT = 0;
-  d.FILE_NUMBER = 1;
-  allocate_property_tables(s);
   RESET_SAMPLE(s);
   s.report->message_box("The flow simulation will now start from zero time.", "Initialization Complete",
                         Icon::Information);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/errors.h"
-#include "core/state.h"
+#include "engine/engine_state.h"
 #include "engine/store.h"
 #include "engine/surface_interaction.h"
 #include "geometry/cell_location.h"
@@ -21,14 +21,14 @@ inline bool inside_section(const CaseParams& p, float x, float y) {
 }
 
 // Removal of a molecule that left the flow.
-void exit_flow(State& s, int32_t& m, int32_t c) {
+void exit_flow(EngineLevel& s, int32_t& m, int32_t c) {
   REMOVE_MOLECULE(s, m, c);
   s.count.TOTAL_EXITED += 1.0;
 }
 
 // A molecule whose new position lies in no cell is replaced by a copy of a random
 // molecule of the cell it came from; a cell left empty gets no copy.
-void substitute(State& s, int32_t& m, int32_t c) {
+void substitute(EngineLevel& s, int32_t& m, int32_t c) {
   REMOVE_MOLECULE(s, m, c);
   s.count.ROUNDOFF_REMOVALS += 1;
   const int32_t count = s.eng.CELL_SLOTS(CS_COUNT, c);
@@ -38,7 +38,7 @@ void substitute(State& s, int32_t& m, int32_t c) {
 }
 
 // Moves molecule m from active cell c to active cell a.
-void move_to_cell(State& s, int32_t m, int32_t c, int32_t a) {
+void move_to_cell(EngineLevel& s, int32_t m, int32_t c, int32_t a) {
   s.eng.MOL_IDX(2, m) = a;
   if (a != c) {
     DROP_FROM_CELL(s, c, m);
@@ -47,7 +47,7 @@ void move_to_cell(State& s, int32_t m, int32_t c, int32_t a) {
 }
 
 // Moves molecule m from active cell c to the active cell of cell number n.
-void cell_update(State& s, int32_t m, int32_t c, int32_t n) {
+void cell_update(EngineLevel& s, int32_t m, int32_t c, int32_t n) {
   const int32_t a = s.geom.ICELL(2, n);
   move_to_cell(s, m, c, a == 0 ? c : a);
 }
@@ -55,7 +55,7 @@ void cell_update(State& s, int32_t m, int32_t c, int32_t n) {
 // Searches the elements of cut cell n (level code -n) for the nearest crossing approached
 // from the flow side. `checked`: elements already searched in this sub-move (or null).
 template <class Move>
-void search_cut_cell(State& s, int32_t n, Move& mv, int32_t* checked, int32_t& nchecked, float& tmin,
+void search_cut_cell(EngineLevel& s, int32_t n, Move& mv, int32_t* checked, int32_t& nchecked, float& tmin,
                      int32_t& hit) {
   const GeometryState& g = s.geom;
   const int32_t off = g.CUT_INDEX(2, n);
@@ -78,7 +78,7 @@ void search_cut_cell(State& s, int32_t n, Move& mv, int32_t* checked, int32_t& n
 
 // Geometry of one plane sub-move.
 struct PlaneMove {
-  State& s;
+  EngineLevel& s;
   int32_t m;
   float x0, y0, dx, dy, DT, rem, x1, y1;
 
@@ -122,7 +122,7 @@ inline void turn_into_plane(EngineState& e, int32_t m, float yy, float dz, float
 
 // Geometry of one axially symmetric sub-move: the straight 3-D path from (x0, r0, 0).
 struct AxiMove {
-  State& s;
+  EngineLevel& s;
   int32_t m;
   float x0, y0, dx, dy, DT, rem, x1, y1;  // y0 = r0, y1 = end radius
   float dz;
@@ -183,7 +183,7 @@ struct AxiMove {
 // of the end point when the move stayed in one grid cell). A position in no cell, put
 // inside a body by round-off, removes the molecule by substitution: returns false.
 template <class Move>
-bool settle(State& s, int32_t& m, int32_t c, const Move& mv, bool same, int32_t j1, int32_t i1) {
+bool settle(EngineLevel& s, int32_t& m, int32_t c, const Move& mv, bool same, int32_t j1, int32_t i1) {
   int32_t n = 0;
   if (same) FIND_CELL_IN_GRID_CELL(s, n, mv.x1, mv.y1, j1, i1);
   else FIND_CELL(s, n, mv.x1, mv.y1);
@@ -217,7 +217,7 @@ inline int32_t far_end_cell(const GeometryState& g, int32_t c, float x0, float y
 // The end of a sub-move within one grid cell far from every surface: only a side of the
 // working section can intervene, and the molecule stays in its cell.
 template <class Move>
-bool complete_far_move(State& s, int32_t& m, int32_t c, Move& mv) {
+bool complete_far_move(EngineLevel& s, int32_t& m, int32_t c, Move& mv) {
   if (mv.side_check(1.0f) < 0.0f) {
     exit_flow(s, m, c);
     return false;
@@ -229,7 +229,7 @@ bool complete_far_move(State& s, int32_t& m, int32_t c, Move& mv) {
 // The branches of a sub-move shared by plane and axially symmetric flow, once the step
 // (dx, dy), DT and the remaining time are set. Returns false when m was removed.
 template <class Move>
-bool complete_sub_move(State& s, int32_t& m, int32_t c, Move& mv) {
+bool complete_sub_move(EngineLevel& s, int32_t& m, int32_t c, Move& mv) {
   const GeometryState& g = s.geom;
   const int32_t far = far_end_cell(g, c, mv.x0, mv.y0, mv.x1, mv.y1);
   if (far == c) return complete_far_move(s, m, c, mv);
@@ -286,7 +286,7 @@ bool complete_sub_move(State& s, int32_t& m, int32_t c, Move& mv) {
 
 // In radially weighted flow, the change of weight of molecule m from radius r0 to its
 // present radius: removed or cloned in proportion. Returns false when m was removed.
-bool reweight(State& s, int32_t& m, float r0) {
+bool reweight(EngineLevel& s, int32_t& m, float r0) {
   if (s.sw.RADIAL_WEIGHTING != 1) return true;
   const EngineState& e = s.eng;
   int32_t status = 0;
@@ -312,7 +312,7 @@ inline bool limit_step(float u, float limit, float& d, float& DT) {
 
 }  // namespace
 
-void MOVE_PLANE(State& s, int32_t& m, int32_t& c, float& DT) {
+void MOVE_PLANE(EngineLevel& s, int32_t& m, int32_t& c, float& DT) {
   const GeometryState& g = s.geom;
   const float tol = g.GEOMETRY_TOLERANCE;
   const float dt0 = DT;
@@ -331,7 +331,7 @@ void MOVE_PLANE(State& s, int32_t& m, int32_t& c, float& DT) {
   }
 }
 
-void MOVE_AXI(State& s, int32_t& m, int32_t& c, float& DT) {
+void MOVE_AXI(EngineLevel& s, int32_t& m, int32_t& c, float& DT) {
   const GeometryState& g = s.geom;
   EngineState& e = s.eng;
   const float tol = g.GEOMETRY_TOLERANCE;
@@ -375,7 +375,7 @@ namespace {
 // The common plane move: unlimited by the cell widths, far from every surface and inside
 // the working section, it ends where the general sub-move would end, in the same cell or
 // a neighbouring one. Returns false, having changed nothing, for any other move.
-bool far_plane_move(State& s, int32_t m, int32_t c, float dt) {
+bool far_plane_move(EngineLevel& s, int32_t m, int32_t c, float dt) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
   const float tol = g.GEOMETRY_TOLERANCE;
@@ -396,7 +396,7 @@ bool far_plane_move(State& s, int32_t m, int32_t c, float dt) {
 // axis, far from every surface and inside the working section, it ends where the general
 // sub-move would end. Returns false, having changed nothing, for any other move; true
 // when m was moved, or removed by its change of weight (m then one below the slot).
-bool far_axi_move(State& s, int32_t& m, int32_t c, float dt) {
+bool far_axi_move(EngineLevel& s, int32_t& m, int32_t c, float dt) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
   const float tol = g.GEOMETRY_TOLERANCE;
@@ -422,7 +422,7 @@ bool far_axi_move(State& s, int32_t& m, int32_t c, float dt) {
 // flow time by more than half that interval. A removal leaves m one below the slot. Made
 // for plane and axially symmetric flow apart, so that neither carries the other's code.
 template <bool axi>
-void move_if_due(State& s, int32_t& m, float now) {
+void move_if_due(EngineLevel& s, int32_t& m, float now) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
   int32_t c = e.MOL_IDX(2, m);
@@ -448,7 +448,7 @@ constexpr int32_t DUE_CHUNK = 256;
 // increasing order, and returns their number. Whether a molecule is due is close to
 // random, so the test writes every slot and advances the list end by the outcome,
 // without a branch.
-int32_t list_due_slots(const State& s, float now, int32_t first, int32_t last, int32_t* due) {
+int32_t list_due_slots(const EngineLevel& s, float now, int32_t first, int32_t last, int32_t* due) {
   const EngineState& e = s.eng;
   const size_t idx_stride = static_cast<size_t>(e.MOL_IDX.extent(0));
   const size_t cell_stride = static_cast<size_t>(s.geom.RCELL.extent(0));
@@ -469,7 +469,7 @@ int32_t list_due_slots(const State& s, float now, int32_t first, int32_t last, i
 // from, which are moved in turn. When the cells leave part of the flow uncovered (grid
 // divisions too coarse for the surfaces), the copies fall into the same gap for ever:
 // more replacements in one step than the flow holds molecules end the run.
-void check_replacements(const State& s, int32_t limit) {
+void check_replacements(const EngineLevel& s, int32_t limit) {
   if (s.count.ROUNDOFF_REMOVALS <= limit) return;
   throw FatalError("VESKD.DAT: the cells of the " + std::to_string(s.cas.X_DIVISIONS) + " x " +
                    std::to_string(s.cas.Y_DIVISIONS) +
@@ -479,7 +479,7 @@ void check_replacements(const State& s, int32_t limit) {
 
 // Every due molecule moved once, in plane or axially symmetric flow.
 template <bool axi>
-void move_all(State& s) {
+void move_all(EngineLevel& s) {
   // Every slot is visited in increasing order, and a slot emptied by a removal takes the
   // last molecule, which is visited there in turn. Slots that were not due at the start
   // and still hold their molecule are skipped: that is every slot at or below the lowest
@@ -513,12 +513,12 @@ void move_all(State& s) {
 
 }  // namespace
 
-void MOVE_MOLECULES(State& s) {
+void MOVE_MOLECULES(EngineLevel& s) {
   if (s.sw.AXISYMMETRIC == 1) move_all<true>(s);
   else move_all<false>(s);
 }
 
-void ELEMENT_CROSSING(const State& s, int32_t e, float x0, float y0, float dx, float dy, float& t) {
+void ELEMENT_CROSSING(const EngineLevel& s, int32_t e, float x0, float y0, float dx, float dy, float& t) {
   const GeometryState& g = s.geom;
   const float a = g.EL_DATA(ED_A, e), b = g.EL_DATA(ED_B, e), c = g.EL_DATA(ED_C, e);
   const float d = a * dx + b * dy;
@@ -532,7 +532,7 @@ void ELEMENT_CROSSING(const State& s, int32_t e, float x0, float y0, float dx, f
   t = tt;
 }
 
-void ELEMENT_CROSSING_AXI(const State& s, int32_t e, float x0, float r0, float dx, float dy, float dz, float& xc,
+void ELEMENT_CROSSING_AXI(const EngineLevel& s, int32_t e, float x0, float r0, float dx, float dy, float dz, float& xc,
                           float& yc, float& zc, float& rc, float& t) {
   const GeometryState& g = s.geom;
   const float a = g.EL_DATA(ED_A, e), b = g.EL_DATA(ED_B, e), c = g.EL_DATA(ED_C, e);
@@ -576,7 +576,7 @@ void ELEMENT_CROSSING_AXI(const State& s, int32_t e, float x0, float r0, float d
   if (t < 1.1f) point(t);
 }
 
-void SIDE_CHECK(State& s, int32_t m, float& x1, float dx, float& y1, float dy, float& f) {
+void SIDE_CHECK(EngineLevel& s, int32_t m, float& x1, float dx, float& y1, float dy, float& f) {
   const CaseParams& p = s.cas;
   const float tol = s.geom.GEOMETRY_TOLERANCE;
   const float x0 = x1 - dx, y0 = y1 - dy;
@@ -602,7 +602,7 @@ void SIDE_CHECK(State& s, int32_t m, float& x1, float dx, float& y1, float dy, f
   if (leaving) f = -1.0f;
 }
 
-void SIDE_CHECK_AXI(State& s, int32_t m, float x1, float dx, float r1, float r0, float DT, float& f,
+void SIDE_CHECK_AXI(EngineLevel& s, int32_t m, float x1, float dx, float r1, float r0, float DT, float& f,
                     int32_t& side) {
   const CaseParams& p = s.cas;
   const float tol = s.geom.GEOMETRY_TOLERANCE;

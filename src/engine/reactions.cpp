@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/errors.h"
-#include "core/state.h"
+#include "engine/engine_state.h"
 #include "engine/store.h"
 
 namespace kolv {
@@ -16,7 +16,7 @@ constexpr float BOLTZ = phys::BOLTZ;
 int32_t species_of(const EngineState& e, int32_t m) { return std::abs(e.MOL_IDX(3, m)); }
 
 // Translational, rotational and vibrational energy of the pair.
-void pair_energies(const State& s, int32_t m1, int32_t m2, int32_t p, int32_t q, float cr2, float& et, float& er,
+void pair_energies(const EngineLevel& s, int32_t m1, int32_t m2, int32_t p, int32_t q, float cr2, float& et, float& er,
                    float& ev) {
   const EngineState& e = s.eng;
   const GasState& g = s.gas;
@@ -45,7 +45,7 @@ void pair_energies(const State& s, int32_t m1, int32_t m2, int32_t p, int32_t q,
 // would have the right mean but too thin a tail: in nitrogen at 8000 K it would give
 // 40 % of the dissociation rate. When the reaction names more degrees than the pair
 // has, the pair's energy is scaled up to their number.
-float contributing_energy(const State& s, int32_t m1, int32_t m2, int32_t p, int32_t q, float dof, float er) {
+float contributing_energy(const EngineLevel& s, int32_t m1, int32_t m2, int32_t p, int32_t q, float dof, float er) {
   const GasState& g = s.gas;
   const int32_t z = g.SPECIES_INT(SI_ROTATIONAL_DOF, p) + g.SPECIES_INT(SI_ROTATIONAL_DOF, q);
   if (z < 1) return 0.0f;
@@ -63,7 +63,7 @@ float contributing_energy(const State& s, int32_t m1, int32_t m2, int32_t p, int
 }
 
 // The third-body factor e and count N3 of recombination r in cell c, and the third body.
-void third_body(State& s, int32_t r, int32_t c, int32_t m1, int32_t m2, float& factor, float& n3, int32_t& body) {
+void third_body(EngineLevel& s, int32_t r, int32_t c, int32_t m1, int32_t m2, float& factor, float& n3, int32_t& body) {
   EngineState& e = s.eng;
   const GasState& g = s.gas;
   const int32_t n = e.CELL_SLOTS(CS_COUNT, c), off = e.CELL_SLOTS(CS_OFFSET, c);
@@ -94,7 +94,7 @@ void third_body(State& s, int32_t r, int32_t c, int32_t m1, int32_t m2, float& f
 
 // Recombination: m1 becomes the recombined molecule at the pair's centre of mass, m2 is
 // marked for removal, and the third body becomes the collision partner.
-void recombine(State& s, int32_t r, int32_t m1, int32_t& m2, int32_t& p, int32_t& q, float& cr2, float& etot,
+void recombine(EngineLevel& s, int32_t r, int32_t m1, int32_t& m2, int32_t& p, int32_t& q, float& cr2, float& etot,
                const float vcm[3], int32_t body) {
   EngineState& e = s.eng;
   const int32_t b = s.gas.PRODUCTS(2, r, 1);
@@ -121,7 +121,7 @@ void recombine(State& s, int32_t r, int32_t m1, int32_t& m2, int32_t& p, int32_t
 
 // Dissociation: a new molecule at m1's position moving with the centre of mass, not yet
 // listed in its cell (cell field -c).
-void dissociate(State& s, int32_t r, int32_t c, int32_t m1, const float vcm[3]) {
+void dissociate(EngineLevel& s, int32_t r, int32_t c, int32_t m1, const float vcm[3]) {
   if (s.count.MOLECULE_COUNT >= s.cas.MNM) EXTEND_MNM(s, 1.1f);
   EngineState& e = s.eng;
   const GasState& g = s.gas;
@@ -141,7 +141,7 @@ void dissociate(State& s, int32_t r, int32_t c, int32_t m1, const float vcm[3]) 
 
 }  // namespace
 
-void TRY_REACTION(State& s, int32_t& F, int32_t c, int32_t m1, int32_t& m2, int32_t& p, int32_t& q, float& cr2,
+void TRY_REACTION(EngineLevel& s, int32_t& F, int32_t c, int32_t m1, int32_t& m2, int32_t& p, int32_t& q, float& cr2,
                   float& cr, const float vcm[3], float& f1, float& f2) {
   EngineState& e = s.eng;
   GasState& g = s.gas;

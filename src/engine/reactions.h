@@ -8,7 +8,7 @@
 
 namespace kolv {
 
-struct State;
+struct EngineLevel;
 
 // Largest number of reactions one species pair may have (room of the working lists).
 constexpr int32_t PAIR_REACTION_ROOM = 64;
@@ -19,7 +19,7 @@ constexpr int32_t PAIR_REACTION_ROOM = 64;
 // f2 = mr/m(p). After a reaction m2, p, q, cr2, cr, f1 and f2 describe the pair that the
 // collision goes on with, its relative speed carrying the whole energy. Each reaction
 // that takes place adds one to REACTION_TALLY.
-void TRY_REACTION(State& s, int32_t& F, int32_t c, int32_t m1, int32_t& m2, int32_t& p, int32_t& q,
+void TRY_REACTION(EngineLevel& s, int32_t& F, int32_t c, int32_t m1, int32_t& m2, int32_t& p, int32_t& q,
                   float& cr2, float& cr, const float vcm[3], float& f1, float& f2);
 
 }  // namespace kolv

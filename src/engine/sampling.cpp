@@ -4,11 +4,11 @@
 #include <new>
 
 #include "core/errors.h"
-#include "core/state.h"
+#include "engine/engine_state.h"
 
 namespace kolv {
 
-void allocate_sample_arrays(State& s) {
+void allocate_sample_arrays(EngineLevel& s) {
   EngineState& e = s.eng;
   const int32_t nsp = s.gas.SPECIES_COUNT, ncell = s.geom.CELL_COUNT;
   const int32_t nel = s.geom.ELEMENT_COUNT > 0 ? s.geom.ELEMENT_COUNT : 1;
@@ -21,12 +21,13 @@ void allocate_sample_arrays(State& s) {
     e.SURF_SAMPLE.allocate({7, nel, nsp}, {0, 1, 1});
     e.SURF_TEMP_SAMPLE.allocate({2, nel});
     e.SURF_FORCE_SAMPLE.allocate({3, nsurf});
+    s.count.REACTION_TALLY.allocate({s.gas.REACTION_DIM});
   } catch (const std::bad_alloc&) {
     fail_allocation("ALLOCATE", "RCELL");
   }
 }
 
-void sum_cell_samples(State& s) {
+void sum_cell_samples(EngineLevel& s) {
   EngineState& e = s.eng;
   for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
     double sampled = 0.0;
@@ -35,7 +36,7 @@ void sum_cell_samples(State& s) {
   }
 }
 
-void RESET_SAMPLE(State& s) {
+void RESET_SAMPLE(EngineLevel& s) {
   EngineState& e = s.eng;
   s.count.SAMPLE_COUNT = 0;
   s.count.SAMPLE_START_TIME = s.clock.FLOW_TIME;
@@ -51,7 +52,7 @@ void RESET_SAMPLE(State& s) {
   e.PAIR_COLLISIONS.fill(0.0);
 }
 
-void SAMPLE_FLOW(State& s) {
+void SAMPLE_FLOW(EngineLevel& s) {
   EngineState& e = s.eng;
   s.count.SAMPLE_COUNT += 1;
   const bool weighted = s.sw.RADIAL_WEIGHTING == 1;

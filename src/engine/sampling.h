@@ -3,14 +3,14 @@
 // sample, and the molecule-number history.
 namespace kolv {
 
-struct State;
+struct EngineLevel;
 
 // Allocates the cell, surface and pair sample sums for the cells, elements, surfaces and
 // species of the case.
-void allocate_sample_arrays(State& s);
+void allocate_sample_arrays(EngineLevel& s);
 // Renews CELL_SAMPLED from CELL_SAMPLE (after a sample and after reading restart files).
-void sum_cell_samples(State& s);
-void RESET_SAMPLE(State& s);
-void SAMPLE_FLOW(State& s);
+void sum_cell_samples(EngineLevel& s);
+void RESET_SAMPLE(EngineLevel& s);
+void SAMPLE_FLOW(EngineLevel& s);
 
 }  // namespace kolv

@@ -9,7 +9,7 @@
 
 #include "core/errors.h"
 #include "core/scratch_files.h"
-#include "core/state.h"
+#include "engine/engine_state.h"
 
 namespace kolv {
 
@@ -17,7 +17,7 @@ namespace {
 
 constexpr float BLOCK_GROWTH = 4.95f;
 
-int32_t vib_modes(const State& s) { return s.eng.MOL_VIB.extent(0); }
+int32_t vib_modes(const EngineLevel& s) { return s.eng.MOL_VIB.extent(0); }
 
 // Copies molecule (or buffer slot) a of one set of arrays into slot b of another.
 void copy_slot(const Array2<float>& pos, const Array2<float>& vel, const Array1<float>& time,
@@ -54,9 +54,9 @@ int32_t cell_allotment(int32_t base, int32_t count) {
   return a > 0 ? a : 1;  // every block can take a molecule and grow
 }
 
-int32_t index_cell_count(const State& s) { return s.eng.CELL_SLOTS.extent(1); }
+int32_t index_cell_count(const EngineLevel& s) { return s.eng.CELL_SLOTS.extent(1); }
 
-void allocate_molecule_arrays(State& s, int32_t max_vib_modes, const char* container) {
+void allocate_molecule_arrays(EngineLevel& s, int32_t max_vib_modes, const char* container) {
   EngineState& e = s.eng;
   const int32_t n = s.cas.MNM;
   try {
@@ -72,7 +72,7 @@ void allocate_molecule_arrays(State& s, int32_t max_vib_modes, const char* conta
   }
 }
 
-void INDEX_ALL_MOLECULES(State& s) {
+void INDEX_ALL_MOLECULES(EngineLevel& s) {
   EngineState& e = s.eng;
   const int32_t ncell = index_cell_count(s);
   for (int32_t c = 1; c <= ncell; ++c) e.CELL_SLOTS(CS_COUNT, c) = 0;
@@ -100,7 +100,7 @@ void INDEX_ALL_MOLECULES(State& s) {
   }
 }
 
-void DROP_FROM_CELL(State& s, int32_t c, int32_t m) {
+void DROP_FROM_CELL(EngineLevel& s, int32_t c, int32_t m) {
   EngineState& e = s.eng;
   const int32_t k = std::abs(e.MOL_IDX(1, m));
   const int32_t last = e.CELL_SLOTS(CS_OFFSET, c) + e.CELL_SLOTS(CS_COUNT, c);
@@ -114,7 +114,7 @@ void DROP_FROM_CELL(State& s, int32_t c, int32_t m) {
   }
 }
 
-void ADD_TO_CELL(State& s, int32_t c, int32_t m) {
+void ADD_TO_CELL(EngineLevel& s, int32_t c, int32_t m) {
   EngineState& e = s.eng;
   // A rebuild of the index (here or earlier in the step) lists every molecule by its cell
   // field, so m may be listed in c already: it is never listed twice.
@@ -146,7 +146,7 @@ void ADD_TO_CELL(State& s, int32_t c, int32_t m) {
   e.MOL_IDX(1, m) = k;
 }
 
-void REMOVE_MOLECULE(State& s, int32_t& m, int32_t c) {
+void REMOVE_MOLECULE(EngineLevel& s, int32_t& m, int32_t c) {
   EngineState& e = s.eng;
   DROP_FROM_CELL(s, c, m);
   const int32_t last = s.count.MOLECULE_COUNT;
@@ -215,7 +215,7 @@ bool listed_in_own_cells(const EngineState& e, int32_t ncell, const unsigned cha
 
 }  // namespace
 
-void CHECK_CELL_INDEX(State& s) {
+void CHECK_CELL_INDEX(EngineLevel& s) {
   EngineState& e = s.eng;
   const int32_t ncell = index_cell_count(s);
   const int32_t nmol = s.count.MOLECULE_COUNT;
@@ -252,11 +252,11 @@ void CHECK_CELL_INDEX(State& s) {
   gather_molecules(e.MOL_TIME.data(), 1, order, scratch);
 }
 
-void make_room(State& s) {
+void make_room(EngineLevel& s) {
   if (s.count.MOLECULE_COUNT >= s.cas.MNM) EXTEND_MNM(s, 1.1f);
 }
 
-void DUPLICATE_MOLECULE(State& s, int32_t m, int32_t c) {
+void DUPLICATE_MOLECULE(EngineLevel& s, int32_t m, int32_t c) {
   make_room(s);
   const int32_t n = ++s.count.MOLECULE_COUNT;
   copy_molecule(s.eng, m, n);
@@ -278,7 +278,7 @@ void transfer_store(EngineState& e, int32_t n, int32_t nxref, int32_t nvib, std:
   if (nxref > 0) check_io(io(e.CELL_XREF.data(), sizeof(int32_t), static_cast<size_t>(nxref), fi) == static_cast<size_t>(nxref));
 }
 
-void EXTEND_MNM(State& s, float f) {
+void EXTEND_MNM(EngineLevel& s, float f) {
   EngineState& e = s.eng;
   const int32_t old_mnm = s.cas.MNM;
   const int32_t old_xref = e.XREF_SIZE;
@@ -316,7 +316,7 @@ void EXTEND_MNM(State& s, float f) {
   std::fclose(fi);
 }
 
-void SCALE_MOLECULE_NUMBER(State& s, float f) {
+void SCALE_MOLECULE_NUMBER(EngineLevel& s, float f) {
   EngineState& e = s.eng;
   for (size_t k = 0; k < e.ENTRY_RATE.size(); ++k) e.ENTRY_RATE.data()[k] *= f;
   if (f > 1.0f) {
@@ -339,7 +339,7 @@ void SCALE_MOLECULE_NUMBER(State& s, float f) {
   INDEX_ALL_MOLECULES(s);
 }
 
-void make_copies(State& s, int32_t& m, int32_t c, int32_t n, int32_t& status) {
+void make_copies(EngineLevel& s, int32_t& m, int32_t c, int32_t n, int32_t& status) {
   if (n == 0) {
     REMOVE_MOLECULE(s, m, c);
     status = -1;
@@ -351,7 +351,7 @@ void make_copies(State& s, int32_t& m, int32_t c, int32_t n, int32_t& status) {
   }
 }
 
-void DELAY_EXCHANGE(State& s, int32_t m) {
+void DELAY_EXCHANGE(EngineLevel& s, int32_t m) {
   EngineState& e = s.eng;
   int32_t k = 0;
   if (e.DELAY_COUNT > 0) {

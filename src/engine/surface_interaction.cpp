@@ -3,18 +3,18 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/state.h"
+#include "engine/engine_state.h"
 #include "engine/equilibrium.h"
 
 namespace kolv {
 
 namespace {
 
-int32_t species_of(const State& s, int32_t m) {
+int32_t species_of(const EngineLevel& s, int32_t m) {
   return s.eng.MOL_IDX_COUNT == 3 ? std::abs(s.eng.MOL_IDX(3, m)) : 1;
 }
 
-float internal_energy(const State& s, int32_t m, int32_t sp) {
+float internal_energy(const EngineLevel& s, int32_t m, int32_t sp) {
   float e = s.eng.MOL_VEL_COUNT == 4 ? s.eng.MOL_VEL(4, m) : 0.0f;
   if (s.gas.MAX_VIB_MODES > 0)
     for (int32_t k = 1; k <= s.gas.VIB_MODES(sp); ++k)
@@ -30,7 +30,7 @@ struct Departure {
 
 // Records the arrival, chooses the departure and records it. vn, vt, w arrive; v1, v2
 // are the wall's velocities along the tangent and in the third direction; W the weight.
-Departure reflect(State& s, int32_t m, int32_t e, float vn, float vt, float w, float v1, float v2, float W) {
+Departure reflect(EngineLevel& s, int32_t m, int32_t e, float vn, float vt, float w, float v1, float v2, float W) {
   EngineState& es = s.eng;
   const GasState& g = s.gas;
   const int32_t sp = species_of(s, m);
@@ -74,11 +74,11 @@ Departure reflect(State& s, int32_t m, int32_t e, float vn, float vt, float w, f
   return d;
 }
 
-int32_t surface_of(const State& s, int32_t e) { return s.geom.PT_SURF(s.geom.EL_PTS(1, e)); }
+int32_t surface_of(const EngineLevel& s, int32_t e) { return s.geom.PT_SURF(s.geom.EL_PTS(1, e)); }
 
 }  // namespace
 
-void REFLECT_PLANE(State& s, int32_t m, int32_t e) {
+void REFLECT_PLANE(EngineLevel& s, int32_t m, int32_t e) {
   EngineState& es = s.eng;
   const GeometryState& g = s.geom;
   const int32_t surf = surface_of(s, e);
@@ -92,7 +92,7 @@ void REFLECT_PLANE(State& s, int32_t m, int32_t e) {
   force[0] += mass * u;
   force[1] += mass * v;
   force[2] += mass * (y * u - x * v);
-  const Departure d = reflect(s, m, e, nx * u + ny * v, ny * u - nx * v, w, g.SURF_VEL(1, surf), g.SURF_VEL(2, surf), 1.0f);
+  const Departure d = reflect(s, m, e, nx * u + ny * v, ny * u - nx * v, w, s.surf.SURF_VEL(1, surf), s.surf.SURF_VEL(2, surf), 1.0f);
   u = nx * d.vn + ny * d.vt;
   v = ny * d.vn - nx * d.vt;
   w = d.w;
@@ -101,7 +101,7 @@ void REFLECT_PLANE(State& s, int32_t m, int32_t e) {
   force[2] -= mass * (y * u - x * v);
 }
 
-void REFLECT_AXI(State& s, int32_t m, int32_t e, float x, float y, float z, float r, float W) {
+void REFLECT_AXI(EngineLevel& s, int32_t m, int32_t e, float x, float y, float z, float r, float W) {
   EngineState& es = s.eng;
   const GeometryState& g = s.geom;
   const int32_t surf = surface_of(s, e);
@@ -113,8 +113,8 @@ void REFLECT_AXI(State& s, int32_t m, int32_t e, float x, float y, float z, floa
   (void)x;
   const float vr = (v * y + w * z) / r, vc = (w * y - v * z) / r;
   es.SURF_FORCE_SAMPLE(1, surf) += mass * W * u;
-  const Departure d = reflect(s, m, e, nx * u + ny * vr, ny * u - nx * vr, vc, g.SURF_VEL(1, surf),
-                              g.SURF_VEL(2, surf) * r, W);
+  const Departure d = reflect(s, m, e, nx * u + ny * vr, ny * u - nx * vr, vc, s.surf.SURF_VEL(1, surf),
+                              s.surf.SURF_VEL(2, surf) * r, W);
   u = nx * d.vn + ny * d.vt;
   v = ny * d.vn - nx * d.vt;
   w = d.w;

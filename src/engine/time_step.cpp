@@ -8,7 +8,7 @@
 
 namespace kolv {
 
-bool advance_molecules(State& s) {
+bool advance_molecules(EngineLevel& s) {
   if (s.clock.FLOW_TIME > s.clock.ENTRY_TIME) STREAM_ENTRY(s);
   MOVE_MOLECULES(s);
   COLLIDE_MOLECULES(s);

@@ -16,7 +16,7 @@ struct BoundaryPoint {
 
 // The side a point lies on, tested in the order of the kinds, a later match replacing
 // an earlier one; 0 when it lies on none.
-int32_t side_kind(const State& s, float x, float y) {
+int32_t side_kind(const GeometryLevel& s, float x, float y) {
   const float t = s.geom.GEOMETRY_TOLERANCE;
   int32_t kind = 0;
   if (std::fabs(x - s.cas.XMIN) < t) kind = 1;
@@ -26,7 +26,7 @@ int32_t side_kind(const State& s, float x, float y) {
   return kind;
 }
 
-int32_t cell_at(const State& s, float x, float y) {
+int32_t cell_at(const GeometryLevel& s, float x, float y) {
   int32_t n = 0;
   FIND_CELL(s, n, x, y);
   return n;
@@ -34,7 +34,7 @@ int32_t cell_at(const State& s, float x, float y) {
 
 // The sides walked clockwise from (XMIN, YMIN); positions whose probe a tolerance inside
 // the side lies in no cell (inside a body) are left out.
-void walk_sides(const State& s, std::vector<BoundaryPoint>& pts) {
+void walk_sides(const GeometryLevel& s, std::vector<BoundaryPoint>& pts) {
   const CaseParams& c = s.cas;
   const GeometryState& g = s.geom;
   const float t = g.GEOMETRY_TOLERANCE, d = 10.0f * t;
@@ -59,7 +59,7 @@ void walk_sides(const State& s, std::vector<BoundaryPoint>& pts) {
     add(4, c.XMAX - static_cast<float>(p) * g.CELL_WIDTH_X, c.YMIN, 0.0f, 1.0f);
 }
 
-BoundaryPoint surface_point(const State& s, int32_t p, int32_t kind) {
+BoundaryPoint surface_point(const GeometryLevel& s, int32_t p, int32_t kind) {
   BoundaryPoint b{s.geom.PT_X(p), s.geom.PT_Y(p), 0, 0, kind};
   ADJACENT_CELLS(s, p, b.n1, b.n2);
   return b;
@@ -67,10 +67,10 @@ BoundaryPoint surface_point(const State& s, int32_t p, int32_t kind) {
 
 // Puts the points of open surface sf into the outer boundary where its first point
 // meets the sides; its points on the sides, other than the ends, are left out.
-void splice_open_surface(const State& s, int32_t sf, std::vector<BoundaryPoint>& pts) {
+void splice_open_surface(const GeometryLevel& s, int32_t sf, std::vector<BoundaryPoint>& pts) {
   const GeometryState& g = s.geom;
   const float t = g.GEOMETRY_TOLERANCE;
-  const int32_t p0 = g.SURF_POINT_OFFSET(1, sf), n = g.SURF_POINT_COUNT(sf);
+  const int32_t p0 = g.SURF_POINT_OFFSET(1, sf), n = s.surf.SURF_POINT_COUNT(sf);
   const float fx = g.PT_X(p0 + 1), fy = g.PT_Y(p0 + 1);
   const int32_t kind = side_kind(s, fx, fy);
   auto beyond = [&](const BoundaryPoint& b) {
@@ -92,7 +92,7 @@ void splice_open_surface(const State& s, int32_t sf, std::vector<BoundaryPoint>&
 
 }  // namespace
 
-void ADJACENT_CELLS(const State& s, int32_t p, int32_t& N1, int32_t& N2) {
+void ADJACENT_CELLS(const GeometryLevel& s, int32_t p, int32_t& N1, int32_t& N2) {
   const GeometryState& g = s.geom;
   const float shift = 10.0f * g.GEOMETRY_TOLERANCE;
   auto next_to = [&](int32_t e) {
@@ -115,7 +115,7 @@ void ADJACENT_CELLS(const State& s, int32_t p, int32_t& N1, int32_t& N2) {
   }
 }
 
-void SET_BOUNDARY_POINTS(State& s) {
+void SET_BOUNDARY_POINTS(GeometryLevel& s) {
   GeometryState& g = s.geom;
   const int32_t ns = s.cas.SURFACE_COUNT;
   std::vector<BoundaryPoint> pts;
@@ -136,9 +136,9 @@ void SET_BOUNDARY_POINTS(State& s) {
   for (int32_t sf = 1; sf <= ns; ++sf) {
     if (g.SURF_POINT_OFFSET(2, sf) == 0) continue;
     ++polygon;
-    g.POLYGON_TABLE(1, polygon) = g.SURF_POINT_COUNT(sf);
+    g.POLYGON_TABLE(1, polygon) = s.surf.SURF_POINT_COUNT(sf);
     g.POLYGON_TABLE(2, polygon) = static_cast<int32_t>(pts.size());
-    for (int32_t i = 1; i <= g.SURF_POINT_COUNT(sf); ++i)
+    for (int32_t i = 1; i <= s.surf.SURF_POINT_COUNT(sf); ++i)
       pts.push_back(surface_point(s, g.SURF_POINT_OFFSET(1, sf) + i, 0));
   }
   g.BOUNDARY_POINT_COUNT = static_cast<int32_t>(pts.size());

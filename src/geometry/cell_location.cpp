@@ -9,11 +9,11 @@
 
 namespace kolv {
 
-void FIND_CELL(const State& s, int32_t& N, float X, float Y) {
+void FIND_CELL(const GeometryLevel& s, int32_t& N, float X, float Y) {
   FIND_CELL_IN_GRID_CELL(s, N, X, Y, grid_row(s, Y), grid_column(s, X));
 }
 
-void FIND_CELL_IN_GRID_CELL(const State& s, int32_t& N, float X, float Y, int32_t J, int32_t I) {
+void FIND_CELL_IN_GRID_CELL(const GeometryLevel& s, int32_t& N, float X, float Y, int32_t J, int32_t I) {
   const GeometryState& g = s.geom;
   const float tol = g.GEOMETRY_TOLERANCE;
   // A grid cell before the flow disturbance boundary has no list offset: no groups.
@@ -30,13 +30,13 @@ void FIND_CELL_IN_GRID_CELL(const State& s, int32_t& N, float X, float Y, int32_
       if (!(line_value(g.VG_SIDE1, v, X, Y) + tol > 0.0f && line_value(g.VG_SIDE2, v, X, Y) + tol > 0.0f)) continue;
       const int32_t p = g.VG_PT(v);
       const float dx = X - g.PT_X(p), dy = Y - g.PT_Y(p);
-      const float d = std::sqrt(dx * dx + dy * dy) / g.SURF_DEPTH(g.PT_SURF(p));
+      const float d = std::sqrt(dx * dx + dy * dy) / s.surf.SURF_DEPTH(g.PT_SURF(p));
       if (d <= best) {
         best = d;
         taken = grp;
       }
     } else if (line_value(g.EL_SIDE1, grp, X, Y) + tol > 0.0f && line_value(g.EL_SIDE2, grp, X, Y) + tol > 0.0f) {
-      const float depth = g.SURF_DEPTH(g.PT_SURF(g.EL_PTS(1, grp)));
+      const float depth = s.surf.SURF_DEPTH(g.PT_SURF(g.EL_PTS(1, grp)));
       const float d = line_value(g.EL_DATA, grp, X, Y) / (depth * g.EL_DATA(ED_LENGTH, grp));
       if (d > -1.0E-5f && d <= best) {
         best = d;
@@ -55,7 +55,7 @@ void FIND_CELL_IN_GRID_CELL(const State& s, int32_t& N, float X, float Y, int32_
   N = g.IPC(taken) + g.LAYER_TABLE(k, sf);
 }
 
-bool far_from_surfaces(const State& s, int32_t i, int32_t j) {
+bool far_from_surfaces(const GeometryLevel& s, int32_t i, int32_t j) {
   const GeometryState& g = s.geom;
   const int32_t level = g.IGRP(3, i, j);
   if (level > g.MAX_GROUP_LEVEL + 1) return true;
@@ -106,7 +106,7 @@ std::vector<float> grid_edges(int32_t count, float low, float high, Index index)
 
 // The active cell of grid cell (i, j) when it lies in the grid, far from every surface
 // and downstream of the flow disturbance boundary; 0 otherwise.
-int32_t far_cell_in_flow(const State& s, int32_t i, int32_t j) {
+int32_t far_cell_in_flow(const GeometryLevel& s, int32_t i, int32_t j) {
   const GeometryState& g = s.geom;
   if (i < 1 || i > s.cas.X_DIVISIONS || j < 1 || j > s.cas.Y_DIVISIONS) return 0;
   if (!far_from_surfaces(s, i, j) || g.IGRP(2, i, j) == -1) return 0;
@@ -115,7 +115,7 @@ int32_t far_cell_in_flow(const State& s, int32_t i, int32_t j) {
 }
 
 // The neighbours of far cell c, in grid cell (i, j), that a molecule may cross into.
-void set_far_neighbours(State& s, int32_t c, int32_t i, int32_t j) {
+void set_far_neighbours(GeometryLevel& s, int32_t c, int32_t i, int32_t j) {
   GeometryState& g = s.geom;
   for (int32_t dj = -1; dj <= 1; ++dj)
     for (int32_t di = -1; di <= 1; ++di) {
@@ -128,7 +128,7 @@ void set_far_neighbours(State& s, int32_t c, int32_t i, int32_t j) {
 
 }  // namespace
 
-void set_far_boxes(State& s) {
+void set_far_boxes(GeometryLevel& s) {
   GeometryState& g = s.geom;
   const CaseParams& p = s.cas;
   const float inf = std::numeric_limits<float>::infinity();

@@ -3,13 +3,13 @@
 // surface-region group of that grid cell that contains the point.
 #include <cstdint>
 
-#include "core/state.h"
+#include "geometry/geometry_state.h"
 
 namespace kolv {
 
 // Grid column of x: INT(X_DIVISIONS (x - XMIN + tolerance) / FLOW_WIDTH + 1), limited
 // to 1..X_DIVISIONS, so points outside the working section get the border column.
-inline int32_t grid_column(const State& s, float x) {
+inline int32_t grid_column(const GeometryLevel& s, float x) {
   const int32_t i = static_cast<int32_t>(static_cast<float>(s.cas.X_DIVISIONS) *
                                              (x - s.cas.XMIN + s.geom.GEOMETRY_TOLERANCE) / s.geom.FLOW_WIDTH +
                                          1.0f);
@@ -17,7 +17,7 @@ inline int32_t grid_column(const State& s, float x) {
 }
 
 // Grid row of y, likewise.
-inline int32_t grid_row(const State& s, float y) {
+inline int32_t grid_row(const GeometryLevel& s, float y) {
   const int32_t j = static_cast<int32_t>(static_cast<float>(s.cas.Y_DIVISIONS) *
                                              (y - s.cas.YMIN + s.geom.GEOMETRY_TOLERANCE) / s.geom.FLOW_HEIGHT +
                                          1.0f);
@@ -27,15 +27,15 @@ inline int32_t grid_row(const State& s, float y) {
 // Whether grid cell (i, j) is far from every surface: a molecule moving within it, or into
 // a neighbouring grid cell that is also far, meets no surface element and stays in one
 // whole cell of each grid cell.
-bool far_from_surfaces(const State& s, int32_t i, int32_t j);
+bool far_from_surfaces(const GeometryLevel& s, int32_t i, int32_t j);
 
 // Sets FAR_BOX and FAR_NEIGHBOUR from the grid, the level codes and the active cell numbers.
-void set_far_boxes(State& s);
+void set_far_boxes(GeometryLevel& s);
 
 // N = the cell number of the cell holding (X, Y), or -1 when the point is not in the flow.
-void FIND_CELL(const State& s, int32_t& N, float X, float Y);
+void FIND_CELL(const GeometryLevel& s, int32_t& N, float X, float Y);
 
 // The same for a point known to lie in grid cell column I, row J.
-void FIND_CELL_IN_GRID_CELL(const State& s, int32_t& N, float X, float Y, int32_t J, int32_t I);
+void FIND_CELL_IN_GRID_CELL(const GeometryLevel& s, int32_t& N, float X, float Y, int32_t J, int32_t I);
 
 }  // namespace kolv

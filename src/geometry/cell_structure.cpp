@@ -13,9 +13,9 @@ namespace kolv {
 namespace {
 
 // Index of grid cell (i, j) in the per-grid-cell lists (0-based).
-int32_t grid_index(const State& s, int32_t i, int32_t j) { return (j - 1) * s.cas.X_DIVISIONS + i - 1; }
+int32_t grid_index(const GeometryLevel& s, int32_t i, int32_t j) { return (j - 1) * s.cas.X_DIVISIONS + i - 1; }
 
-bool inside_grid(const State& s, int32_t i, int32_t j) {
+bool inside_grid(const GeometryLevel& s, int32_t i, int32_t j) {
   return i >= 1 && i <= s.cas.X_DIVISIONS && j >= 1 && j <= s.cas.Y_DIVISIONS;
 }
 
@@ -25,7 +25,7 @@ struct PointItems {
   int32_t item[2 + GeometryState::MAX_FAN_DIVISIONS];
 };
 
-std::vector<PointItems> point_items(const State& s) {
+std::vector<PointItems> point_items(const GeometryLevel& s) {
   const GeometryState& g = s.geom;
   std::vector<PointItems> items(static_cast<size_t>(g.POINT_COUNT + 1));
   for (int32_t e = 1; e <= g.ELEMENT_COUNT; ++e)
@@ -42,7 +42,7 @@ std::vector<PointItems> point_items(const State& s) {
 
 // True when (x, y) lies strictly inside an element's unbounded strip or a vertex
 // group's wedge at one of the end points of one of the listed elements.
-bool corner_in_flow(const State& s, const std::vector<PointItems>& items, int32_t cell, float x, float y) {
+bool corner_in_flow(const GeometryLevel& s, const std::vector<PointItems>& items, int32_t cell, float x, float y) {
   const GeometryState& g = s.geom;
   for (int32_t k = 1; k <= g.IASS.count(cell); ++k) {
     const int32_t e = g.IASS.item(cell, k);
@@ -65,7 +65,7 @@ bool corner_in_flow(const State& s, const std::vector<PointItems>& items, int32_
 
 // Lists every element in the grid cells its jittered sample positions fall in; the first
 // element listed in a grid cell makes it a cut cell.
-void list_elements(State& s) {
+void list_elements(GeometryLevel& s) {
   GeometryState& g = s.geom;
   const CaseParams& c = s.cas;
   const float tol = g.GEOMETRY_TOLERANCE;
@@ -96,7 +96,7 @@ void list_elements(State& s) {
 }
 
 // Level 1 next to the cut cells across edges in the flow, then the levels spreading out.
-void set_levels(State& s) {
+void set_levels(GeometryLevel& s) {
   GeometryState& g = s.geom;
   const int32_t nx = s.cas.X_DIVISIONS, ny = s.cas.Y_DIVISIONS;
   const std::vector<PointItems> items = point_items(s);
@@ -136,7 +136,7 @@ void set_levels(State& s) {
 }
 
 // Group lists: every grid cell that a sample point of a group's region falls in lists it.
-void list_groups(State& s, GridLists& igs) {
+void list_groups(GeometryLevel& s, GridLists& igs) {
   GeometryState& g = s.geom;
   const CaseParams& c = s.cas;
   const float tol = g.GEOMETRY_TOLERANCE;
@@ -147,7 +147,7 @@ void list_groups(State& s, GridLists& igs) {
     if (igs.append_new(grid_index(s, i, j), grp)) g.IGRP(1, i, j) += 1;
   };
   for (int32_t e = 1; e <= g.ELEMENT_COUNT; ++e) {
-    const float depth = g.SURF_DEPTH(g.PT_SURF(g.EL_PTS(1, e)));
+    const float depth = s.surf.SURF_DEPTH(g.PT_SURF(g.EL_PTS(1, e)));
     const float a = g.EL_DATA(ED_A, e), b = g.EL_DATA(ED_B, e), ce = g.EL_DATA(ED_C, e), len = g.EL_DATA(ED_LENGTH, e);
     const float a1 = g.EL_SIDE1(1, e), b1 = g.EL_SIDE1(2, e), c1 = g.EL_SIDE1(3, e);
     const float a2 = g.EL_SIDE2(1, e), b2 = g.EL_SIDE2(2, e), c2 = g.EL_SIDE2(3, e);
@@ -171,7 +171,7 @@ void list_groups(State& s, GridLists& igs) {
   }
   for (int32_t v = 1; v <= g.VERTEX_GROUP_COUNT; ++v) {
     const int32_t p = g.VG_PT(v);
-    const float vx = g.PT_X(p), vy = g.PT_Y(p), depth = g.SURF_DEPTH(g.PT_SURF(p));
+    const float vx = g.PT_X(p), vy = g.PT_Y(p), depth = s.surf.SURF_DEPTH(g.PT_SURF(p));
     for (int32_t m = 1; m <= 301; ++m) {
       const float r = static_cast<float>(m - 1) * depth / 300.0f;
       for (int32_t q = 0; q < 1001; ++q) {
@@ -185,7 +185,7 @@ void list_groups(State& s, GridLists& igs) {
 }
 
 // INDIV: the group lists one after the other, grid cells with i outer and j inner.
-void set_indiv(State& s, const GridLists& igs) {
+void set_indiv(GeometryLevel& s, const GridLists& igs) {
   GeometryState& g = s.geom;
   int32_t total = 0;
   for (int32_t i = 1; i <= s.cas.X_DIVISIONS; ++i)
@@ -201,7 +201,7 @@ void set_indiv(State& s, const GridLists& igs) {
 }
 
 // Grid cells wholly before the flow disturbance boundary are marked and counted.
-void set_disturbance_boundary(State& s) {
+void set_disturbance_boundary(GeometryLevel& s) {
   GeometryState& g = s.geom;
   const CaseParams& c = s.cas;
   if (s.sw.DISTURBANCE_BOUNDARY == 0) return;
@@ -219,7 +219,7 @@ void set_disturbance_boundary(State& s) {
   }
 }
 
-void set_cell_numbers(State& s) {
+void set_cell_numbers(GeometryLevel& s) {
   GeometryState& g = s.geom;
   g.GROUP_COUNT = g.ELEMENT_COUNT + g.VERTEX_GROUP_COUNT;
   g.IPC.allocate({g.GROUP_COUNT});
@@ -227,29 +227,29 @@ void set_cell_numbers(State& s) {
   for (int32_t grp = 1; grp <= g.GROUP_COUNT; ++grp) {
     g.IPC(grp) = count;
     const int32_t p = grp > g.ELEMENT_COUNT ? g.VG_PT(grp - g.ELEMENT_COUNT) : g.EL_PTS(1, grp);
-    count += g.SURF_LAYERS(g.PT_SURF(p));
+    count += s.surf.SURF_LAYERS(g.PT_SURF(p));
   }
   g.CELL_NUMBER_COUNT = count;
 }
 
 // LAYER_TABLE(d, s): the layer holding the relative depth d/1000 of surface s.
-void set_layer_table(State& s) {
+void set_layer_table(GeometryLevel& s) {
   GeometryState& g = s.geom;
   for (int32_t sf = 1; sf <= s.cas.SURFACE_COUNT; ++sf) {
-    const int32_t nl = g.SURF_LAYERS(sf);
+    const int32_t nl = s.surf.SURF_LAYERS(sf);
     int32_t w = 0;
-    for (int32_t k = 1; k <= nl; ++k) w += g.LAYER_WEIGHT(k, sf);
+    for (int32_t k = 1; k <= nl; ++k) w += s.surf.LAYER_WEIGHT(k, sf);
     int32_t top = 0;
     for (int32_t k = 1; k <= nl; ++k) {
       const int32_t bottom = top;
-      top = (k == nl || w == 0) ? 1000 : top + (1000 * g.LAYER_WEIGHT(k, sf)) / w;
+      top = (k == nl || w == 0) ? 1000 : top + (1000 * s.surf.LAYER_WEIGHT(k, sf)) / w;
       for (int32_t d = bottom + 1; d <= top; ++d) g.LAYER_TABLE(d, sf) = k;
     }
   }
 }
 
 // Buried grid cells get code 0, cut cells -n; ISFE receives the cut cells' element lists.
-void number_cut_cells(State& s) {
+void number_cut_cells(GeometryLevel& s) {
   GeometryState& g = s.geom;
   g.CUT_INDEX.allocate({2, g.CUT_CELL_COUNT});
   int32_t n = 0, total = 0;
@@ -281,7 +281,7 @@ struct CellSums {
   std::vector<float> area, volume, mx, my, xlo, xhi, ylo, yhi;
 };
 
-void measure_cells(State& s, CellSums& cs) {
+void measure_cells(GeometryLevel& s, CellSums& cs) {
   GeometryState& g = s.geom;
   const CaseParams& c = s.cas;
   const size_t n = static_cast<size_t>(g.CELL_NUMBER_COUNT + 1);
@@ -348,13 +348,13 @@ void measure_cells(State& s, CellSums& cs) {
 }
 
 // Active numbers for the cells holding flow, the total flow volume and RCELL.
-void set_active_cells(State& s, const CellSums& cs) {
+void set_active_cells(GeometryLevel& s, const CellSums& cs) {
   GeometryState& g = s.geom;
   const float half = 0.5f * g.CELL_WIDTH_X * g.CELL_WIDTH_Y / 10000.0f;
   g.ICELL.allocate({2, g.CELL_NUMBER_COUNT});
   for (int32_t grp = 1; grp <= g.GROUP_COUNT; ++grp) {
     const int32_t p = grp > g.ELEMENT_COUNT ? g.VG_PT(grp - g.ELEMENT_COUNT) : g.EL_PTS(1, grp);
-    for (int32_t k = 1; k <= g.SURF_LAYERS(g.PT_SURF(p)); ++k) g.ICELL(1, g.IPC(grp) + k) = grp;
+    for (int32_t k = 1; k <= s.surf.SURF_LAYERS(g.PT_SURF(p)); ++k) g.ICELL(1, g.IPC(grp) + k) = grp;
   }
   float total = 0.0f;
   g.CELL_COUNT = 0;
@@ -380,7 +380,7 @@ void set_active_cells(State& s, const CellSums& cs) {
   }
 }
 
-void set_neighbour_tables(State& s) {
+void set_neighbour_tables(GeometryLevel& s) {
   GeometryState& g = s.geom;
   const int32_t di[8] = {-1, -1, 0, 1, 1, 1, 0, -1}, dj[8] = {0, 1, 1, 1, 0, -1, -1, -1};
   const int32_t ri[16] = {-2, -2, -2, -1, 0, 1, 2, 2, 2, 2, 2, 1, 0, -1, -2, -2};
@@ -401,7 +401,7 @@ void set_neighbour_tables(State& s) {
 
 }  // namespace
 
-void SET_GROUPS_AND_LEVELS(State& s) {
+void SET_GROUPS_AND_LEVELS(GeometryLevel& s) {
   GeometryState& g = s.geom;
   g.IGRP.allocate({3, s.cas.X_DIVISIONS, s.cas.Y_DIVISIONS});
   for (int32_t i = 1; i <= s.cas.X_DIVISIONS; ++i)
@@ -412,7 +412,7 @@ void SET_GROUPS_AND_LEVELS(State& s) {
   s.report->keep_alive();
 }
 
-void SET_CELL_STRUCTURE(State& s) {
+void SET_CELL_STRUCTURE(GeometryLevel& s) {
   GeometryState& g = s.geom;
   s.report->set_up_phase("Setting the geometry and cell structure");
   for (int32_t i = 1; i <= s.cas.X_DIVISIONS; ++i)
@@ -438,13 +438,13 @@ void SET_CELL_STRUCTURE(State& s) {
   s.report->keep_alive();
 }
 
-void set_up_geometry(State& s) {
+void set_up_geometry(GeometryLevel& s) {
   SET_SURFACE_GEOMETRY(s);
   SET_GROUPS_AND_LEVELS(s);
   SET_CELL_STRUCTURE(s);
 }
 
-void SHOW_CELL_STRUCTURE(State& s) {
+void SHOW_CELL_STRUCTURE(GeometryLevel& s) {
   // One colour per cell number, drawn whether or not there is a window so that the
   // random sequence does not depend on the display.
   std::vector<uint8_t> colour(static_cast<size_t>(s.geom.CELL_NUMBER_COUNT + 1));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "case/gas_models.h"
 #include "core/errors.h"
 #include "geometry/line.h"
 
@@ -33,7 +34,7 @@ struct EndElement {
   int32_t side = 0;
 };
 
-[[noreturn]] void geometry_error(State& s, const std::string& text) {
+[[noreturn]] void geometry_error(GeometryLevel& s, const std::string& text) {
   s.report->message_box(text, "Geometry Error in Data", Icon::Stop);
   throw FatalError("VESKD.DAT: " + text);
 }
@@ -44,13 +45,28 @@ std::string surface_number(int32_t n) {
   return buf;
 }
 
-bool on_boundary(const State& s, float x, float y) {
+bool on_boundary(const GeometryLevel& s, float x, float y) {
   const float tol = s.geom.GEOMETRY_TOLERANCE;
   return std::fabs(x - s.cas.XMIN) < tol || std::fabs(x - s.cas.XMAX) < tol ||
          std::fabs(y - s.cas.YMIN) < tol || std::fabs(y - s.cas.YMAX) < tol;
 }
 
-void set_grid_quantities(State& s) {
+// The per-surface point and element offsets, the displacement lists of the grid and the
+// cell layer table, filled by the surface geometry and the cell structure.
+void allocate_geometry_tables(GeometryLevel& s) {
+  GeometryState& g = s.geom;
+  const int32_t ns = s.cas.SURFACE_COUNT;
+  if (ns > 0) {
+    allocate_or_fail("ALLOCATE", "NUMBER OF SURFACES", [&] {
+      g.SURF_POINT_OFFSET.allocate({2, ns});
+      g.SURF_ELEMENT_COUNT.allocate({2, ns});
+    });
+  }
+  allocate_or_fail("ALLOCATE", "NDISP", [&] { g.NDISP.allocate({4, std::max(s.cas.X_DIVISIONS, s.cas.Y_DIVISIONS)}); });
+  allocate_or_fail("ALLOCATE", "NUMBER OF SPECIES", [&] { g.LAYER_TABLE.allocate({1000, ns}); });
+}
+
+void set_grid_quantities(GeometryLevel& s) {
   GeometryState& g = s.geom;
   g.FLOW_WIDTH = s.cas.XMAX - s.cas.XMIN;
   g.FLOW_HEIGHT = s.cas.YMAX - s.cas.YMIN;
@@ -62,19 +78,19 @@ void set_grid_quantities(State& s) {
 }
 
 // Counts and offsets of points and elements, and the open/closed decision.
-void classify_surfaces(State& s) {
+void classify_surfaces(GeometryLevel& s) {
   GeometryState& g = s.geom;
   const int32_t ns = s.cas.SURFACE_COUNT;
   g.POINT_COUNT = 0;
   g.ELEMENT_COUNT = 0;
   for (int32_t sf = 1; sf <= ns; ++sf) {
-    const int32_t n = g.SURF_POINT_COUNT(sf);
+    const int32_t n = s.surf.SURF_POINT_COUNT(sf);
     g.SURF_POINT_OFFSET(1, sf) = g.POINT_COUNT;
     g.SURF_ELEMENT_COUNT(1, sf) = n - 1;
     g.SURF_ELEMENT_COUNT(2, sf) = g.ELEMENT_COUNT;
     g.POINT_COUNT += n;
     g.ELEMENT_COUNT += n - 1;
-    const float x1 = g.XSI(1, sf), y1 = g.YSI(1, sf), xn = g.XSI(n, sf), yn = g.YSI(n, sf);
+    const float x1 = s.surf.XSI(1, sf), y1 = s.surf.YSI(1, sf), xn = s.surf.XSI(n, sf), yn = s.surf.YSI(n, sf);
     if (on_boundary(s, x1, y1) && on_boundary(s, xn, yn)) {
       g.SURF_POINT_OFFSET(2, sf) = 0;
     } else if (std::sqrt((xn - x1) * (xn - x1) + (yn - y1) * (yn - y1)) < 2.0f * g.GEOMETRY_TOLERANCE) {
@@ -85,13 +101,13 @@ void classify_surfaces(State& s) {
                             "endpoints. Open surface must begin and end on a boundary.)");
     }
     for (int32_t i = 1; i < n; ++i)
-      if (g.XSI(i, sf) == g.XSI(i + 1, sf) && g.YSI(i, sf) == g.YSI(i + 1, sf))
+      if (s.surf.XSI(i, sf) == s.surf.XSI(i + 1, sf) && s.surf.YSI(i, sf) == s.surf.YSI(i + 1, sf))
         geometry_error(s, "Surface" + surface_number(sf) + " has coincident points" + surface_number(i) +
                               " and" + surface_number(i + 1) + " (a surface element needs a length).");
   }
 }
 
-void build_points_and_elements(State& s) {
+void build_points_and_elements(GeometryLevel& s) {
   GeometryState& g = s.geom;
   g.PT_X.allocate({g.POINT_COUNT});
   g.PT_Y.allocate({g.POINT_COUNT});
@@ -103,12 +119,12 @@ void build_points_and_elements(State& s) {
   for (int32_t sf = 1; sf <= s.cas.SURFACE_COUNT; ++sf) {
     const int32_t p0 = g.SURF_POINT_OFFSET(1, sf);
     const int32_t e0 = g.SURF_ELEMENT_COUNT(2, sf);
-    for (int32_t i = 1; i <= g.SURF_POINT_COUNT(sf); ++i) {
-      g.PT_X(p0 + i) = g.XSI(i, sf);
-      g.PT_Y(p0 + i) = g.YSI(i, sf);
+    for (int32_t i = 1; i <= s.surf.SURF_POINT_COUNT(sf); ++i) {
+      g.PT_X(p0 + i) = s.surf.XSI(i, sf);
+      g.PT_Y(p0 + i) = s.surf.YSI(i, sf);
       g.PT_SURF(p0 + i) = sf;
     }
-    for (int32_t i = 1; i < g.SURF_POINT_COUNT(sf); ++i) {
+    for (int32_t i = 1; i < s.surf.SURF_POINT_COUNT(sf); ++i) {
       const int32_t e = e0 + i, p1 = p0 + i, p2 = p0 + i + 1;
       const float x1 = g.PT_X(p1), y1 = g.PT_Y(p1), x2 = g.PT_X(p2), y2 = g.PT_Y(p2);
       g.EL_PTS(1, e) = p1;
@@ -122,7 +138,7 @@ void build_points_and_elements(State& s) {
       g.EL_DATA(ED_NY, e) = b / len;
       g.EL_DATA(ED_AREA, e) = s.sw.AXISYMMETRIC == 1 ? phys::PI * (y1 + y2) * len : len;
       g.EL_DATA(ED_DISTANCE, e) = i == 1 ? 0.5f * len : g.EL_DATA(ED_DISTANCE, e - 1) + 0.5f * (g.EL_DATA(ED_LENGTH, e - 1) + len);
-      g.EL_DATA(ED_TEMPERATURE, e) = g.SURF_TEMP(sf);
+      g.EL_DATA(ED_TEMPERATURE, e) = s.surf.SURF_TEMP(sf);
     }
   }
 }
@@ -130,7 +146,7 @@ void build_points_and_elements(State& s) {
 // The imaginary element before the first point (before = true) or after the last point
 // of an open surface; a point in a corner of the working section takes the last side
 // that matches, in the order x = XMIN, x = XMAX, y = YMIN, y = YMAX.
-EndElement end_element(const State& s, float x, float y, bool before) {
+EndElement end_element(const GeometryLevel& s, float x, float y, bool before) {
   const float tol = s.geom.GEOMETRY_TOLERANCE;
   const float sign = before ? 1.0f : -1.0f;
   EndElement end;
@@ -143,7 +159,7 @@ EndElement end_element(const State& s, float x, float y, bool before) {
 
 // The end point of an open surface moved by the depth along the imaginary normal, its
 // coordinate across the side taken exactly on the side.
-Vec end_offset(const State& s, float x, float y, float depth, const EndElement& end) {
+Vec end_offset(const GeometryLevel& s, float x, float y, float depth, const EndElement& end) {
   Vec p{x + depth * end.normal.x, y + depth * end.normal.y};
   switch (end.side) {
     case 1: p.x = s.cas.XMIN; break;
@@ -173,13 +189,13 @@ Vec direction(Vec u1, Vec u2, float c1, float c2) {
 }
 
 // Normals in and out of every point of surface sf, the turning angles and outer points.
-void build_outer_points(State& s, int32_t sf, std::vector<PointWork>& pw) {
+void build_outer_points(GeometryLevel& s, int32_t sf, std::vector<PointWork>& pw) {
   const GeometryState& g = s.geom;
-  const int32_t n = g.SURF_POINT_COUNT(sf);
+  const int32_t n = s.surf.SURF_POINT_COUNT(sf);
   const int32_t p0 = g.SURF_POINT_OFFSET(1, sf);
   const int32_t e0 = g.SURF_ELEMENT_COUNT(2, sf);
   const bool closed = g.SURF_POINT_OFFSET(2, sf) == 1;
-  const float depth = g.SURF_DEPTH(sf);
+  const float depth = s.surf.SURF_DEPTH(sf);
   const float fan = g.FAN_ANGLE;
   const EndElement first = closed ? EndElement{} : end_element(s, g.PT_X(p0 + 1), g.PT_Y(p0 + 1), true);
   const EndElement last = closed ? EndElement{} : end_element(s, g.PT_X(p0 + n), g.PT_Y(p0 + n), false);
@@ -225,10 +241,10 @@ void build_outer_points(State& s, int32_t sf, std::vector<PointWork>& pw) {
 }
 
 // The start and end side lines of every element's strip, and the vertex groups.
-void set_side_lines_and_vertex_groups(State& s, const std::vector<PointWork>& pw) {
+void set_side_lines_and_vertex_groups(GeometryLevel& s, const std::vector<PointWork>& pw) {
   GeometryState& g = s.geom;
   for (int32_t sf = 1; sf <= s.cas.SURFACE_COUNT; ++sf) {
-    const int32_t n = g.SURF_POINT_COUNT(sf);
+    const int32_t n = s.surf.SURF_POINT_COUNT(sf);
     const int32_t p0 = g.SURF_POINT_OFFSET(1, sf);
     const bool closed = g.SURF_POINT_OFFSET(2, sf) == 1;
     for (int32_t i = 1; i < n; ++i) {
@@ -272,7 +288,7 @@ struct Cut {
 // The entry segments of one stream side, walked clockwise round the working section so
 // that the flow lies on their right: from each stretch's beginning to the start of a
 // surface, and from the end of the last surface to the far end of the side.
-void entry_segments_of_side(const State& s, int32_t side, std::vector<Cut>& cuts, std::vector<EntrySegment>& out) {
+void entry_segments_of_side(const GeometryLevel& s, int32_t side, std::vector<Cut>& cuts, std::vector<EntrySegment>& out) {
   const GeometryState& g = s.geom;
   const CaseParams& c = s.cas;
   const float tol = g.GEOMETRY_TOLERANCE;
@@ -290,7 +306,7 @@ void entry_segments_of_side(const State& s, int32_t side, std::vector<Cut>& cuts
   for (int32_t sf = 1; sf <= c.SURFACE_COUNT; ++sf) {
     if (g.SURF_POINT_OFFSET(2, sf) == 1) continue;
     cut_at(g.SURF_POINT_OFFSET(1, sf) + 1, true);
-    cut_at(g.SURF_POINT_OFFSET(1, sf) + g.SURF_POINT_COUNT(sf), false);
+    cut_at(g.SURF_POINT_OFFSET(1, sf) + s.surf.SURF_POINT_COUNT(sf), false);
   }
   auto add = [&](float a1, float a2) {
     out.push_back(along_y ? EntrySegment{line, a1, line, a2, side} : EntrySegment{a1, line, a2, line, side});
@@ -308,7 +324,7 @@ void entry_segments_of_side(const State& s, int32_t side, std::vector<Cut>& cuts
   }
 }
 
-void set_entry_segments(State& s) {
+void set_entry_segments(GeometryLevel& s) {
   GeometryState& g = s.geom;
   std::vector<EntrySegment> entrt;  // room for 2 SURFACE_COUNT + 4 segments
   entrt.reserve(static_cast<size_t>(2 * s.cas.SURFACE_COUNT + 4));
@@ -334,7 +350,8 @@ void set_entry_segments(State& s) {
 
 }  // namespace
 
-void SET_SURFACE_GEOMETRY(State& s) {
+void SET_SURFACE_GEOMETRY(GeometryLevel& s) {
+  allocate_geometry_tables(s);
   set_grid_quantities(s);
   classify_surfaces(s);
   build_points_and_elements(s);
@@ -344,8 +361,8 @@ void SET_SURFACE_GEOMETRY(State& s) {
   set_side_lines_and_vertex_groups(s, pw);
   set_entry_segments(s);
   if (s.cas.SURFACE_COUNT > 0) {
-    s.geom.XSI.release();
-    s.geom.YSI.release();
+    s.surf.XSI.release();
+    s.surf.YSI.release();
   }
   s.report->keep_alive();
 }

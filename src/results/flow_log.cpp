@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/state.h"
+#include "results/results_state.h"
 #include "core/textio.h"
 #include "results/tecplot.h"
 
@@ -32,7 +32,7 @@ constexpr int32_t REAL_AIR_OPTION = 4;
 
 // One line per reaction: the 23 named reactions of real air, or for another reacting
 // gas "Number of reactions of type k is" for each of its own reactions.
-void put_reaction_lines(const State& s, TextWriter& w) {
+void put_reaction_lines(const ResultsLevel& s, TextWriter& w) {
   const int32_t n = s.gas.REACTION_COUNT;
   const bool air = s.gas.GAS_OPTION == REAL_AIR_OPTION && n == 23;
   for (int32_t k = 1; k <= n; ++k) {
@@ -56,7 +56,7 @@ bool read_whole(const std::string& path, std::string& text) {
 
 std::string flow_log_name(int32_t file_number) { return "WL" + output_number_text(file_number) + ".TXT"; }
 
-std::string flow_log_lines(const State& s) {
+std::string flow_log_lines(const ResultsLevel& s) {
   const Counters& c = s.count;
   TextWriter w;
   auto line = [&w](const std::string& text) {
@@ -86,7 +86,7 @@ std::string flow_log_lines(const State& s) {
   return w.text();
 }
 
-bool write_flow_log(State& s, const std::string& case_file) {
+bool write_flow_log(ResultsLevel& s, const std::string& case_file) {
   const std::string name = flow_log_name(s.display.FILE_NUMBER);
   std::string text;
   if (!read_whole(case_file, text))

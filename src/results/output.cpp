@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "results/results_state.h"
 #include "core/textio.h"
 #include "engine/sampling.h"
 #include "engine/store.h"
@@ -20,7 +20,7 @@ constexpr float BOLTZ = phys::BOLTZ;
 
 }  // namespace
 
-void surface_element_properties(State& s, int32_t surface, int32_t j, int32_t element, float area,
+void surface_element_properties(ResultsLevel& s, int32_t surface, int32_t j, int32_t element, float area,
                                 float distance) {
   const EngineState& e = s.eng;
   const int32_t nsp = s.gas.SPECIES_COUNT;
@@ -44,7 +44,7 @@ namespace {
 
 // A cell without flow (inside a body, or before the disturbance boundary) shows the
 // stream.
-void stream_values(State& s, int32_t c) {
+void stream_values(ResultsLevel& s, int32_t c) {
   Array2<float>& v = s.res.VAR;
   const float t = s.cas.STREAM_TEMPERATURE;
   v(V_NUMBER_DENSITY, c) = s.cas.STREAM_DENSITY;
@@ -64,7 +64,7 @@ void stream_values(State& s, int32_t c) {
 // The vibrational temperature of cell c by six passes of the fixed-point iteration
 // that starts from the overall temperature; returns it and the vibrational degrees of
 // freedom per molecule of the last pass in fv.
-float vibrational_temperature(const State& s, int32_t c, float tov, float ttr, double t1, float& fv) {
+float vibrational_temperature(const ResultsLevel& s, int32_t c, float tov, float ttr, double t1, float& fv) {
   const EngineState& e = s.eng;
   const GasState& g = s.gas;
   float tv = tov;
@@ -96,7 +96,7 @@ float vibrational_temperature(const State& s, int32_t c, float tov, float ttr, d
 
 }  // namespace
 
-int32_t cell_properties(State& s, int32_t c, float volume, float x, float y) {
+int32_t cell_properties(ResultsLevel& s, int32_t c, float volume, float x, float y) {
   Array2<float>& v = s.res.VAR;
   v(V_X, c) = x;
   v(V_Y, c) = y;
@@ -171,12 +171,12 @@ int32_t cell_properties(State& s, int32_t c, float volume, float x, float y) {
   return ic;
 }
 
-void surface_record(const State& s, int32_t surface, int32_t j, int32_t element, float* rec) {
+void surface_record(const ResultsLevel& s, int32_t surface, int32_t j, int32_t element, float* rec) {
   for (int i = VS_DISTANCE; i <= VS_SURFACE_TEMPERATURE; ++i) rec[i - VS_DISTANCE] = s.res.VARS(i, surface, j);
   for (int32_t L = 1; L <= s.gas.SPECIES_COUNT; ++L) rec[8 + L] = static_cast<float>(s.eng.SURF_SAMPLE(0, element, L));
 }
 
-void flowfield_record(const State& s, int32_t c, float* rec) {
+void flowfield_record(const ResultsLevel& s, int32_t c, float* rec) {
   for (int i = V_X; i <= V_SEPARATION_RATIO; ++i) rec[i - V_X] = s.res.VAR(i, c);
   for (int32_t L = 1; L <= s.gas.SPECIES_COUNT; ++L) rec[V_SEPARATION_RATIO - 1 + L] = s.res.VAR(V_SPECIES_PERCENT + L, c);
 }
@@ -184,7 +184,7 @@ void flowfield_record(const State& s, int32_t c, float* rec) {
 namespace {
 
 // Steps 2 and 3: the surface table and the surface file.
-void surface_output(State& s, bool tecplot) {
+void surface_output(ResultsLevel& s, bool tecplot) {
   const GeometryState& g = s.geom;
   const int32_t nsp = s.gas.SPECIES_COUNT;
   TecplotText t(s.res.TECPLOT_TEXT);
@@ -206,7 +206,7 @@ void surface_output(State& s, bool tecplot) {
 
 // Steps 5 to 7: the flow table, the flags of the cells written, and the flowfield file
 // with the cell zone and one zone per boundary polygon.
-void flowfield_output(State& s, bool tecplot, std::vector<int32_t>& ic) {
+void flowfield_output(ResultsLevel& s, bool tecplot, std::vector<int32_t>& ic) {
   const GeometryState& g = s.geom;
   const int32_t nsp = s.gas.SPECIES_COUNT;
   const int32_t ncell = g.CELL_COUNT;
@@ -256,7 +256,7 @@ void flowfield_output(State& s, bool tecplot, std::vector<int32_t>& ic) {
 }
 
 // Step 8: new cell time intervals from the mean collision times, and the overall step.
-void renew_time_steps(State& s, const std::vector<int32_t>& ic) {
+void renew_time_steps(ResultsLevel& s, const std::vector<int32_t>& ic) {
   float& dtm = s.clock.DTM;
   dtm = 2.0f * dtm;
   const float cap = 2.0f * s.clock.INITIAL_DTM;
@@ -271,15 +271,15 @@ void renew_time_steps(State& s, const std::vector<int32_t>& ic) {
 }
 
 // Step 10: once the flow is nearly steady, finer time steps and (once) more molecules.
-void molecule_number_control(State& s) {
+void molecule_number_control(ResultsLevel& s) {
   Clocks& k = s.clock;
   CaseParams& cas = s.cas;
   const int32_t n = s.count.MOLECULE_COUNT;
-  const int32_t d = std::abs(n - s.res.LAST_OUTPUT_MOLECULES);
+  const int32_t d = std::abs(n - s.count.LAST_OUTPUT_MOLECULES);
   if (k.FLOW_TIME > 0.5f * k.STEADY_FLOW_TIME && cas.MOVES_PER_COLLISION_TIME < 5 &&
       static_cast<float>(d) / static_cast<float>(n) < 0.01f)
     k.STEADY_FLOW_TIME = k.FLOW_TIME / 0.85f;
-  s.res.LAST_OUTPUT_MOLECULES = n;
+  s.count.LAST_OUTPUT_MOLECULES = n;
   if (k.FLOW_TIME > 0.84f * k.STEADY_FLOW_TIME && cas.MOVES_PER_COLLISION_TIME < 5) {
     k.DTM = static_cast<float>(cas.MOVES_PER_COLLISION_TIME) * k.DTM / 6.0f;
     cas.MOVES_PER_COLLISION_TIME = 6;
@@ -294,7 +294,7 @@ void molecule_number_control(State& s) {
 }
 
 // Step 11: a sample whose molecule number has drifted too far is started again.
-void drift_test(State& s) {
+void drift_test(ResultsLevel& s) {
   const int32_t n = s.count.MOLECULE_COUNT;
   const float d = static_cast<float>(std::abs(n - s.count.SAMPLE_START_COUNT));
   const bool young = s.clock.FLOW_TIME - s.count.SAMPLE_START_TIME < s.count.SAMPLE_START_TIME;
@@ -308,7 +308,7 @@ void drift_test(State& s) {
 
 }  // namespace
 
-void OUTPUT_STEP(State& s, const std::function<void()>& displays) {
+void OUTPUT_STEP(ResultsLevel& s, const std::function<void()>& displays) {
   s.count.OUTPUT_COUNT += 1;
   s.res.OUTPUT_SAMPLE_COUNT = s.count.SAMPLE_COUNT;
   const bool tecplot = s.display.TECPLOT_OUTPUT == 2;  // switched on the output panel

@@ -17,7 +17,7 @@
 #include <zlib.h>
 
 #include "core/errors.h"
-#include "core/state.h"
+#include "results/results_state.h"
 #include "core/textio.h"
 #include "engine/collisions.h"
 #include "engine/sampling.h"
@@ -65,12 +65,12 @@ uint32_t crc32(uint32_t crc, const void* data, size_t n) {
 // VESKP.RES: the 32 dimensions. Items that are lengths of arrays are taken from the
 // arrays when writing and are only checked for sense when reading.
 template <class IO>
-void dimension_items(State& s, IO& io) {
+void dimension_items(ResultsLevel& s, IO& io) {
   GeometryState& g = s.geom;
   EngineState& e = s.eng;
   int32_t indiv = g.INDIV.extent(), isfe = g.ISFE.extent(), ips = e.IPS.extent(1), isch = e.ISCH.extent(1),
           vars = s.res.VARS.extent(2);
-  io(s.cas.SURFACE_COUNT), io(g.MAX_SURFACE_POINTS), io(g.MAX_CELL_LAYERS), io(s.gas.SPECIES_COUNT);
+  io(s.cas.SURFACE_COUNT), io(s.surf.MAX_SURFACE_POINTS), io(s.surf.MAX_CELL_LAYERS), io(s.gas.SPECIES_COUNT);
   io(g.POINT_COUNT), io(g.ELEMENT_COUNT), io(g.VERTEX_GROUP_COUNT), io(g.ENTRY_SEGMENT_COUNT);
   io(s.cas.X_DIVISIONS), io(s.cas.Y_DIVISIONS), io(g.GROUP_COUNT), io(indiv);
   io(g.CELL_NUMBER_COUNT), io(isfe), io(g.CELL_COUNT), io(g.POLYGON_COUNT);
@@ -80,11 +80,11 @@ void dimension_items(State& s, IO& io) {
   io(s.gas.MAX_VIB_MODES), io(s.gas.REACTION_DIM), io(s.gas.THIRD_BODY_DIM), io(vars);
 }
 
-bool has_delay_buffer(const State& s) { return s.sw.RADIAL_WEIGHTING == 1 && s.sw.STEADY_SAMPLING == 1; }
+bool has_delay_buffer(const ResultsLevel& s) { return s.sw.RADIAL_WEIGHTING == 1 && s.sw.STEADY_SAMPLING == 1; }
 
 // VESKM.RES: the molecules.
 template <class IO>
-void molecule_items(State& s, IO& io) {
+void molecule_items(ResultsLevel& s, IO& io) {
   EngineState& e = s.eng;
   io(e.MOL_POS), io(e.MOL_VEL), io(e.MOL_TIME), io(e.MOL_IDX);
   io(e.IPS);
@@ -98,7 +98,7 @@ void molecule_items(State& s, IO& io) {
 
 // VESKV.RES: all other variables, in groups.
 template <class IO>
-void variable_items(State& s, IO& io) {
+void variable_items(ResultsLevel& s, IO& io) {
   GeometryState& g = s.geom;
   EngineState& e = s.eng;
   CaseParams& p = s.cas;
@@ -107,10 +107,10 @@ void variable_items(State& s, IO& io) {
   GasState& gas = s.gas;
   io(s.sw.AXISYMMETRIC);
   // surfaces and elements
-  io(g.SURF_POINT_COUNT), io(g.SURF_LAYERS), io(g.PT_SURF), io(g.VG_PT), io(g.LAYER_WEIGHT), io(g.EL_PTS);
+  io(s.surf.SURF_POINT_COUNT), io(s.surf.SURF_LAYERS), io(g.PT_SURF), io(g.VG_PT), io(s.surf.LAYER_WEIGHT), io(g.EL_PTS);
   io(g.LAYER_TABLE), io(g.SURF_POINT_OFFSET), io(g.SURF_ELEMENT_COUNT);
   for (int side = 1; side <= 4; ++side) io(s.sw.SIDE_TYPE[side]);
-  io(g.SURF_TEMP), io(g.SURF_VEL), io(g.SURF_DEPTH), io(g.PT_X), io(g.PT_Y), io(g.EL_DATA);
+  io(s.surf.SURF_TEMP), io(s.surf.SURF_VEL), io(s.surf.SURF_DEPTH), io(g.PT_X), io(g.PT_Y), io(g.EL_DATA);
   io(g.EL_SIDE1), io(g.EL_SIDE2), io(g.VG_SIDE1), io(g.VG_SIDE2);
   // working section
   io(p.WEIGHTING_RADIUS), io(p.XMIN), io(p.XMAX), io(p.YMIN), io(p.YMAX), io(g.GRID_CELL_COUNT);
@@ -118,7 +118,7 @@ void variable_items(State& s, IO& io) {
   io(g.CELL_WIDTH_Y), io(g.FLOW_WIDTH), io(g.FLOW_HEIGHT), io(g.FAN_ANGLE);
   // cells
   io(g.IGRP), io(e.CELL_SLOTS), io(g.ICELL), io(g.CUT_INDEX), io(g.POLYGON_TABLE);
-  io(s.res.LAST_OUTPUT_MOLECULES), io(g.NBPT), io(e.SUBCELL_RC), io(g.INDIV), io(g.IPC), io(g.ISFE);
+  io(n.LAST_OUTPUT_MOLECULES), io(g.NBPT), io(e.SUBCELL_RC), io(g.INDIV), io(g.IPC), io(g.ISFE);
   io(g.NEIGHBOUR_DI), io(g.NEIGHBOUR_DJ), io(g.RING_DI), io(g.RING_DJ), io(g.RCELL), io(g.PBPT);
   io(p.MOVES_PER_COLLISION_TIME), io(g.NDISP);
   // stream
@@ -199,7 +199,7 @@ std::string temp_name(int i) { return std::string(FILE_NAMES[i]) + ".new"; }
 // One file under its temporary name: header, record, then the header again with the
 // record length and checksum. False when anything failed.
 template <class Items>
-bool write_temp(State& s, int i, uint64_t stamp, Items items) {
+bool write_temp(ResultsLevel& s, int i, uint64_t stamp, Items items) {
   std::FILE* f = std::fopen(temp_name(i).c_str(), "wb");
   if (!f) return false;
   Header h{};
@@ -227,10 +227,10 @@ uint64_t new_stamp() {
          (static_cast<uint64_t>(::getpid()) << 40) ^ ++sequence;
 }
 
-bool write_set(State& s, uint64_t stamp) {
-  return write_temp(s, 0, stamp, [](State& st, RestartWriter& w) { dimension_items(st, w); }) &&
-         write_temp(s, 1, stamp, [](State& st, RestartWriter& w) { molecule_items(st, w); }) &&
-         write_temp(s, 2, stamp, [](State& st, RestartWriter& w) {
+bool write_set(ResultsLevel& s, uint64_t stamp) {
+  return write_temp(s, 0, stamp, [](ResultsLevel& st, RestartWriter& w) { dimension_items(st, w); }) &&
+         write_temp(s, 1, stamp, [](ResultsLevel& st, RestartWriter& w) { molecule_items(st, w); }) &&
+         write_temp(s, 2, stamp, [](ResultsLevel& st, RestartWriter& w) {
            variable_items(st, w);
            int32_t check = RESTART_CHECK_INTEGER;
            w(check);
@@ -387,7 +387,7 @@ class RestartReader {
 
 }  // namespace
 
-void RESTART_WRITE(State& s) {
+void RESTART_WRITE(ResultsLevel& s) {
   // A set left by a write interrupted while renaming is put in place first: its
   // temporary files are about to be overwritten.
   bool all_exist = true;
@@ -434,7 +434,7 @@ void reseal_restart_file(const std::string& path) {
   if (std::fclose(f) != 0 || !ok) refuse(path, "cannot be written");
 }
 
-void RESTART_READ(State& s) {
+void RESTART_READ(ResultsLevel& s) {
   bool use_temp[3];
   choose_set(use_temp);
   std::string names[3];

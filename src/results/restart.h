@@ -17,13 +17,13 @@
 
 namespace kolv {
 
-struct State;
+struct ResultsLevel;
 
 constexpr int32_t RESTART_FORMAT_VERSION = 2;
 constexpr int32_t RESTART_CHECK_INTEGER = 1234567;
 
-void RESTART_WRITE(State& s);
-void RESTART_READ(State& s);
+void RESTART_WRITE(ResultsLevel& s);
+void RESTART_READ(ResultsLevel& s);
 
 // Gives a restart file whose record was changed in place the checksum of its new
 // contents (in the current format): for tests and the fuzzing harness, which check

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/state.h"
+#include "results/results_state.h"
 #include "geometry/cell_location.h"
 
 namespace kolv {
@@ -59,12 +59,12 @@ void rows(Checker& c, const Array<T, R>& a, std::array<int32_t, R - 1> lead, con
     }
 }
 
-void check_rows(Checker& c, const State& s) {
+void check_rows(Checker& c, const ResultsLevel& s) {
   const GeometryState& g = s.geom;
   const EngineState& e = s.eng;
   const GasState& gas = s.gas;
   const int32_t sp = gas.SPECIES_COUNT, modes = gas.MAX_VIB_MODES, reactions = gas.REACTION_DIM;
-  rows(c, g.SURF_VEL, {2}, "SURF_VEL"), rows(c, g.LAYER_TABLE, {1000}, "LAYER_TABLE");
+  rows(c, s.surf.SURF_VEL, {2}, "SURF_VEL"), rows(c, g.LAYER_TABLE, {1000}, "LAYER_TABLE");
   rows(c, g.SURF_POINT_OFFSET, {2}, "SURF_POINT_OFFSET"), rows(c, g.SURF_ELEMENT_COUNT, {2}, "SURF_ELEMENT_COUNT");
   rows(c, g.EL_PTS, {3}, "EL_PTS"), rows(c, g.EL_DATA, {9}, "EL_DATA");
   rows(c, g.EL_SIDE1, {3}, "EL_SIDE1"), rows(c, g.EL_SIDE2, {3}, "EL_SIDE2");
@@ -98,17 +98,17 @@ void check_rows(Checker& c, const State& s) {
       c.count(e.DELAY_CAPACITY, n, "DELAY_CAPACITY");
 }
 
-void check_counts(Checker& c, const State& s) {
+void check_counts(Checker& c, const ResultsLevel& s) {
   const GeometryState& g = s.geom;
   const EngineState& e = s.eng;
   const GasState& gas = s.gas;
   const int32_t ns = s.cas.SURFACE_COUNT;
-  c.count(ns, g.SURF_POINT_COUNT.extent(), "SURFACE_COUNT");
-  for (int64_t n : {g.SURF_TEMP.size(), g.SURF_DEPTH.size(), g.SURF_LAYERS.size(), g.SURF_VEL.size() / 2,
+  c.count(ns, s.surf.SURF_POINT_COUNT.extent(), "SURFACE_COUNT");
+  for (int64_t n : {s.surf.SURF_TEMP.size(), s.surf.SURF_DEPTH.size(), s.surf.SURF_LAYERS.size(), s.surf.SURF_VEL.size() / 2,
                     g.SURF_POINT_OFFSET.size() / 2, g.SURF_ELEMENT_COUNT.size() / 2, g.LAYER_TABLE.size() / 1000,
                     e.SURF_FORCE_SAMPLE.size() / 3})
     c.count(ns, n, "SURFACE_COUNT");
-  c.count(g.MAX_CELL_LAYERS, g.LAYER_WEIGHT.extent(0), "MAX_CELL_LAYERS");
+  c.count(s.surf.MAX_CELL_LAYERS, s.surf.LAYER_WEIGHT.extent(0), "MAX_CELL_LAYERS");
   const int32_t sp = gas.SPECIES_COUNT;
   c.that(sp >= 1, P, "SPECIES_COUNT = " + std::to_string(sp));
   for (int64_t n : {int64_t{gas.STREAM_FRACTION.extent()}, int64_t{e.VMP.extent()}, int64_t{gas.SPECIES_DATA.extent(1)},
@@ -175,7 +175,7 @@ void check_counts(Checker& c, const State& s) {
 }
 
 // Numbers held in the tables that index other tables.
-void check_tables(Checker& c, const State& s) {
+void check_tables(Checker& c, const ResultsLevel& s) {
   const GeometryState& g = s.geom;
   const int32_t cells = g.CELL_COUNT;
   if (g.EL_PTS.extent(0) >= 2)
@@ -189,7 +189,7 @@ void check_tables(Checker& c, const State& s) {
   c.values(V, g.ISFE, 0, g.ELEMENT_COUNT, "ISFE");
   c.values(V, g.IPC, 0, g.CELL_NUMBER_COUNT, "IPC");
   c.values(V, g.NBPT, INT32_MIN, cells, "NBPT");
-  c.values(V, g.LAYER_TABLE, 0, g.MAX_CELL_LAYERS, "LAYER_TABLE");
+  c.values(V, g.LAYER_TABLE, 0, s.surf.MAX_CELL_LAYERS, "LAYER_TABLE");
   if (g.ICELL.extent(0) >= 2)
     for (int32_t n = 1; n <= g.CELL_NUMBER_COUNT; ++n)
       c.that(g.ICELL(1, n) >= 0 && g.ICELL(1, n) <= g.GROUP_COUNT && g.ICELL(2, n) >= 0 && g.ICELL(2, n) <= cells, V,
@@ -228,7 +228,7 @@ void check_tables(Checker& c, const State& s) {
 }
 
 // The molecules and the cell index that orders them.
-void check_molecules(Checker& c, const State& s) {
+void check_molecules(Checker& c, const ResultsLevel& s) {
   const EngineState& e = s.eng;
   const int32_t mnm = s.cas.MNM, cells = s.geom.CELL_COUNT, xref = e.CELL_XREF.extent();
   const int32_t n = s.count.MOLECULE_COUNT;
@@ -282,7 +282,7 @@ void check_molecules(Checker& c, const State& s) {
 
 }  // namespace
 
-RestoredProblem restored_state_problem(const State& s) {
+RestoredProblem restored_state_problem(const ResultsLevel& s) {
   Checker c;
   check_rows(c, s);
   if (c.result().file >= 0) return c.result();

@@ -8,13 +8,13 @@
 
 namespace kolv {
 
-struct State;
+struct ResultsLevel;
 
 struct RestoredProblem {
   int file = -1;     // 0 VESKP.RES, 1 VESKM.RES, 2 VESKV.RES; -1 none
   std::string what;  // the item and the value
 };
 
-RestoredProblem restored_state_problem(const State& s);
+RestoredProblem restored_state_problem(const ResultsLevel& s);
 
 }  // namespace kolv

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "results/results_state.h"
 #include "geometry/cell_location.h"
 #include "results/output.h"
 #include "results/tecplot.h"
@@ -60,7 +60,7 @@ std::string file_start(const char* type) {
 }
 
 // The flow time as the dataset's TimeValue, which ParaView shows and animates by.
-std::string time_value(const State& s) {
+std::string time_value(const ResultsLevel& s) {
   char buf[200];
   std::snprintf(buf, sizeof buf,
                 "<FieldData>\n<DataArray type=\"Float64\" Name=\"TimeValue\" NumberOfTuples=\"1\" "
@@ -72,7 +72,7 @@ std::string time_value(const State& s) {
 constexpr const char* FILE_END = "\n</AppendedData>\n</VTKFile>\n";
 constexpr const char* APPENDED_START = "<AppendedData encoding=\"raw\">\n_";
 
-void write_image(State& s) {
+void write_image(ResultsLevel& s) {
   const FlowLattice& l = s.res.VTK_LATTICE;
   const std::vector<std::string> names = flowfield_column_names(s.gas.SPECIES_COUNT);
   const size_t ncol = names.size();
@@ -101,7 +101,7 @@ void write_image(State& s) {
                     {head, s.res.VTK_DATA, FILE_END});
 }
 
-void write_surfaces(State& s) {
+void write_surfaces(ResultsLevel& s) {
   const GeometryState& g = s.geom;
   const std::vector<std::string> names = surface_column_names(s.gas.SPECIES_COUNT);
   const size_t ncol = names.size();
@@ -181,7 +181,7 @@ void resolve_slivers(FlowLattice& l) {
 
 }  // namespace
 
-void build_flow_lattice(const State& s, FlowLattice& l) {
+void build_flow_lattice(const ResultsLevel& s, FlowLattice& l) {
   const double nx = s.cas.X_DIVISIONS, ny = s.cas.Y_DIVISIONS;
   // (p nx + 1)(p ny + 1) stays within p^2 (nx + 1)(ny + 1) for p >= 1.
   double per_cell = 4.0;
@@ -208,7 +208,7 @@ void build_flow_lattice(const State& s, FlowLattice& l) {
   resolve_slivers(l);
 }
 
-void write_vtk_files(State& s) {
+void write_vtk_files(ResultsLevel& s) {
   if (s.res.VTK_LATTICE.cell.empty()) build_flow_lattice(s, s.res.VTK_LATTICE);
   write_surfaces(s);
   write_image(s);

@@ -14,7 +14,7 @@
 
 namespace kolv {
 
-struct State;
+struct ResultsLevel;
 struct FlowLattice;
 
 // Points of the lattice at most (a few million).
@@ -22,10 +22,10 @@ constexpr int64_t VTK_LATTICE_MAX_POINTS = 4000000;
 
 // The lattice of the working section: four points per grid cell width in each
 // direction (fewer when that exceeds the maximum), and the cell of every point.
-void build_flow_lattice(const State& s, FlowLattice& lattice);
+void build_flow_lattice(const ResultsLevel& s, FlowLattice& lattice);
 
 // Writes both files of the current output from VAR and VARS (the output step has
 // filled them), each through a temporary name; builds the lattice on first use.
-void write_vtk_files(State& s);
+void write_vtk_files(ResultsLevel& s);
 
 }  // namespace kolv

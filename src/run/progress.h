@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/state.h"
+#include "run/state.h"
 
 namespace kolv {
 

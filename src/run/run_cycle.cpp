@@ -20,6 +20,7 @@
 #include "geometry/cell_structure.h"
 #include "results/output.h"
 #include "results/restart.h"
+#include "results/results_set_up.h"
 #include "run/text_prompts.h"
 #include "ui/displays.h"
 #include "ui/panels.h"
@@ -89,7 +90,7 @@ void start_up(State& s, Toolkit& ui) {
   ui.open_main_window(w);
   const std::string notice = load_options(s.opt, OPTIONS_FILE);
   if (!notice.empty()) ui.message_box(notice, "Program Options", Icon::Exclamation);
-  s.sw.RUN_TYPE = 5;
+  s.RUN_TYPE = 5;
 }
 
 int program_options_dialog(State& s, Toolkit& ui) {
@@ -129,19 +130,19 @@ int program_options_dialog(State& s, Toolkit& ui) {
 }
 
 void run_type_loop(State& s, Toolkit& ui, int32_t chosen) {
-  while (s.sw.RUN_TYPE == 5 || s.sw.RUN_TYPE == 6) {
-    s.sw.RUN_TYPE = chosen != 0 ? chosen : ask_radio(ui, 116, 1069);
+  while (s.RUN_TYPE == 5 || s.RUN_TYPE == 6) {
+    s.RUN_TYPE = chosen != 0 ? chosen : ask_radio(ui, 116, 1069);
     chosen = 0;
-    if (s.sw.RUN_TYPE < 1 || s.sw.RUN_TYPE > 6) s.sw.RUN_TYPE = 5;
+    if (s.RUN_TYPE < 1 || s.RUN_TYPE > 6) s.RUN_TYPE = 5;
     int32_t nonstandard = 1;
-    if (s.sw.RUN_TYPE == 3 || s.sw.RUN_TYPE == 4) {
+    if (s.RUN_TYPE == 3 || s.RUN_TYPE == 4) {
       if (!confirm_nonstandard_options(s, ui, nonstandard)) {
-        s.sw.RUN_TYPE = 5;
+        s.RUN_TYPE = 5;
         continue;
       }
     }
-    if (s.sw.RUN_TYPE == 5 || nonstandard == 3) s.sw.RUN_TYPE = program_options_dialog(s, ui) == 1 ? 4 : 3;
-    if (s.sw.RUN_TYPE == 6) show_information(ui);
+    if (s.RUN_TYPE == 5 || nonstandard == 3) s.RUN_TYPE = program_options_dialog(s, ui) == 1 ? 4 : 3;
+    if (s.RUN_TYPE == 6) show_information(ui);
   }
 }
 
@@ -170,11 +171,11 @@ void set_up_converted_case(State& s) {
 }  // namespace
 
 void set_up_run(State& s, Toolkit& ui, bool convert) {
-  switch (s.sw.RUN_TYPE) {
+  switch (s.RUN_TYPE) {
     case 1:
     case 2:
       RESTART_READ(s);
-      if (s.sw.RUN_TYPE == 2) RESET_SAMPLE(s);
+      if (s.RUN_TYPE == 2) RESET_SAMPLE(s);
       set_default_selections(s.display);
       if (s.sw.GUI_MODE == 0) text_prompt_changes(s, std::cin, std::cout);
       break;
@@ -189,13 +190,14 @@ void set_up_run(State& s, Toolkit& ui, bool convert) {
         set_up_geometry(s);
       }
       INITIALISE_FLOW(s);
+      START_RESULTS(s);
       ui.keep_alive();
       RESTART_WRITE(s);
       ui.canvas().clear();
       ui.refresh();
       break;
     default:
-      throw FatalError("unknown run type " + std::to_string(s.sw.RUN_TYPE));
+      throw FatalError("unknown run type " + std::to_string(s.RUN_TYPE));
   }
 }
 
@@ -219,7 +221,7 @@ std::function<void()> output_displays(State& s, Toolkit& ui, const RunRequest& r
 void begin_displays(State& s, Toolkit& ui, const RunRequest& req) {
   if (!req.displays) return;
   start_displays(ui);
-  if (s.sw.RUN_TYPE == 1 || s.sw.RUN_TYPE == 2) redraw_displays(s, ui);
+  if (s.RUN_TYPE == 1 || s.RUN_TYPE == 2) redraw_displays(s, ui);
 }
 
 struct FlowStep {

@@ -3,7 +3,7 @@
 // the time loop.
 #include <cstdint>
 
-#include "core/state.h"
+#include "run/state.h"
 #include "run/progress.h"
 
 namespace kolv {
@@ -41,13 +41,13 @@ ScreenClass screen_class_for(int screen_width);
 // Start-up: toolkit, main window, options.
 void start_up(State& s, Toolkit& ui);
 // The run-type loop: shows the Run Type dialog (and the options and information
-// dialogs) until a run kind 1..4 is chosen; sets s.sw.RUN_TYPE. A kind chosen on the
+// dialogs) until a run kind 1..4 is chosen; sets s.RUN_TYPE. A kind chosen on the
 // command line takes the place of the first answer to the Run Type dialog.
 void run_type_loop(State& s, Toolkit& ui, int32_t chosen = 0);
 // The program-options dialog, shown until its percentages are valid; writes KOLV.CFG.
 // Returns the choice: 1 set new data for these options, 2 use them with the current data.
 int program_options_dialog(State& s, Toolkit& ui);
-// Sets up the run of kind s.sw.RUN_TYPE (new case or continuation). A new run converts
+// Sets up the run of kind s.RUN_TYPE (new case or continuation). A new run converts
 // KOLV.DAT into VESKD.DAT first unless `convert` is false (a VESKD.DAT prepared by hand).
 void set_up_run(State& s, Toolkit& ui, bool convert = true);
 // The time loop, until the time limit, a close request or the request's limits.

@@ -4,7 +4,7 @@
 // density and molecule-number factors.
 #include <iosfwd>
 
-#include "core/state.h"
+#include "run/state.h"
 
 namespace kolv {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/display_state.h"
+#include "results/display_state.h"
 #include "ui/canvas.h"
 
 namespace kolv {

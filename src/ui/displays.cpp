@@ -9,7 +9,7 @@ namespace kolv {
 
 void start_displays(Toolkit& ui) { set_ramp_palette(ui.canvas()); }
 
-void redraw_displays(State& s, Toolkit& ui, int which) {
+void redraw_displays(ResultsLevel& s, Toolkit& ui, int which) {
   if ((which & REDRAW_SURFACE) && s.cas.SURFACE_COUNT > 0) surface_display(s, ui);
   if (which & REDRAW_HISTORY) history_display(s, ui.canvas());
   if (which & REDRAW_FLOW) flowfield_display(s, ui);

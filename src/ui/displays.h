@@ -1,7 +1,7 @@
 #pragma once
 // The three graphic displays of a run drawn together: at every output, at the start of
 // a continued run and when the window must be redrawn.
-#include "core/state.h"
+#include "results/results_state.h"
 
 namespace kolv {
 
@@ -18,6 +18,6 @@ enum RedrawDisplays : int { REDRAW_FLOW = 1, REDRAW_SURFACE = 2, REDRAW_HISTORY 
 // Draws the displays named by the bits of `which`, each once, in the order surface
 // distribution (when there are surfaces), molecule number history, flowfield, and
 // shows the window's picture again.
-void redraw_displays(State& s, Toolkit& ui, int which = REDRAW_ALL);
+void redraw_displays(ResultsLevel& s, Toolkit& ui, int which = REDRAW_ALL);
 
 }  // namespace kolv

@@ -54,7 +54,7 @@ int colour_number(float v, float vmin, float range) {
 
 // The values of the cells on the display's scale.
 struct CellScale {
-  const State& s;
+  const ResultsLevel& s;
   FlowProperty p;
   bool log = false;
 
@@ -126,7 +126,7 @@ void set_palette(Canvas& cv, int32_t map, const std::vector<int>& contours) {
 }
 
 // The unit text under the colour bar (nothing for a property without units).
-void unit_text(Canvas& cv, const State& s, const FlowProperty& p) {
+void unit_text(Canvas& cv, const ResultsLevel& s, const FlowProperty& p) {
   const bool small = s.display.SCREEN_CLASS == 800;
   const int32_t units = s.display.UNIT_DISPLAY;
   const std::string unit = units == 1 ? p.si : units == 2 ? p.us : small ? p.nd_small : p.nd;
@@ -142,7 +142,7 @@ void unit_text(Canvas& cv, const State& s, const FlowProperty& p) {
 
 // The strip under the plot: title, unit, the colour bar with its ticks and labels, and
 // the "x10" factor of the labels. Sets the palette of the colour map.
-void colour_bar(const State& s, Canvas& cv, const FlowProperty& p, bool log, float vmin, float vmax) {
+void colour_bar(const ResultsLevel& s, Canvas& cv, const FlowProperty& p, bool log, float vmin, float vmax) {
   const DisplayState& d = s.display;
   const float range = vmax - vmin;
   const bool small = d.SCREEN_CLASS == 800;
@@ -184,7 +184,7 @@ void colour_bar(const State& s, Canvas& cv, const FlowProperty& p, bool log, flo
 
 // The raster: every point of a 480 x 480 grid over the working section in the colour
 // of its cell, black where no cell holds flow. The plot's user ranges are set.
-void paint_raster(const State& s, Canvas& cv, const std::vector<uint8_t>& colour) {
+void paint_raster(const ResultsLevel& s, Canvas& cv, const std::vector<uint8_t>& colour) {
   const CaseParams& c = s.cas;
   const int32_t half = s.display.DISPLAY_HALF;
   const float w = c.XMAX - c.XMIN, h = c.YMAX - c.YMIN;
@@ -218,7 +218,7 @@ void paint_raster(const State& s, Canvas& cv, const std::vector<uint8_t>& colour
 
 }  // namespace
 
-FlowProperty selected_flow_property(const State& s) {
+FlowProperty selected_flow_property(const ResultsLevel& s) {
   const int32_t ordinal = s.display.FLOW_PROPERTY.cur;
   if (ordinal < 2 || ordinal > 18) return {};
   FlowProperty p = PROPERTIES[ordinal - 2];
@@ -230,7 +230,7 @@ FlowProperty selected_flow_property(const State& s) {
   return p;
 }
 
-float converted_flow_value(const State& s, const FlowProperty& p, float v) {
+float converted_flow_value(const ResultsLevel& s, const FlowProperty& p, float v) {
   const CaseParams& c = s.cas;
   if (s.display.UNIT_DISPLAY == 2) {
     switch (p.conversion) {
@@ -284,7 +284,7 @@ PlotBounds flow_plot_bounds(const CaseParams& c, int32_t half) {
 
 void set_ramp_palette(Canvas& cv) { set_palette(cv, 1, {}); }
 
-void flowfield_display(State& s, Toolkit& ui) {
+void flowfield_display(ResultsLevel& s, Toolkit& ui) {
   DisplayState& d = s.display;
   const FlowProperty p = selected_flow_property(s);
   if (p.row == 0) return;

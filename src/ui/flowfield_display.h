@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/state.h"
+#include "results/results_state.h"
 #include "ui/canvas.h"
 
 namespace kolv {
@@ -30,11 +30,11 @@ struct FlowProperty {
 // The property chosen by FLOW_PROPERTY (selector ordinals 2 to 18, the last the
 // percent of species FLOW_SPECIES); row 0 for the hidden ordinal 1 ("x Coord."),
 // which selects none.
-FlowProperty selected_flow_property(const State& s);
+FlowProperty selected_flow_property(const ResultsLevel& s);
 
 // A value of the property in the unit system shown (UNIT_DISPLAY: 1 SI, 2 US
 // engineering, 3 non-dimensional, relative to the stream).
-float converted_flow_value(const State& s, const FlowProperty& p, float v);
+float converted_flow_value(const ResultsLevel& s, const FlowProperty& p, float v);
 
 // The user ranges of the flow plot: the working section with margins that give it the
 // shape of the plotting area, for the upper or lower half (DISPLAY_HALF 1, 2) or for
@@ -51,6 +51,6 @@ void set_ramp_palette(Canvas& cv);
 // Draws the display for the selections of s.display and keeps the plot bounds there.
 // A log scale of a property whose minimum is not above 1e-6 falls back to linear (both
 // copies, and the flow selector shows "Linear").
-void flowfield_display(State& s, Toolkit& ui);
+void flowfield_display(ResultsLevel& s, Toolkit& ui);
 
 }  // namespace kolv

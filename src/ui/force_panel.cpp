@@ -7,7 +7,7 @@
 
 namespace kolv {
 
-ForceValues force_values(const State& s) {
+ForceValues force_values(const ResultsLevel& s) {
   ForceValues f;
   const DisplayState& d = s.display;
   const float speed = s.cas.STREAM_SPEED;
@@ -69,7 +69,7 @@ void ForcePanel::forget() {
   for (ShownNumber& n : shown_) n.forget();
 }
 
-bool ForcePanel::ask_reference(State& s, Toolkit& ui) {
+bool ForcePanel::ask_reference(ResultsLevel& s, Toolkit& ui) {
   DisplayState& d = s.display;
   const bool plane = s.sw.AXISYMMETRIC == 0;
   const int32_t n = plane ? 138 : 136;
@@ -90,7 +90,7 @@ bool ForcePanel::ask_reference(State& s, Toolkit& ui) {
   return true;
 }
 
-bool ForcePanel::refresh(State& s, Toolkit& ui, const PanelLayout& layout, int32_t previous_units) {
+bool ForcePanel::refresh(ResultsLevel& s, Toolkit& ui, const PanelLayout& layout, int32_t previous_units) {
   DisplayState& d = s.display;
   if (d.UNIT_DISPLAY == 3 && d.REFERENCE_VALUE < 0 && !ask_reference(s, ui)) {
     d.UNIT_DISPLAY = previous_units == 3 ? 1 : previous_units;

@@ -4,7 +4,7 @@
 // every time step while there are surfaces.
 #include <cstdint>
 
-#include "core/state.h"
+#include "results/results_state.h"
 #include "ui/dialog.h"
 #include "ui/panel_layout.h"
 
@@ -21,7 +21,7 @@ struct ForceValues {
   bool valid = false;
   double drag = 0, lift = 0, moment = 0;
 };
-ForceValues force_values(const State& s);
+ForceValues force_values(const ResultsLevel& s);
 
 // The numbers a panel field shows, written only when their text would change: a value
 // that rounds to the shown digits again is not formatted anew.
@@ -43,12 +43,12 @@ class ForcePanel {
   // refresh in non-dimensional units asks for the reference length (plane flow, dialog
   // 138) or area (axially symmetric, 136). An entry that is not positive is refused
   // and the units go back to `previous_units`. Returns false when the units went back.
-  bool refresh(State& s, Toolkit& ui, const PanelLayout& layout, int32_t previous_units);
+  bool refresh(ResultsLevel& s, Toolkit& ui, const PanelLayout& layout, int32_t previous_units);
   // The values must be written again (another surface, another panel on top).
   void forget();
 
  private:
-  bool ask_reference(State& s, Toolkit& ui);
+  bool ask_reference(ResultsLevel& s, Toolkit& ui);
 
   int32_t raised_ = 0;
   ShownNumber shown_[3];

@@ -23,7 +23,7 @@ std::string count_text(float n) {
 
 }  // namespace
 
-void history_display(const State& s, Canvas& cv) {
+void history_display(const ResultsLevel& s, Canvas& cv) {
   const Array2<float>& h = s.eng.HISTORY;
   const bool small = s.display.SCREEN_CLASS == 800;
   if (small) {

@@ -3,11 +3,11 @@
 // time over the last 200 samples (the ring HISTORY), with the time span, the smallest
 // and largest counts, and a double arrow one standard deviation of the count long. It
 // tells whether the flow has become, and stays, steady.
-#include "core/state.h"
+#include "results/results_state.h"
 #include "ui/canvas.h"
 
 namespace kolv {
 
-void history_display(const State& s, Canvas& cv);
+void history_display(const ResultsLevel& s, Canvas& cv);
 
 }  // namespace kolv

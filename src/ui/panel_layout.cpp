@@ -16,7 +16,7 @@ constexpr int32_t SMALL_QUERY[4] = {0, 122, 139, 140};
 
 }  // namespace
 
-PanelLayout panel_layout(const State& s) {
+PanelLayout panel_layout(const ResultsLevel& s) {
   PanelLayout l;
   l.large = s.display.SCREEN_CLASS != 800;
   const bool surfaces = s.cas.SURFACE_COUNT > 0;

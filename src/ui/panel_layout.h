@@ -3,7 +3,7 @@
 // the screen class, the flow and the unit systems, decided from the state alone.
 #include <cstdint>
 
-#include "core/state.h"
+#include "results/results_state.h"
 
 namespace kolv {
 
@@ -29,6 +29,6 @@ struct PanelLayout {
   bool lift_shown = false;
 };
 
-PanelLayout panel_layout(const State& s);
+PanelLayout panel_layout(const ResultsLevel& s);
 
 }  // namespace kolv

@@ -39,7 +39,7 @@ int32_t read_in_range(Dialog& d, int32_t field, int32_t hi, const Selection& sel
 // Switches on the button at `position` of the run of radio buttons starting at `first`.
 void set_group(Dialog& d, int32_t first, int32_t position) { d.set_on_at(d.index_of(first) + position - 1, true); }
 
-bool any_vibration(const State& s) { return s.gas.MAX_VIB_MODES > 0; }
+bool any_vibration(const ResultsLevel& s) { return s.gas.MAX_VIB_MODES > 0; }
 
 }  // namespace
 
@@ -47,7 +47,7 @@ const char* reaction_type_text(int32_t type) { return type >= 1 && type <= 23 ? 
 
 // ---- creation
 
-RunPanels::RunPanels(State& s, Toolkit& ui)
+RunPanels::RunPanels(ResultsLevel& s, Toolkit& ui)
     : s_(s),
       ui_(ui),
       layout_(panel_layout(s)),
@@ -267,7 +267,7 @@ int RunPanels::poll_surface() {
   Dialog& p = panel(layout_.surface.dialog);
   int redraw = 0;
   if (take(d.SURFACE_NUMBER, read_in_range(p, 1057, s_.cas.SURFACE_COUNT, d.SURFACE_NUMBER))) redraw = REDRAW_SURFACE;
-  const bool adiabatic = s_.geom.SURF_TEMP(d.SURFACE_NUMBER.cur) < -1.5f;  // temperature code -2
+  const bool adiabatic = s_.surf.SURF_TEMP(d.SURFACE_NUMBER.cur) < -1.5f;  // temperature code -2
   if (p.enabled(1049) != adiabatic) p.enable(1049, adiabatic);
   const int32_t scale = p.read_radio(1074), property = p.read_radio(1047), heat = p.read_radio(1072);
   if (scale >= 1 && take(d.SURFACE_SCALE, scale)) redraw = REDRAW_SURFACE;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/state.h"
+#include "results/results_state.h"
 #include "ui/displays.h"
 #include "ui/force_panel.h"
 #include "ui/panel_layout.h"
@@ -24,7 +24,7 @@ class RunPanels {
  public:
   // Loads, initialises and shows the panels of the layout. With no sample taken yet,
   // the display selections take their defaults.
-  RunPanels(State& s, Toolkit& ui);
+  RunPanels(ResultsLevel& s, Toolkit& ui);
 
   // The display dispatcher of a time step: at most one window event, then the panel
   // poll and the redraws its changes ask for. False when the user closes the window.
@@ -63,7 +63,7 @@ class RunPanels {
   // in a window only, since a run without one draws its pictures afresh at every output.
   void redraw(int which);
 
-  State& s_;
+  ResultsLevel& s_;
   Toolkit& ui_;
   PanelLayout layout_;
   ForcePanel force_;

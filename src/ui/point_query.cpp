@@ -25,7 +25,7 @@ float shown(float v, int32_t units, const Scaling& k) {
 
 }  // namespace
 
-std::vector<QueryField> query_fields(const State& s, int32_t cell, float x, float y, int32_t units, bool large) {
+std::vector<QueryField> query_fields(const ResultsLevel& s, int32_t cell, float x, float y, int32_t units, bool large) {
   const CaseParams& c = s.cas;
   auto var = [&](int32_t row) { return s.res.VAR(row, cell); };
   const Scaling temperature{1.8f, -459.4f, c.STREAM_TEMPERATURE};
@@ -56,7 +56,7 @@ int32_t query_dialog(int32_t screen_class, int32_t units) {
   return screen_class == 800 ? small[u] : large[u];
 }
 
-bool point_query(State& s, Toolkit& ui, float x, float y, int mirror) {
+bool point_query(ResultsLevel& s, Toolkit& ui, float x, float y, int mirror) {
   const int32_t cell = usable_cell(s, x, y);
   if (cell == 0) return false;
   Canvas& c = ui.canvas();

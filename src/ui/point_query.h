@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/state.h"
+#include "results/results_state.h"
 
 namespace kolv {
 
@@ -27,7 +27,7 @@ struct QueryField {
 // temperatures; the large layouts add the percentage of QUERY_SPECIES and the ratio of
 // mean collision separation to mean free path. The vibrational temperature is left out
 // for a gas without vibration.
-std::vector<QueryField> query_fields(const State& s, int32_t cell, float x, float y, int32_t units, bool large);
+std::vector<QueryField> query_fields(const ResultsLevel& s, int32_t cell, float x, float y, int32_t units, bool large);
 
 // The dialog of the query in the layout and unit system: 125, 141, 142 (large), 122,
 // 139, 140 (small) for SI, US and non-dimensional units.
@@ -38,6 +38,6 @@ int32_t query_dialog(int32_t screen_class, int32_t units);
 // drawing where it shows, fills the panel of UNIT_DISPLAY with
 // the fields in "(G13.4)" and raises it, or in the small layout shows the dialog modally.
 // Returns true when the point was queried.
-bool point_query(State& s, Toolkit& ui, float x, float y, int mirror);
+bool point_query(ResultsLevel& s, Toolkit& ui, float x, float y, int mirror);
 
 }  // namespace kolv

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "core/state.h"
+#include "results/results_state.h"
 #include "results/flow_log.h"
 #include "results/tecplot.h"
 #include "ui/toolkit.h"
@@ -32,11 +32,11 @@ bool save_window_image(Toolkit& ui, const std::string& name, const WindowArea& a
   return ok;
 }
 
-bool write_screen_image(State& s, Toolkit& ui) {
+bool write_screen_image(ResultsLevel& s, Toolkit& ui) {
   return save_window_image(ui, screen_image_name(s.display.FILE_NUMBER), WHOLE_WINDOW, "screen image");
 }
 
-void write_requested_files(State& s, Toolkit& ui, const FileRequest& r) {
+void write_requested_files(ResultsLevel& s, Toolkit& ui, const FileRequest& r) {
   const int32_t n = s.display.FILE_NUMBER;
   if (r.flow) save_window_image(ui, flow_image_name(n), FLOW_IMAGE_AREA, "flowfield image");
   if (r.surface) save_window_image(ui, surface_image_name(n), SURFACE_IMAGE_AREA, "surface image");
@@ -44,12 +44,12 @@ void write_requested_files(State& s, Toolkit& ui, const FileRequest& r) {
   if (r.screen) write_screen_image(s, ui);
 }
 
-void numbered_files_request(State& s, Toolkit& ui, const FileRequest& r) {
+void numbered_files_request(ResultsLevel& s, Toolkit& ui, const FileRequest& r) {
   write_requested_files(s, ui, r);
   ++s.display.FILE_NUMBER;
 }
 
-void end_of_run_files(State& s, Toolkit& ui, const FileRequest& r) {
+void end_of_run_files(ResultsLevel& s, Toolkit& ui, const FileRequest& r) {
   auto exists = [](const std::string& name) { return ::access(name.c_str(), F_OK) == 0; };
   auto taken = [&](int32_t n) {
     return (r.flow && exists(flow_image_name(n))) || (r.surface && exists(surface_image_name(n))) ||
@@ -60,13 +60,13 @@ void end_of_run_files(State& s, Toolkit& ui, const FileRequest& r) {
   numbered_files_request(s, ui, r);
 }
 
-void screen_image_request(State& s, Toolkit& ui) {
+void screen_image_request(ResultsLevel& s, Toolkit& ui) {
   FileRequest r;
   r.screen = true;
   numbered_files_request(s, ui, r);
 }
 
-bool write_run_picture(const State& s, Toolkit& ui) {
+bool write_run_picture(const ResultsLevel& s, Toolkit& ui) {
   return save_window_image(ui, run_picture_name(s.count.OUTPUT_COUNT), WHOLE_WINDOW, "picture");
 }
 

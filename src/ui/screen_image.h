@@ -10,7 +10,7 @@
 
 namespace kolv {
 
-struct State;
+struct ResultsLevel;
 class Toolkit;
 
 constexpr WindowArea WHOLE_WINDOW{0.0f, 0.0f, 1.0f, 1.0f};
@@ -33,7 +33,7 @@ std::string run_picture_name(int32_t output_count);
 bool save_window_image(Toolkit& ui, const std::string& name, const WindowArea& area, const std::string& what);
 
 // Writes the screen image of the current FILE_NUMBER without advancing it.
-bool write_screen_image(State& s, Toolkit& ui);
+bool write_screen_image(ResultsLevel& s, Toolkit& ui);
 
 // The boxes ticked on the output panel.
 struct FileRequest {
@@ -43,22 +43,22 @@ struct FileRequest {
 // Writes the files of a request under the current FILE_NUMBER, without advancing it:
 // the flowfield image, the surface image, the flow log and the screen image, in that
 // order. A box not ticked writes nothing.
-void write_requested_files(State& s, Toolkit& ui, const FileRequest& r);
+void write_requested_files(ResultsLevel& s, Toolkit& ui, const FileRequest& r);
 
 // A request for numbered files: writes them and advances FILE_NUMBER, written or not,
 // also when no box is ticked.
-void numbered_files_request(State& s, Toolkit& ui, const FileRequest& r);
+void numbered_files_request(ResultsLevel& s, Toolkit& ui, const FileRequest& r);
 
 // The files asked for at the end of a run, a batch run's record: under the first
 // number from FILE_NUMBER on that none of them holds yet. A continued run starts from
 // the FILE_NUMBER of its restart files, which were written before such files.
-void end_of_run_files(State& s, Toolkit& ui, const FileRequest& r);
+void end_of_run_files(ResultsLevel& s, Toolkit& ui, const FileRequest& r);
 
 // The user's request for an image of the main window alone (the Print key).
-void screen_image_request(State& s, Toolkit& ui);
+void screen_image_request(ResultsLevel& s, Toolkit& ui);
 
 // Writes the whole main window as the picture of the current output (OUTPUT_COUNT),
 // in the same way as the screen image.
-bool write_run_picture(const State& s, Toolkit& ui);
+bool write_run_picture(const ResultsLevel& s, Toolkit& ui);
 
 }  // namespace kolv

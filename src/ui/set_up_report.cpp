@@ -81,7 +81,7 @@ void ToolkitReporter::initial_molecules(int32_t count) {
   ui_.refresh();
 }
 
-void SHOW_CELL_STRUCTURE(const State& s, Canvas& cv, const std::vector<uint8_t>& colour) {
+void SHOW_CELL_STRUCTURE(const ResultsLevel& s, Canvas& cv, const std::vector<uint8_t>& colour) {
   const CaseParams& c = s.cas;
   const float w = c.XMAX - c.XMIN, h = c.YMAX - c.YMIN;
   // The place and shape of the flowfield display's upper-half plot.

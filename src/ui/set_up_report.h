@@ -3,14 +3,14 @@
 // the flow initialisation written on the main window, the cell-structure picture,
 // message boxes and the keep-alive poll, all through the toolkit.
 #include "core/reporter.h"
-#include "core/state.h"
+#include "results/results_state.h"
 #include "ui/toolkit.h"
 
 namespace kolv {
 
 class ToolkitReporter : public Reporter {
  public:
-  ToolkitReporter(Toolkit& ui, const State& s) : ui_(ui), s_(s) {}
+  ToolkitReporter(Toolkit& ui, const ResultsLevel& s) : ui_(ui), s_(s) {}
 
   void keep_alive() override { ui_.keep_alive(); }
   void message_box(const std::string& text, const std::string& title, Icon icon) override {
@@ -25,7 +25,7 @@ class ToolkitReporter : public Reporter {
 
  private:
   Toolkit& ui_;
-  const State& s_;
+  const ResultsLevel& s_;
 };
 
 // Writes a text at a window position and returns where a value that follows it starts
@@ -36,6 +36,6 @@ int text_then_gap(Canvas& c, int x, int y, const std::string& text);
 const char* gas_model_text(int32_t option);
 
 // The cell-structure picture: every cell in its colour, black outside the cells.
-void SHOW_CELL_STRUCTURE(const State& s, Canvas& cv, const std::vector<uint8_t>& colour);
+void SHOW_CELL_STRUCTURE(const ResultsLevel& s, Canvas& cv, const std::vector<uint8_t>& colour);
 
 }  // namespace kolv

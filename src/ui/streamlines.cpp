@@ -10,7 +10,7 @@ namespace kolv {
 namespace {
 
 // The active cell, whose row of VAR holds the flow, at a point; 0 when there is none.
-int32_t flow_cell(const State& s, float x, float y) {
+int32_t flow_cell(const ResultsLevel& s, float x, float y) {
   int32_t n = 0;
   FIND_CELL(s, n, x, y);
   return n >= 1 ? s.geom.ICELL(2, n) : 0;
@@ -22,7 +22,7 @@ struct Velocity {
 
 class Tracer {
  public:
-  Tracer(const State& s, float x0, float y0, Velocity start) : s_(s), x0_(x0), y0_(y0), start_(start) {
+  Tracer(const ResultsLevel& s, float x0, float y0, Velocity start) : s_(s), x0_(x0), y0_(y0), start_(start) {
     along_x_ = !(std::fabs(start.u) < std::fabs(start.v));
     positive_ = along_x_ ? start.u > 0.0f : start.v > 0.0f;
   }
@@ -87,7 +87,7 @@ class Tracer {
     return sense * (positive_ ? d : -d) > 0.0f;
   }
 
-  const State& s_;
+  const ResultsLevel& s_;
   float x0_, y0_;
   Velocity start_;
   bool along_x_ = true, positive_ = true;
@@ -95,7 +95,7 @@ class Tracer {
 
 }  // namespace
 
-int32_t usable_cell(const State& s, float x, float y) {
+int32_t usable_cell(const ResultsLevel& s, float x, float y) {
   // The cell search gives the border cells for points beyond the section.
   const CaseParams& p = s.cas;
   if (x < p.XMIN || x > p.XMAX || y < p.YMIN || y > p.YMAX) return 0;
@@ -105,7 +105,7 @@ int32_t usable_cell(const State& s, float x, float y) {
   return n > 2.0f * static_cast<float>(s.count.SAMPLE_COUNT) || n > 40.0f ? cell : 0;
 }
 
-StreamlineTrace trace_streamline(const State& s, float x0, float y0) {
+StreamlineTrace trace_streamline(const ResultsLevel& s, float x0, float y0) {
   StreamlineTrace t;
   const int32_t cell = usable_cell(s, x0, y0);
   if (cell == 0) return t;
@@ -114,7 +114,7 @@ StreamlineTrace trace_streamline(const State& s, float x0, float y0) {
   return t;
 }
 
-bool select_flow_plot(const State& s, Canvas& c) {
+bool select_flow_plot(const ResultsLevel& s, Canvas& c) {
   const DisplayState& d = s.display;
   if (!(d.PLOT_X_RIGHT > d.PLOT_X_LEFT && d.PLOT_Y_TOP > d.PLOT_Y_BOTTOM)) return false;
   c.set_area(0.5f, 0.1f, 1.0f, 0.6f);
@@ -122,7 +122,7 @@ bool select_flow_plot(const State& s, Canvas& c) {
   return true;
 }
 
-void draw_streamline(const State& s, Canvas& c, float x0, float y0) {
+void draw_streamline(const ResultsLevel& s, Canvas& c, float x0, float y0) {
   const StreamlineTrace t = trace_streamline(s, x0, y0);
   const bool mirrored = s.display.DISPLAY_HALF == 2;
   const float flip = s.cas.YMIN + s.cas.YMAX;
@@ -135,7 +135,7 @@ void draw_streamline(const State& s, Canvas& c, float x0, float y0) {
   }
 }
 
-void draw_stored_streamlines(const State& s, Canvas& c) {
+void draw_stored_streamlines(const ResultsLevel& s, Canvas& c) {
   const DisplayState& d = s.display;
   for (int32_t k = 0; k < d.STREAMLINE_COUNT && k < MAX_STREAMLINES; ++k)
     draw_streamline(s, c, d.STREAMLINE_X[k], d.STREAMLINE_Y[k]);

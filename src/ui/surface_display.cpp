@@ -27,7 +27,7 @@ struct Components {
   std::string title;
 };
 
-Components components(const State& s) {
+Components components(const ResultsLevel& s) {
   const DisplayState& d = s.display;
   switch (d.SURFACE_PROPERTY.cur) {
     case 1: return {{NUMBER_FLUX}, "Number Flux"};
@@ -55,7 +55,7 @@ float surface_extent(const Array2<float>& varl) {
 }
 
 // VARL: the records of one surface's elements, converted to the unit system shown.
-Array2<float> surface_records(const State& s, int32_t surface) {
+Array2<float> surface_records(const ResultsLevel& s, int32_t surface) {
   const int32_t rows = 10 + s.gas.SPECIES_COUNT, n = s.geom.SURF_ELEMENT_COUNT(1, surface);
   Array2<float> varl;
   allocate_or_fail("ALLOCATE", "VARL", [&] { varl.allocate({rows, n}, {0, 1}); });
@@ -180,7 +180,7 @@ void axis_ticks(Canvas& cv, const DisplayState& d, float vmin, float range, floa
 
 }  // namespace
 
-void surface_display(State& s, Toolkit& ui) {
+void surface_display(ResultsLevel& s, Toolkit& ui) {
   DisplayState& d = s.display;
   const Components k = components(s);
   if (s.cas.SURFACE_COUNT < 1 || k.rows.empty()) return;

@@ -2,7 +2,7 @@
 // The surface distribution display: one surface property against the distance along
 // one surface, a marker per surface element, in a framed graph in the lower-left part
 // of the window (fractions x 0 to 0.5, y 0 to 0.6).
-#include "core/state.h"
+#include "results/results_state.h"
 
 namespace kolv {
 
@@ -13,6 +13,6 @@ class Toolkit;
 // elements with more than 10 sampled molecules are plotted. A log scale of values whose
 // minimum is not above 1e-6 falls back to linear (both copies, and the surface selector
 // shows "Linear").
-void surface_display(State& s, Toolkit& ui);
+void surface_display(ResultsLevel& s, Toolkit& ui);
 
 }  // namespace kolv

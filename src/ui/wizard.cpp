@@ -97,7 +97,7 @@ bool arc_on_circle(const Segment& seg) {
 
 class Wizard {
  public:
-  Wizard(State& s, Toolkit& ui)
+  Wizard(ResultsLevel& s, Toolkit& ui)
       : ui_(ui), opt_(s.opt), units_{s.opt.UNIT_SYSTEM == 2}, x_(s.display.DIALOG_X), y_(s.display.DIALOG_Y) {}
 
   void run() {
@@ -507,6 +507,6 @@ void Wizard::show_stream(int32_t n, bool symmetric) {
 
 }  // namespace
 
-void DATA_WIZARD(State& s, Toolkit& ui) { Wizard(s, ui).run(); }
+void DATA_WIZARD(ResultsLevel& s, Toolkit& ui) { Wizard(s, ui).run(); }
 
 }  // namespace kolv

@@ -4,7 +4,7 @@
 // main window as they are entered. The answers are collected for a whole pass and
 // KOLV.DAT is replaced (through a temporary file) only when the pass is complete, so a
 // wizard abandoned at any step leaves the previous KOLV.DAT as it was.
-#include "core/state.h"
+#include "results/results_state.h"
 #include "ui/toolkit.h"
 
 namespace kolv {
@@ -35,6 +35,6 @@ StreamEstimates stream_estimates(const Options& opt, float density, float temper
 // Runs the wizard in the current folder with the options' entry units, the dialogs at
 // s.display.DIALOG_X, DIALOG_Y, until the user proceeds from "The Data Set is Complete".
 // In modify mode KOLV.DAT is first copied to KOLV.OLD, whose values preset the dialogs.
-void DATA_WIZARD(State& s, Toolkit& ui);
+void DATA_WIZARD(ResultsLevel& s, Toolkit& ui);
 
 }  // namespace kolv

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/state.h"
+#include "results/results_state.h"
 #include "core/textio.h"
 
 namespace kolv {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "run/state.h"
 #include "case_fixture.h"
 #include "case/case_data.h"
 #include "case/conversion.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "run/state.h"
 #include "case_fixture.h"
 #include "case/case_data.h"
 #include "case/conversion.h"
@@ -193,20 +194,19 @@ TEST(Conversion, RoundTripOfTheCylinderExample) {
   EXPECT_EQ(s.cas.STEADY_AFTER_OUTPUTS, 25);
   EXPECT_EQ(s.cas.MOVES_PER_COLLISION_TIME, 3);
   EXPECT_EQ(s.cas.MNM, 100000);
-  EXPECT_EQ(s.eng.XREF_SIZE, 600000);
   EXPECT_FLOAT_EQ(s.cas.OUTPUT_INTERVAL, 0.2f);
   // The upper half of the cylinder, from (0.1, 0) anticlockwise to (-0.1, 0).
   const GeometryState& g = s.geom;
-  ASSERT_EQ(g.SURF_POINT_COUNT(1), 34);
-  EXPECT_EQ(g.SURF_TEMP(1), 500.0f);
-  EXPECT_EQ(g.SURF_LAYERS(1), 8);
-  EXPECT_EQ(g.XSI(1, 1), 0.1f);
-  EXPECT_NEAR(g.XSI(34, 1), -0.1f, 1e-6f);
+  ASSERT_EQ(s.surf.SURF_POINT_COUNT(1), 34);
+  EXPECT_EQ(s.surf.SURF_TEMP(1), 500.0f);
+  EXPECT_EQ(s.surf.SURF_LAYERS(1), 8);
+  EXPECT_EQ(s.surf.XSI(1, 1), 0.1f);
+  EXPECT_NEAR(s.surf.XSI(34, 1), -0.1f, 1e-6f);
   for (int i = 1; i <= 34; ++i) {
-    EXPECT_NEAR(std::hypot(g.XSI(i, 1), g.YSI(i, 1)), 0.1f, 1e-6f) << i;
-    EXPECT_GE(g.YSI(i, 1), -1e-6f) << i;
+    EXPECT_NEAR(std::hypot(s.surf.XSI(i, 1), s.surf.YSI(i, 1)), 0.1f, 1e-6f) << i;
+    EXPECT_GE(s.surf.YSI(i, 1), -1e-6f) << i;
     if (i > 1) {
-      EXPECT_LT(g.XSI(i, 1), g.XSI(i - 1, 1)) << i;
+      EXPECT_LT(s.surf.XSI(i, 1), s.surf.XSI(i - 1, 1)) << i;
     }
   }
 }
@@ -243,13 +243,13 @@ TEST(Conversion, RoundTripOfAnAxiallySymmetricCaseWithCutOffAndTwoSegments) {
   // The arc's 33 points end at (-0.1, 0); the line takes the rest, INT(L / DX + 1) + 1.
   const GeometryState& g = s.geom;
   const int line_points = static_cast<int>(std::hypot(0.1f, 0.05f) / (1.2f / 124) + 1);
-  ASSERT_EQ(g.SURF_POINT_COUNT(1), 1 + 33 + line_points);
-  EXPECT_NEAR(g.XSI(33, 1), -0.1f, 1e-6f);
-  EXPECT_NEAR(g.YSI(33, 1), 0.0f, 1e-6f);
-  const int last = g.SURF_POINT_COUNT(1);
-  EXPECT_NEAR(g.XSI(last, 1), -0.2f, 1e-6f);
-  EXPECT_NEAR(g.YSI(last, 1), 0.05f, 1e-6f);
-  EXPECT_NEAR(g.XSI(34, 1), -0.1f - 0.1f / (line_points + 1), 1e-6f);
+  ASSERT_EQ(s.surf.SURF_POINT_COUNT(1), 1 + 33 + line_points);
+  EXPECT_NEAR(s.surf.XSI(33, 1), -0.1f, 1e-6f);
+  EXPECT_NEAR(s.surf.YSI(33, 1), 0.0f, 1e-6f);
+  const int last = s.surf.SURF_POINT_COUNT(1);
+  EXPECT_NEAR(s.surf.XSI(last, 1), -0.2f, 1e-6f);
+  EXPECT_NEAR(s.surf.YSI(last, 1), 0.05f, 1e-6f);
+  EXPECT_NEAR(s.surf.XSI(34, 1), -0.1f - 0.1f / (line_points + 1), 1e-6f);
 }
 
 TEST(Conversion, ClockwiseFullCircleIsBuiltAsTheConversionCountsIt) {
@@ -266,14 +266,14 @@ TEST(Conversion, ClockwiseFullCircleIsBuiltAsTheConversionCountsIt) {
   const GeometryState& g = s.geom;
   const float dx = 1.2f / 124;
   const int n = static_cast<int>(2 * 3.1415927f * 0.1f / dx + 1) + 1;
-  ASSERT_EQ(g.SURF_POINT_COUNT(1), n);
-  EXPECT_NEAR(g.XSI(n, 1), 0.1f, 1e-5f);
-  EXPECT_NEAR(g.YSI(n, 1), 0.0f, 1e-5f);
+  ASSERT_EQ(s.surf.SURF_POINT_COUNT(1), n);
+  EXPECT_NEAR(s.surf.XSI(n, 1), 0.1f, 1e-5f);
+  EXPECT_NEAR(s.surf.YSI(n, 1), 0.0f, 1e-5f);
   // Clockwise about the centre: the polar angle falls at every point, once round.
   double turned = 0;
   for (int i = 2; i <= n; ++i) {
-    const double a0 = std::atan2(g.YSI(i - 1, 1), g.XSI(i - 1, 1) - 0.2);
-    const double a1 = std::atan2(g.YSI(i, 1), g.XSI(i, 1) - 0.2);
+    const double a0 = std::atan2(s.surf.YSI(i - 1, 1), s.surf.XSI(i - 1, 1) - 0.2);
+    const double a1 = std::atan2(s.surf.YSI(i, 1), s.surf.XSI(i, 1) - 0.2);
     double step = a1 - a0;
     if (step > 3.14159) step -= 2 * 3.14159265;
     if (step < -3.14159) step += 2 * 3.14159265;

@@ -1,4 +1,5 @@
 // Reading the general case data file and its summary.
+#include "run/state.h"
 #include "case/case_data.h"
 
 #include <gtest/gtest.h>
@@ -91,17 +92,12 @@ TEST(CaseData, SmallCaseFillsTheState) {
   EXPECT_EQ(s.sw.STEADY_SAMPLING, 0);
   EXPECT_EQ(s.cas.AVERAGING_FRACTION, 0.25f);
   EXPECT_EQ(s.cas.MNM, 5000);
-  EXPECT_EQ(s.eng.XREF_SIZE, 30000);
-  EXPECT_EQ(s.geom.NDISP.extent(0), 4);
-  EXPECT_EQ(s.geom.NDISP.extent(1), 20);
-  EXPECT_EQ(s.geom.LAYER_TABLE.extent(0), 1000);
-  EXPECT_EQ(s.geom.LAYER_TABLE.extent(1), 1);
-  EXPECT_EQ(s.geom.SURF_TEMP(1), -1.0f);
-  EXPECT_EQ(s.geom.SURF_VEL(2, 1), 2.0f);
-  EXPECT_EQ(s.geom.XSI(3, 1), -0.5f);
-  EXPECT_EQ(s.geom.YSI(2, 1), 0.2f);
+  EXPECT_EQ(s.surf.SURF_TEMP(1), -1.0f);
+  EXPECT_EQ(s.surf.SURF_VEL(2, 1), 2.0f);
+  EXPECT_EQ(s.surf.XSI(3, 1), -0.5f);
+  EXPECT_EQ(s.surf.YSI(2, 1), 0.2f);
   const int32_t weights[4] = {3, 5, 7, 9};
-  for (int k = 1; k <= 4; ++k) EXPECT_EQ(s.geom.LAYER_WEIGHT(k, 1), weights[k - 1]);
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(s.surf.LAYER_WEIGHT(k, 1), weights[k - 1]);
   EXPECT_EQ(s.gas.GAS_OPTION, 2);
   EXPECT_EQ(s.gas.SPECIES_COUNT, 1);
 }
@@ -171,30 +167,27 @@ TEST(CaseData, SurfaceArraysGrowAndKeepEarlierSurfaces) {
   write_text(dir.file("VESKD.DAT"), GROWING_CASE);
   State s;
   read_case_data(s, dir.file("VESKD.DAT"), dir.file("VESKD.TXT"));
-  const GeometryState& g = s.geom;
-  EXPECT_EQ(g.MAX_SURFACE_POINTS, 7);
-  EXPECT_EQ(g.MAX_CELL_LAYERS, 5);
-  EXPECT_EQ(g.XSI.extent(0), 7);
-  EXPECT_EQ(g.LAYER_WEIGHT.extent(0), 5);
+  EXPECT_EQ(s.surf.MAX_SURFACE_POINTS, 7);
+  EXPECT_EQ(s.surf.MAX_CELL_LAYERS, 5);
+  EXPECT_EQ(s.surf.XSI.extent(0), 7);
+  EXPECT_EQ(s.surf.LAYER_WEIGHT.extent(0), 5);
   // Surface 1 survived the growth.
-  EXPECT_EQ(g.XSI(1, 1), 0.1f);
-  EXPECT_EQ(g.XSI(3, 1), 0.3f);
-  EXPECT_EQ(g.YSI(2, 1), 0.5f);
-  EXPECT_EQ(g.LAYER_WEIGHT(1, 1), 1);
-  EXPECT_EQ(g.LAYER_WEIGHT(2, 1), 1);
+  EXPECT_EQ(s.surf.XSI(1, 1), 0.1f);
+  EXPECT_EQ(s.surf.XSI(3, 1), 0.3f);
+  EXPECT_EQ(s.surf.YSI(2, 1), 0.5f);
+  EXPECT_EQ(s.surf.LAYER_WEIGHT(1, 1), 1);
+  EXPECT_EQ(s.surf.LAYER_WEIGHT(2, 1), 1);
   const int32_t weights2[5] = {4, 5, 6, 7, 8};
-  for (int k = 1; k <= 5; ++k) EXPECT_EQ(g.LAYER_WEIGHT(k, 2), weights2[k - 1]);
+  for (int k = 1; k <= 5; ++k) EXPECT_EQ(s.surf.LAYER_WEIGHT(k, 2), weights2[k - 1]);
   // Surface 2: a line of 4 points, then the clockwise arc over the right side.
   const float want_x[7] = {
       0.0f, 0.1f, 0.2f, 0.3f, 0.3f + 0.1f * std::cos(0.5235988f), 0.3f + 0.1f * std::cos(0.5235988f), 0.3f};
   const float want_y[7] = {0.1f, 0.1f, 0.1f, 0.1f, 0.05f, -0.05f, -0.1f};
   for (int i = 1; i <= 7; ++i) {
-    EXPECT_NEAR(g.XSI(i, 2), want_x[i - 1], 1e-6f) << i;
-    EXPECT_NEAR(g.YSI(i, 2), want_y[i - 1], 1e-6f) << i;
+    EXPECT_NEAR(s.surf.XSI(i, 2), want_x[i - 1], 1e-6f) << i;
+    EXPECT_NEAR(s.surf.YSI(i, 2), want_y[i - 1], 1e-6f) << i;
   }
-  EXPECT_EQ(g.SURF_TEMP(2), -2.0f);
-  EXPECT_EQ(g.SURF_POINT_OFFSET.extent(1), 2);
-  EXPECT_EQ(g.SURF_ELEMENT_COUNT.extent(1), 2);
+  EXPECT_EQ(s.surf.SURF_TEMP(2), -2.0f);
 }
 
 TEST(CaseData, DetailedGasBlock) {
@@ -231,8 +224,8 @@ TEST(CaseData, NoSurfacesAllocateNoSurfaceArrays) {
   State s;
   read_case_data(s, dir.file("VESKD.DAT"), dir.file("VESKD.TXT"));
   EXPECT_EQ(s.cas.SURFACE_COUNT, 0);
-  EXPECT_TRUE(s.geom.SURF_POINT_COUNT.empty());
-  EXPECT_TRUE(s.geom.XSI.empty());
+  EXPECT_TRUE(s.surf.SURF_POINT_COUNT.empty());
+  EXPECT_TRUE(s.surf.XSI.empty());
   EXPECT_EQ(s.cas.STEADY_AFTER_OUTPUTS, 1);
   EXPECT_EQ(s.gas.GAS_OPTION, 1);
 }

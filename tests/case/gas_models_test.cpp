@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "run/state.h"
 #include "case/gas_models.h"
 #include "core/textio.h"
 
@@ -44,7 +45,6 @@ TEST(GasModels, SizesAndSummaryLineOfEveryModel) {
     EXPECT_EQ(s.gas.THIRD_BODY_TABLE_COUNT, m.tables);
     EXPECT_EQ(s.gas.REACTION_DIM, m.reactions > 0 ? m.reactions : 1);
     EXPECT_EQ(s.gas.PAIR_REACTIONS.size(), static_cast<size_t>(s.gas.REACTION_DIM * m.species * m.species));
-    EXPECT_EQ(s.count.REACTION_TALLY.size(), static_cast<size_t>(s.gas.REACTION_DIM));
     for (int L = 1; L <= m.species; ++L) EXPECT_EQ(s.gas.SPECIES_DATA(SD_TREF, L), 273.0f);
     EXPECT_EQ(s.gas.VIB_MODES.empty(), m.modes == 0);
   }

@@ -1,3 +1,4 @@
+#include "run/state.h"
 #include "engine/collisions.h"
 
 #include <gtest/gtest.h>

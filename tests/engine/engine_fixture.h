@@ -11,7 +11,7 @@
 
 #include "case/case_data.h"
 #include "case/conversion.h"
-#include "core/state.h"
+#include "run/state.h"
 #include "engine/collisions.h"
 #include "engine/entry.h"
 #include "engine/moves.h"
@@ -20,6 +20,7 @@
 #include "engine/time_step.h"
 #include "engine/initialisation.h"
 #include "geometry/cell_structure.h"
+#include "results/results_set_up.h"
 #include "scratch_dir.h"
 
 namespace kolv::test {
@@ -193,6 +194,7 @@ inline void default_example(State& s, const test::ScratchDir& dir, bool axi = fa
   read_case_data(s, dir.file("VESKD.DAT"), dir.file("VESKD.TXT"));
   set_up_geometry(s);
   INITIALISE_FLOW(s);
+  START_RESULTS(s);
 }
 
 }  // namespace kolv::test

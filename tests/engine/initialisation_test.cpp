@@ -1,3 +1,4 @@
+#include "run/state.h"
 #include "engine/initialisation.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +33,11 @@ TEST(Initialisation, FillIsAMaxwellianAboutTheStreamVelocity) {
   // Molecule times spread over plus or minus half the first interval.
   for (int32_t m = 1; m <= n; ++m) ASSERT_LE(std::fabs(s.eng.MOL_TIME(m)), 0.5f * s.clock.DTM);
   EXPECT_EQ(s.count.SAMPLE_START_COUNT, n);
-  EXPECT_EQ(s.res.LAST_OUTPUT_MOLECULES, n);
+  EXPECT_EQ(s.count.LAST_OUTPUT_MOLECULES, n);
   EXPECT_EQ(s.eng.HISTORY_NEXT, 2);
   EXPECT_EQ(s.eng.HISTORY(2, 1), static_cast<float>(n));
-  EXPECT_EQ(s.display.REFERENCE_VALUE, -1.0f);
+  EXPECT_EQ(s.eng.XREF_SIZE, 6 * s.cas.MNM);
+  EXPECT_EQ(s.count.REACTION_TALLY.size(), static_cast<size_t>(s.gas.REACTION_DIM));
   // Ten samples spread over the whole output interval of one reference time.
   EXPECT_FLOAT_EQ(s.clock.NEXT_OUTPUT_TIME, 1.0e-3f);
   EXPECT_FLOAT_EQ(s.clock.NEXT_SAMPLE_TIME, 1.0e-4f);

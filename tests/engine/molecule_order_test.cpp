@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "run/state.h"
 #include "engine/initialisation.h"
 #include "engine_fixture.h"
 #include "scratch_dir.h"

@@ -1,3 +1,4 @@
+#include "run/state.h"
 #include "engine/moves.h"
 
 #include <gtest/gtest.h>
@@ -230,7 +231,7 @@ std::unique_ptr<State> box_with_cylinder(float wall_temperature, bool stream = f
   for (int k = 0; k < 4; ++k) c.sides[k] = stream ? (k == 0 ? 3 : 4) : 2;
   c.surfaces.push_back({testing::circle(0.0, 0.0, 0.2, 40), 0.1f, 3, 2});
   auto s = testing::make_case(c);
-  s->geom.SURF_TEMP(1) = wall_temperature;
+  s->surf.SURF_TEMP(1) = wall_temperature;
   set_up_geometry(*s);
   test::set_gas(*s, Gas::Argon);
   test::set_stream(*s, 1.0e19f, 300.0f, stream ? 600.0f : 0.0f, 0.0f, 20000);

@@ -1,4 +1,5 @@
 // Chemical reactions in nitrogen (the built-in reacting-nitrogen model: N2, N).
+#include "run/state.h"
 #include "engine/reactions.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/state.h"
+#include "run/state.h"
 #include "engine_fixture.h"
 
 namespace kolv {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "run/state.h"
 #include "engine/entry.h"
 #include "engine/equilibrium.h"
 #include "engine/initialisation.h"
@@ -36,8 +37,8 @@ struct Wall {
     g.EL_DATA(ED_NX, 1) = 0.0f;
     g.EL_DATA(ED_NY, 1) = 1.0f;
     g.EL_DATA(ED_TEMPERATURE, 1) = temperature;
-    g.SURF_VEL.allocate({2, 1});
-    g.SURF_VEL(1, 1) = v1;  // along the tangent (ny, -nx) = (1, 0)
+    s.surf.SURF_VEL.allocate({2, 1});
+    s.surf.SURF_VEL(1, 1) = v1;  // along the tangent (ny, -nx) = (1, 0)
     s.cas.SURFACE_COUNT = 1;
     allocate_sample_arrays(s);
     s.count.MOLECULE_COUNT = 1;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "run/state.h"
 #include "geometry/boundary_points.h"
 #include "geometry_fixture.h"
 

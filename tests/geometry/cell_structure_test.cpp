@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "core/grid_lists.h"
+#include "run/state.h"
+#include "geometry/grid_lists.h"
 #include "geometry/cell_location.h"
 #include "geometry_fixture.h"
 
@@ -145,13 +146,13 @@ TEST_P(Bodies, NoGridCellInsideTheBodyIsActive) {
 int32_t expected_layer(const State& s, int32_t sf, double d) {
   const GeometryState& g = s.geom;
   double total = 0;
-  for (int32_t k = 1; k <= g.SURF_LAYERS(sf); ++k) total += g.LAYER_WEIGHT(k, sf);
+  for (int32_t k = 1; k <= s.surf.SURF_LAYERS(sf); ++k) total += s.surf.LAYER_WEIGHT(k, sf);
   double top = 0;
-  for (int32_t k = 1; k <= g.SURF_LAYERS(sf); ++k) {
+  for (int32_t k = 1; k <= s.surf.SURF_LAYERS(sf); ++k) {
     const double bottom = top;
-    top += g.LAYER_WEIGHT(k, sf) / total;
+    top += s.surf.LAYER_WEIGHT(k, sf) / total;
     if (std::fabs(d - bottom) < 0.003 && k > 1) return 0;
-    if (d < top - 0.003 || k == g.SURF_LAYERS(sf)) return k;
+    if (d < top - 0.003 || k == s.surf.SURF_LAYERS(sf)) return k;
   }
   return 0;
 }
@@ -160,7 +161,7 @@ TEST_P(Bodies, PointsWithinTheSurfaceDepthLieInALayerCellOfTheNearestElement) {
   const CaseSpec& c = GetParam().shape;
   const State* s = &built();
   const GeometryState& g = s->geom;
-  const float depth = g.SURF_DEPTH(1);
+  const float depth = s->surf.SURF_DEPTH(1);
   int32_t checked = 0;
   for (int32_t e = 1; e <= g.ELEMENT_COUNT; ++e) {
     const float x1 = g.PT_X(g.EL_PTS(1, e)), y1 = g.PT_Y(g.EL_PTS(1, e));

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "run/state.h"
 #include "case/case_data.h"
 #include "case/conversion.h"
 #include "geometry/cell_structure.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "case/case_data.h"
-#include "core/state.h"
+#include "run/state.h"
 #include "geometry/cell_structure.h"
 #include "geometry/surface_geometry.h"
 
@@ -41,35 +41,32 @@ inline std::unique_ptr<State> make_case(const CaseSpec& c) {
   for (int k = 0; k < 4; ++k) s->sw.SIDE_TYPE[k + 1] = c.sides[k];
   const int32_t ns = static_cast<int32_t>(c.surfaces.size());
   s->cas.SURFACE_COUNT = ns;
-  // The tables that the case data reader allocates for the cell structure.
-  s->geom.NDISP.allocate({4, std::max(c.nx, c.ny)});
-  s->geom.LAYER_TABLE.allocate({1000, ns});
   if (ns == 0) return s;
-  GeometryState& g = s->geom;
+  SurfaceInput& surf = s->surf;
   int32_t max_pts = 0, max_layers = 0;
   for (const SurfaceSpec& sf : c.surfaces) {
     max_pts = std::max(max_pts, static_cast<int32_t>(sf.pts.size()));
     max_layers = std::max(max_layers, sf.layers);
   }
-  g.MAX_SURFACE_POINTS = max_pts;
-  g.MAX_CELL_LAYERS = max_layers;
-  allocate_surface_input(g, ns);
-  g.XSI.allocate({max_pts, ns});
-  g.YSI.allocate({max_pts, ns});
-  g.LAYER_WEIGHT.allocate({max_layers, ns});
+  surf.MAX_SURFACE_POINTS = max_pts;
+  surf.MAX_CELL_LAYERS = max_layers;
+  allocate_surface_input(surf, ns);
+  surf.XSI.allocate({max_pts, ns});
+  surf.YSI.allocate({max_pts, ns});
+  surf.LAYER_WEIGHT.allocate({max_layers, ns});
   for (int32_t k = 1; k <= ns; ++k) {
     const SurfaceSpec& sf = c.surfaces[static_cast<size_t>(k - 1)];
-    g.SURF_POINT_COUNT(k) = static_cast<int32_t>(sf.pts.size());
-    g.SURF_TEMP(k) = 300.0f;
-    g.SURF_DEPTH(k) = sf.depth;
-    g.SURF_LAYERS(k) = sf.layers;
-    g.SURF_OUTER_RATIO(k) = sf.ratio;
+    surf.SURF_POINT_COUNT(k) = static_cast<int32_t>(sf.pts.size());
+    surf.SURF_TEMP(k) = 300.0f;
+    surf.SURF_DEPTH(k) = sf.depth;
+    surf.SURF_LAYERS(k) = sf.layers;
+    surf.SURF_OUTER_RATIO(k) = sf.ratio;
     for (size_t i = 0; i < sf.pts.size(); ++i) {
-      g.XSI(static_cast<int32_t>(i) + 1, k) = static_cast<float>(sf.pts[i].first);
-      g.YSI(static_cast<int32_t>(i) + 1, k) = static_cast<float>(sf.pts[i].second);
+      surf.XSI(static_cast<int32_t>(i) + 1, k) = static_cast<float>(sf.pts[i].first);
+      surf.YSI(static_cast<int32_t>(i) + 1, k) = static_cast<float>(sf.pts[i].second);
     }
-    g.LAYER_WEIGHT(1, k) = sf.layers - 1;
-    for (int32_t l = 2; l <= sf.layers; ++l) g.LAYER_WEIGHT(l, k) = g.LAYER_WEIGHT(l - 1, k) + sf.ratio - 1;
+    surf.LAYER_WEIGHT(1, k) = sf.layers - 1;
+    for (int32_t l = 2; l <= sf.layers; ++l) surf.LAYER_WEIGHT(l, k) = surf.LAYER_WEIGHT(l - 1, k) + sf.ratio - 1;
   }
   return s;
 }

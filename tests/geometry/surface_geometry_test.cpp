@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "run/state.h"
 #include "core/errors.h"
 #include "geometry_fixture.h"
 #include "recording_reporter.h"
@@ -107,7 +108,7 @@ TEST(SurfaceGeometry, ElementRecords) {
   EXPECT_EQ(g.VERTEX_GROUP_COUNT, 16);
   EXPECT_EQ(g.VG_PT(1), 2);
   EXPECT_EQ(g.VG_PT(16), 5);
-  EXPECT_TRUE(g.XSI.empty());
+  EXPECT_TRUE(s->surf.XSI.empty());
 }
 
 // Stream entry segments: the stretches of the stream sides where the flow touches them.
@@ -215,6 +216,20 @@ TEST(SurfaceGeometry, CoincidentConsecutivePointsAreRejected) {
   c.surfaces.push_back({{{-0.5, -0.5}, {0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, -0.5}}});
   auto s = make_case(c);
   EXPECT_THROW(SET_SURFACE_GEOMETRY(*s), FatalError);
+}
+
+// The geometry sizes its own tables from the case: the per-surface point and element
+// offsets, the displacement lists of the grid and the cell layer table.
+TEST(SurfaceGeometry, TablesAreSizedFromTheCase) {
+  auto s = make_case(chamfered_block());
+  SET_SURFACE_GEOMETRY(*s);
+  const GeometryState& g = s->geom;
+  EXPECT_EQ(g.SURF_POINT_OFFSET.extent(1), 1);
+  EXPECT_EQ(g.SURF_ELEMENT_COUNT.extent(1), 1);
+  EXPECT_EQ(g.NDISP.extent(0), 4);
+  EXPECT_EQ(g.NDISP.extent(1), 12);
+  EXPECT_EQ(g.LAYER_TABLE.extent(0), 1000);
+  EXPECT_EQ(g.LAYER_TABLE.extent(1), 1);
 }
 
 }  // namespace

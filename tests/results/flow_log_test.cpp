@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "run/state.h"
 #include "core/textio.h"
 #include "scratch_dir.h"
 

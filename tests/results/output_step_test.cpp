@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "../engine/engine_fixture.h"
-#include "core/state.h"
+#include "run/state.h"
 #include "engine/initialisation.h"
 #include "engine/sampling.h"
+#include "results/results_set_up.h"
 #include "results/output.h"
 #include "results/tecplot.h"
 #include "scratch_dir.h"
@@ -108,7 +109,7 @@ struct SmallCase {
     s.count.SAMPLE_START_TIME = 1e-3f;
     s.count.MOLECULE_COUNT = 1000;
     s.count.SAMPLE_START_COUNT = 1000;
-    s.res.LAST_OUTPUT_MOLECULES = 1000;
+    s.count.LAST_OUTPUT_MOLECULES = 1000;
     // Cells 1 and 2 at rest at two temperatures, 200 molecule samples and 30 collisions
     // each; cell 3 holds 10 samples only.
     const double n[3] = {200, 200, 10};
@@ -270,6 +271,7 @@ TEST(OutputStep, MoleculeNumberIsRaisedOnceNearSteadyFlow) {
   test::make_box(s, test::Box{});
   test::set_stream(s, 1.0e20f, 300.0f, 0.0f, 0.0f, 2000);
   INITIALISE_FLOW(s);
+  START_RESULTS(s);
   const int32_t n0 = s.count.MOLECULE_COUNT;
   const float fnum0 = s.cas.FNUM;
   s.cas.MAX_MOLECULES = 8000;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/state.h"
+#include "run/state.h"
 #include "results/output.h"
 
 namespace kolv {

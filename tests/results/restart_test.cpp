@@ -1,3 +1,5 @@
+#include "run/state.h"
+#include "results/results_set_up.h"
 #include "results/restart.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,7 @@ void make_run(State& s, Kind kind, int32_t molecules = 3000) {
   test::make_box(s, b);
   test::set_stream(s, 1.0e20f, 300.0f, 400.0f, 0.0f, molecules);
   INITIALISE_FLOW(s);
+  START_RESULTS(s);
   for (int step = 0; step < 3; ++step) {
     s.clock.FLOW_TIME += s.clock.DTM;
     COLLIDE_MOLECULES(s);

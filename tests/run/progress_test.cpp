@@ -1,3 +1,4 @@
+#include "run/state.h"
 #include "run/progress.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "run/state.h"
 #include "run/run_cycle.h"
 #include "scratch_dir.h"
 #include "ui/headless_backend.h"

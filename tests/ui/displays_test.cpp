@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "core/state.h"
+#include "run/state.h"
 #include "geometry/cell_location.h"
 #include "geometry/geometry_fixture.h"
 #include "ui/display_axes.h"

@@ -1,3 +1,4 @@
+#include "run/state.h"
 #include "ui/panels.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ class Panels : public ::testing::Test {
     c.cas.STREAM_MASS_DENSITY = 1e-4f;
     c.cas.XMAX = 1.0f, c.cas.YMAX = 0.5f;
     c.cas.FNUM = 1e15f;
-    c.geom.SURF_TEMP.allocate({surfaces > 0 ? surfaces : 1});
+    c.surf.SURF_TEMP.allocate({surfaces > 0 ? surfaces : 1});
     c.eng.SURF_FORCE_SAMPLE.allocate({3, surfaces > 0 ? surfaces : 1});
     c.display.UNIT_DISPLAY = 1;
     c.display.REFERENCE_VALUE = -1.0f;

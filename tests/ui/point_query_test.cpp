@@ -1,5 +1,6 @@
 // The point query on hand-built property tables: the values per unit system, the
 // panels and dialogs they fill, and the points that query nothing.
+#include "run/state.h"
 #include "ui/point_query.h"
 
 #include <gtest/gtest.h>

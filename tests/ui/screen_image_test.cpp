@@ -11,7 +11,7 @@
 
 #include <stb/stb_image.h>
 
-#include "core/state.h"
+#include "run/state.h"
 #include "scratch_dir.h"
 #include "ui/headless_backend.h"
 #include "ui/screen_image.h"

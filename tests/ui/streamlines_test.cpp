@@ -1,4 +1,5 @@
 // Streamlines traced through hand-built property tables of a 10 x 10 cell box.
+#include "run/state.h"
 #include "ui/streamlines.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "run/state.h"
 #include "case/case_data.h"
 #include "case/conversion.h"
 #include "core/errors.h"

@@ -1,4 +1,4 @@
-#include "core/display_state.h"
+#include "results/display_state.h"
 
 namespace kolv {
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/array.h"
+#include "engine/engine_state.h"
+#include "results/display_state.h"
 
 namespace kolv {
 
@@ -60,7 +62,6 @@ struct ResultsState {
   // flux, 8 net heat flux, 9 surface temperature, 9+L percent of species L.
   Array3<float> VARS{{0, 0, 0}, {0, 1, 1}};
 
-  int32_t LAST_OUTPUT_MOLECULES = 0;  // molecule count at the previous output
   int32_t OUTPUT_SAMPLE_COUNT = 0;    // samples in the result of the latest output (not saved)
   // The latest text for the message line of the progressive-log panel (molecule
   // increase, sample reset); the panel shows it.
@@ -70,6 +71,14 @@ struct ResultsState {
   std::string TECPLOT_TEXT;
   FlowLattice VTK_LATTICE;
   std::string VTK_DATA;  // the binary part of a VTK file being built, kept likewise
+};
+
+// What the results read and write: the records of the simulation below, the property
+// tables and files, and the display choices that are kept with the run in its restart
+// files. The user interface shows and steers the run through this record.
+struct ResultsLevel : EngineLevel {
+  ResultsState res;
+  DisplayState display;
 };
 
 }  // namespace kolv

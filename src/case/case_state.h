@@ -1,17 +1,13 @@
 #pragma once
-// The whole simulation state of the one case of an execution. Routines are free
-// functions taking the state by reference; each subsystem keeps its containers in its
-// own sub-record, declared next to the routines that fill it.
+// The case layer's record: the program options, the switches and parameters of the case
+// and its gas, with the generator every routine draws from and the reporter the set-up
+// tells what to show. The layers above extend it with their own records.
 #include <cstdint>
 
+#include "case/gas_state.h"
 #include "core/array.h"
-#include "core/display_state.h"
-#include "core/engine_state.h"
-#include "core/gas_state.h"
-#include "core/geometry_state.h"
 #include "core/random.h"
 #include "core/reporter.h"
-#include "core/results_state.h"
 
 namespace kolv {
 
@@ -43,7 +39,6 @@ struct Switches {
   int32_t STEADY_SAMPLING = 1;
   int32_t DISTURBANCE_BOUNDARY = 0;
   int32_t SIDE_TYPE[5] = {0, 0, 0, 0, 0};  // 1..4: min x, max x, min y, max y
-  int32_t RUN_TYPE = 5;                    // not saved
 };
 
 // Case parameters from the case data.
@@ -68,48 +63,28 @@ struct CaseParams {
   float VMP = 0, VMP_MAX = 0;
 };
 
-// Clocks and intervals of the time loop (seconds).
-struct Clocks {
-  float FLOW_TIME = 0;
-  float DTM = 0;
-  float INITIAL_DTM = 0;
-  float TIME_LIMIT = 0;
-  float OUTPUT_PERIOD = 0;
-  float NEXT_OUTPUT_TIME = 0;
-  float NEXT_SAMPLE_TIME = 0;
-  float SAMPLE_INTERVAL = 0, SAMPLE_SKIP_TIME = 0;
-  float ENTRY_TIME = 0, ENTRY_INTERVAL = 0;
-  float STEADY_FLOW_TIME = 0;
+// The surfaces of the model as the case data give them, allocated and filled by the
+// case data reader.
+struct SurfaceInput {
+  int32_t MAX_SURFACE_POINTS = 0;
+  int32_t MAX_CELL_LAYERS = 0;
+  Array1<int32_t> SURF_POINT_COUNT;   // (SURFACE_COUNT)
+  Array1<float> SURF_TEMP;            // (SURFACE_COUNT) >0 diffuse at T, -1 specular, -2 adiabatic
+  Array2<float> SURF_VEL;             // (2, SURFACE_COUNT)
+  Array1<float> SURF_DEPTH;           // (SURFACE_COUNT)
+  Array1<int32_t> SURF_LAYERS;        // (SURFACE_COUNT)
+  Array1<int32_t> SURF_OUTER_RATIO;   // (SURFACE_COUNT)
+  Array2<float> XSI, YSI;             // (MAX_SURFACE_POINTS, SURFACE_COUNT)
+  Array2<int32_t> LAYER_WEIGHT;       // (MAX_CELL_LAYERS, SURFACE_COUNT)
 };
 
-// Counters of the progressive log.
-struct Counters {
-  int32_t MOLECULE_COUNT = 0;
-  double TOTAL_MOVES = 0;
-  double TOTAL_COLLISIONS = 0;
-  double TOTAL_SURFACE_HITS = 0;
-  double TOTAL_ENTERED = 0;
-  double TOTAL_EXITED = 0;
-  int32_t ROUNDOFF_REMOVALS = 0;
-  float WORST_SEPARATION_RATIO = 0;
-  int32_t SAMPLE_COUNT = 0;
-  float SAMPLE_START_TIME = 0;
-  int32_t SAMPLE_START_COUNT = 0;
-  int32_t OUTPUT_COUNT = 0;
-  Array1<double> REACTION_TALLY;  // per reaction, in the current sample
-};
-
-struct State {
+// What the case layer reads and writes.
+struct CaseLevel {
   Options opt;
   Switches sw;
   CaseParams cas;
-  Clocks clock;
-  Counters count;
   GasState gas;
-  GeometryState geom;
-  EngineState eng;
-  ResultsState res;
-  DisplayState display;
+  SurfaceInput surf;
   RandomFraction rf;  // the one generator every routine draws from
   // Where the set-up reports to; the user interface sets its own.
   Reporter* report = &silent_reporter();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "geometry/geometry_state.h"
 
 namespace kolv {
 
@@ -94,6 +95,45 @@ struct EngineState {
   // ---- molecule-number history: a ring of 200 points (time, count)
   Array2<float> HISTORY;  // (2, 200)
   int32_t HISTORY_NEXT = 1;
+};
+
+// Clocks and intervals of the time loop (seconds).
+struct Clocks {
+  float FLOW_TIME = 0;
+  float DTM = 0;
+  float INITIAL_DTM = 0;
+  float TIME_LIMIT = 0;
+  float OUTPUT_PERIOD = 0;
+  float NEXT_OUTPUT_TIME = 0;
+  float NEXT_SAMPLE_TIME = 0;
+  float SAMPLE_INTERVAL = 0, SAMPLE_SKIP_TIME = 0;
+  float ENTRY_TIME = 0, ENTRY_INTERVAL = 0;
+  float STEADY_FLOW_TIME = 0;
+};
+
+// Counters of the progressive log.
+struct Counters {
+  int32_t MOLECULE_COUNT = 0;
+  double TOTAL_MOVES = 0;
+  double TOTAL_COLLISIONS = 0;
+  double TOTAL_SURFACE_HITS = 0;
+  double TOTAL_ENTERED = 0;
+  double TOTAL_EXITED = 0;
+  int32_t ROUNDOFF_REMOVALS = 0;
+  float WORST_SEPARATION_RATIO = 0;
+  int32_t SAMPLE_COUNT = 0;
+  float SAMPLE_START_TIME = 0;
+  int32_t SAMPLE_START_COUNT = 0;
+  int32_t OUTPUT_COUNT = 0;
+  int32_t LAST_OUTPUT_MOLECULES = 0;  // molecule count at the previous output
+  Array1<double> REACTION_TALLY;  // per reaction, in the current sample
+};
+
+// What the engine reads and writes: the records of the layers below and its own.
+struct EngineLevel : GeometryLevel {
+  Clocks clock;
+  Counters count;
+  EngineState eng;
 };
 
 }  // namespace kolv

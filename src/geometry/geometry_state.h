@@ -2,8 +2,9 @@
 // Surfaces, elements, cells and boundary polygons.
 #include <cstdint>
 
+#include "case/case_state.h"
 #include "core/array.h"
-#include "core/grid_lists.h"
+#include "geometry/grid_lists.h"
 
 namespace kolv {
 
@@ -26,21 +27,10 @@ constexpr int32_t RC_MAX_SIGMA_CR = 11;    // largest cross-section times relati
 constexpr int32_t RC_REMAINDER = 12;       // fraction of a candidate pair carried over
 
 struct GeometryState {
-  // Surface input, allocated and filled by the case data reader.
-  int32_t MAX_SURFACE_POINTS = 0;
-  int32_t MAX_CELL_LAYERS = 0;
-  Array1<int32_t> SURF_POINT_COUNT;   // (SURFACE_COUNT)
-  Array1<float> SURF_TEMP;            // (SURFACE_COUNT) >0 diffuse at T, -1 specular, -2 adiabatic
-  Array2<float> SURF_VEL;             // (2, SURFACE_COUNT)
-  Array1<float> SURF_DEPTH;           // (SURFACE_COUNT)
-  Array1<int32_t> SURF_LAYERS;        // (SURFACE_COUNT)
-  Array1<int32_t> SURF_OUTER_RATIO;   // (SURFACE_COUNT)
-  Array2<float> XSI, YSI;             // (MAX_SURFACE_POINTS, SURFACE_COUNT)
-  Array2<int32_t> LAYER_WEIGHT;       // (MAX_CELL_LAYERS, SURFACE_COUNT)
-  // Allocated by the reader, filled by the surface geometry.
+  // Filled by the surface geometry.
   Array2<int32_t> SURF_POINT_OFFSET;  // (2, SURFACE_COUNT): point offset, closed flag
   Array2<int32_t> SURF_ELEMENT_COUNT; // (2, SURFACE_COUNT): element count, element offset
-  // Allocated by the reader, filled by the cell structure.
+  // Filled by the cell structure.
   Array2<int32_t> NDISP;              // (4, max(X_DIVISIONS, Y_DIVISIONS))
   Array2<int32_t> LAYER_TABLE;        // (1000, SURFACE_COUNT)
 
@@ -103,6 +93,11 @@ struct GeometryState {
   Array2<int32_t> POLYGON_TABLE;      // (2, POLYGON_COUNT): points, points in earlier polygons
   Array2<float> PBPT;                 // (2, BOUNDARY_POINT_COUNT): x, y
   Array2<int32_t> NBPT;               // (2, BOUNDARY_POINT_COUNT): active cells on the two sides
+};
+
+// What the geometry reads and writes: the case layer's record and its own.
+struct GeometryLevel : CaseLevel {
+  GeometryState geom;
 };
 
 }  // namespace kolv

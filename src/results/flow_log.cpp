@@ -7,7 +7,7 @@
 
 #include "core/state.h"
 #include "core/textio.h"
-#include "results/tecplot.h"
+#include "results/output_files.h"
 
 namespace kolv {
 

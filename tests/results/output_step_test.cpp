@@ -152,6 +152,10 @@ TEST(OutputStep, WritesBothFilesWithCellAndPolygonZones) {
   k.s.sw.STEADY_SAMPLING = 1;
   results(k.s);
   EXPECT_EQ(k.s.count.OUTPUT_COUNT, 1);
+  // The results leave the time step, the clocks and the sample to the run control.
+  EXPECT_EQ(k.s.clock.DTM, 1e-6f);
+  EXPECT_EQ(k.s.clock.NEXT_OUTPUT_TIME, 2e-3f);
+  EXPECT_EQ(k.s.count.SAMPLE_COUNT, 10);
   std::vector<std::string> ff = test::split_lines(test::read_text("VESKFF.TEC"));
   ASSERT_EQ(ff.size(), 1u + 1 + 2 + 1 + 3);
   EXPECT_EQ(ff[1], "ZONE I=           2 F=POINT");  // the sparse cell is left out

@@ -12,11 +12,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "case/case_data.h"
 #include "case/conversion.h"
 #include "run/state.h"
 #include "engine/initialisation.h"
+#include "engine/run_control.h"
 #include "engine/time_step.h"
 #include "geometry/cell_structure.h"
 #include "results/output.h"
@@ -26,13 +28,17 @@ namespace {
 
 using namespace kolv;
 
-// One output interval: the time steps up to the output and the output step.
+// One output interval: the time steps up to the output, and the output as a run without
+// displays makes it (results, run control, sample restart).
 void output_interval(State& s) {
   for (;;) {
     s.clock.FLOW_TIME += s.clock.DTM;
     if (advance_molecules(s) && s.clock.FLOW_TIME > s.clock.NEXT_OUTPUT_TIME) break;
   }
-  OUTPUT_STEP(s);
+  std::vector<int32_t> written;
+  output_results(s, written);
+  control_run(s, written);
+  restart_unsteady_sample(s);
 }
 
 // The default example at its tenth output, working in a scratch folder.

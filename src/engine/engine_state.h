@@ -1,6 +1,7 @@
 #pragma once
 // Molecule store, pair data, sub-cells and sample sums.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/array.h"
@@ -126,6 +127,7 @@ struct Counters {
   int32_t SAMPLE_START_COUNT = 0;
   int32_t OUTPUT_COUNT = 0;
   int32_t LAST_OUTPUT_MOLECULES = 0;  // molecule count at the previous output
+  std::string LOG_MESSAGE;            // the log's message line, shown once
   Array1<double> REACTION_TALLY;  // per reaction, in the current sample
 };
 

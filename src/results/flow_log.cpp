@@ -7,7 +7,7 @@
 
 #include "results/results_state.h"
 #include "core/textio.h"
-#include "results/tecplot.h"
+#include "results/output_files.h"
 
 namespace kolv {
 
@@ -97,7 +97,7 @@ bool write_flow_log(ResultsLevel& s, const std::string& case_file) {
     if (save_file_atomically(name, text)) return true;
     usleep(100000);
   }
-  s.res.LOG_MESSAGE = "The flow log " + name + " could not be written";
+  s.count.LOG_MESSAGE = "The flow log " + name + " could not be written";
   return false;
 }
 

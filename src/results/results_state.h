@@ -65,7 +65,6 @@ struct ResultsState {
   int32_t OUTPUT_SAMPLE_COUNT = 0;    // samples in the result of the latest output (not saved)
   // The latest text for the message line of the progressive-log panel (molecule
   // increase, sample reset); the panel shows it.
-  std::string LOG_MESSAGE;
   // The text of the result file being built; its storage is kept from one output to
   // the next (fresh megabytes at every output would each be paged in anew).
   std::string TECPLOT_TEXT;

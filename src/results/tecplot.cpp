@@ -1,7 +1,6 @@
 #include "results/tecplot.h"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,23 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/errors.h"
+#include "results/results_state.h"
+#include "results/properties.h"
 
 namespace kolv {
-
-std::string output_number_text(int32_t n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d", static_cast<int>(n));
-  return buf;
-}
-
-std::string surface_file_name(int32_t steady_sampling, int32_t output_count, const char* extension) {
-  return (steady_sampling == 1 ? std::string("VESKSU") : "AS" + output_number_text(output_count)) + extension;
-}
-
-std::string flowfield_file_name(int32_t steady_sampling, int32_t output_count, const char* extension) {
-  return (steady_sampling == 1 ? std::string("VESKFF") : "AF" + output_number_text(output_count)) + extension;
-}
 
 void TecplotText::variables(const std::string* names, int count, int break_after) {
   text_ += "VARIABLES = ";
@@ -44,19 +30,6 @@ void TecplotText::zone(int32_t points) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "ZONE I=%12d F=POINT\n", static_cast<int>(points));
   text_ += buf;
-}
-
-std::vector<std::string> surface_column_names(int32_t nsp) {
-  std::vector<std::string> names = {"S", "NF", "PR", "SSP", "SSC", "EI", "ER", "ET", "TS"};
-  for (int32_t L = 1; L <= nsp; ++L) names.push_back("N" + std::to_string(L));
-  return names;
-}
-
-std::vector<std::string> flowfield_column_names(int32_t nsp) {
-  std::vector<std::string> names = {"X",   "Y",   "ND", "D",  "U",   "V",   "P",   "TTR",
-                                    "TRT", "TVB", "TOV", "MA", "MC", "MCT", "MFP", "SOF"};
-  for (int32_t L = 1; L <= nsp; ++L) names.push_back("F" + std::to_string(L));
-  return names;
 }
 
 void surface_variables(TecplotText& t, int32_t nsp) {
@@ -178,30 +151,79 @@ void TecplotText::record(const float* values, int n, int per_line) {
 
 namespace {
 
-// The text under a temporary name, then renamed into place, so that a viewer never
-// sees half a file. No flush to the disk: the file is rewritten at every output.
-bool replace_file(const std::string& path, std::initializer_list<std::string_view> parts) {
-  const std::string tmp = path + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = true;
-  for (std::string_view part : parts) ok = ok && std::fwrite(part.data(), 1, part.size(), f) == part.size();
-  ok = (std::fclose(f) == 0) && ok;
-  ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(tmp.c_str());
-  return ok;
+void write_surface_file(ResultsLevel& s) {
+  const GeometryState& g = s.geom;
+  const int32_t nsp = s.gas.SPECIES_COUNT;
+  TecplotText t(s.res.TECPLOT_TEXT);
+  if (s.cas.SURFACE_COUNT > 0) surface_variables(t, nsp);
+  std::vector<float> rec(static_cast<size_t>(9 + nsp));
+  for (int32_t surf = 1; surf <= s.cas.SURFACE_COUNT; ++surf) {
+    const int32_t count = g.SURF_ELEMENT_COUNT(1, surf);
+    t.zone(count);
+    for (int32_t j = 1; j <= count; ++j) {
+      surface_record(s, surf, j, g.SURF_ELEMENT_COUNT(2, surf) + j, rec.data());
+      t.record(rec.data(), 9 + nsp, SURFACE_VALUES_PER_LINE);
+    }
+  }
+  write_output_file(surface_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT), t.text());
+}
+
+// The zone of the cells written, one record each.
+void cell_zone(TecplotText& t, const ResultsLevel& s, const std::vector<int32_t>& written) {
+  const int32_t ncol = 16 + s.gas.SPECIES_COUNT;
+  t.zone(static_cast<int32_t>(std::count(written.begin() + 1, written.end(), 1)));
+  std::vector<float> rec(static_cast<size_t>(ncol));
+  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
+    if (written[static_cast<size_t>(c)] != 1) continue;
+    flowfield_record(s, c, rec.data());
+    t.record(rec.data(), ncol, FLOWFIELD_VALUES_PER_LINE);
+  }
+}
+
+// One zone per boundary polygon: each point with the mean of the two cells beside it,
+// or the values of the one cell it has. A point with no adjacent cell repeats the
+// values of the point before it (zeros for the very first point).
+void polygon_zones(TecplotText& t, const ResultsLevel& s) {
+  const GeometryState& g = s.geom;
+  const int32_t nsp = s.gas.SPECIES_COUNT;
+  const Array2<float>& var = s.res.VAR;
+  std::vector<float> point(static_cast<size_t>(16 + nsp), 0.0f);
+  auto value = [&](int32_t c1, int32_t c2, int32_t i) {
+    if (c1 >= 1 && c2 >= 1) return 0.5f * (var(i, c1) + var(i, c2));
+    return var(i, c1 >= 1 ? c1 : c2);
+  };
+  for (int32_t p = 1; p <= g.POLYGON_COUNT; ++p) {
+    const int32_t count = g.POLYGON_TABLE(1, p);
+    if (count < 1) continue;
+    t.zone(count);
+    for (int32_t k = 1; k <= count; ++k) {
+      const int32_t b = g.POLYGON_TABLE(2, p) + k;
+      const int32_t c1 = g.NBPT(1, b), c2 = g.NBPT(2, b);
+      point[0] = g.PBPT(1, b);
+      point[1] = g.PBPT(2, b);
+      if (c1 >= 1 || c2 >= 1) {
+        for (int i = V_NUMBER_DENSITY; i <= V_SEPARATION_RATIO; ++i) point[static_cast<size_t>(i - V_X)] = value(c1, c2, i);
+        for (int32_t L = 1; L <= nsp; ++L)
+          point[static_cast<size_t>(V_SEPARATION_RATIO - 1 + L)] = value(c1, c2, V_SPECIES_PERCENT + L);
+      }
+      t.record(point.data(), 16 + nsp, FLOWFIELD_VALUES_PER_LINE);
+    }
+  }
+}
+
+void write_flowfield_file(ResultsLevel& s, const std::vector<int32_t>& written) {
+  TecplotText t(s.res.TECPLOT_TEXT);
+  flowfield_variables(t, s.gas.SPECIES_COUNT);
+  cell_zone(t, s, written);
+  polygon_zones(t, s);
+  write_output_file(flowfield_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT), t.text());
 }
 
 }  // namespace
 
-void write_output_file(const std::string& path, std::initializer_list<std::string_view> parts) {
-  // Another program (a viewer) may hold the file: retry for about two seconds.
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    if (replace_file(path, parts)) return;
-    usleep(200000);
-  }
-  throw FatalError("KOLV could not write the output file " + path +
-                   " (is the folder writable and is there room on the disk?)");
+void write_tecplot_files(ResultsLevel& s, const std::vector<int32_t>& written) {
+  write_surface_file(s);
+  write_flowfield_file(s, written);
 }
 
 }  // namespace kolv

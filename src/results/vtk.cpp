@@ -8,8 +8,8 @@
 
 #include "results/results_state.h"
 #include "geometry/cell_location.h"
-#include "results/output.h"
-#include "results/tecplot.h"
+#include "results/output_files.h"
+#include "results/properties.h"
 
 namespace kolv {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The VTK files of the output step, for ParaView and VisIt, in VTK's XML formats with
+// The VTK files of an output, for ParaView and VisIt, in VTK's XML formats with
 // the data appended raw (little-endian, 64-bit block headers):
 //   VESKFF.vti (AF####.vti): image data over the working section at about four points
 //     per grid cell width, each point carrying the flowfield columns of the cell that
@@ -24,8 +24,8 @@ constexpr int64_t VTK_LATTICE_MAX_POINTS = 4000000;
 // direction (fewer when that exceeds the maximum), and the cell of every point.
 void build_flow_lattice(const ResultsLevel& s, FlowLattice& lattice);
 
-// Writes both files of the current output from VAR and VARS (the output step has
-// filled them), each through a temporary name; builds the lattice on first use.
+// Writes both files of the current output from VAR and VARS (the property tables of
+// the output), each through a temporary name; builds the lattice on first use.
 void write_vtk_files(ResultsLevel& s);
 
 }  // namespace kolv

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "case/case_data.h"
 #include "case/conversion.h"
@@ -15,10 +15,12 @@
 #include "core/errors.h"
 #include "core/textio.h"
 #include "engine/initialisation.h"
+#include "engine/run_control.h"
 #include "engine/sampling.h"
 #include "engine/time_step.h"
 #include "geometry/cell_structure.h"
 #include "results/output.h"
+#include "results/properties.h"
 #include "results/restart.h"
 #include "results/results_set_up.h"
 #include "run/text_prompts.h"
@@ -207,21 +209,29 @@ namespace {
 // the window must be redrawn, as long as a window shows them or pictures of them are
 // asked for; otherwise never.
 
-// What the output step draws: the displays, and their picture when it is asked for.
-std::function<void()> output_displays(State& s, Toolkit& ui, const RunRequest& req) {
-  if (!req.displays) return {};
-  return [&s, &ui, &req] {
-    redraw_displays(s, ui);
-    if (req.images) write_run_picture(s, ui);
-  };
-}
-
 // Before the time loop: the palette of the displays, and for a continued run the
 // displays drawn at once from the tables of its restart files.
 void begin_displays(State& s, Toolkit& ui, const RunRequest& req) {
   if (!req.displays) return;
   start_displays(ui);
   if (s.RUN_TYPE == 1 || s.RUN_TYPE == 2) redraw_displays(s, ui);
+}
+
+// An output, in this order: the results (the property tables from the sample as it
+// stands, then the files, which also take the strike counts from the sample), the
+// engine's control of the run from the new flow table (it may change FNUM and start the
+// sample again), the displays of the tables, then the sample started again for unsteady
+// flow, and the restart files.
+void output(State& s, Toolkit& ui, const RunRequest& req) {
+  std::vector<int32_t> written;
+  output_results(s, written);
+  control_run(s, measured_collision_times(s, written));
+  if (req.displays) {
+    redraw_displays(s, ui);
+    if (req.images) write_run_picture(s, ui);
+  }
+  restart_unsteady_sample(s);
+  RESTART_WRITE(s);
 }
 
 struct FlowStep {
@@ -234,8 +244,7 @@ FlowStep advance_flow(State& s, Toolkit& ui, const RunRequest& req) {
   FlowStep step;
   step.sampled = advance_molecules(s);
   if (!step.sampled || !(s.clock.FLOW_TIME > s.clock.NEXT_OUTPUT_TIME)) return step;
-  OUTPUT_STEP(s, output_displays(s, ui, req));
-  RESTART_WRITE(s);
+  output(s, ui, req);
   step.output = true;
   return step;
 }

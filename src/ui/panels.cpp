@@ -348,9 +348,9 @@ void RunPanels::update() {
 
 void RunPanels::after_flow(bool sampled) {
   if (sampled) message("");
-  if (s_.res.LOG_MESSAGE.empty()) return;
-  message(s_.res.LOG_MESSAGE);
-  s_.res.LOG_MESSAGE.clear();
+  if (s_.count.LOG_MESSAGE.empty()) return;
+  message(s_.count.LOG_MESSAGE);
+  s_.count.LOG_MESSAGE.clear();
 }
 
 void RunPanels::message(const std::string& text) {

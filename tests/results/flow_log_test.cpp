@@ -93,7 +93,7 @@ TEST_F(FlowLogTest, ALogThatCannotBeWrittenIsRetriedForAboutASecondAndReported) 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_GT(seconds, 0.5);
   EXPECT_LT(seconds, 3.0);
-  EXPECT_EQ(s.res.LOG_MESSAGE, "The flow log WL0003.TXT could not be written");
+  EXPECT_EQ(s.count.LOG_MESSAGE, "The flow log WL0003.TXT could not be written");
   EXPECT_TRUE(std::filesystem::is_directory("WL0003.TXT"));
 }
 

@@ -9,9 +9,11 @@
 #include "../engine/engine_fixture.h"
 #include "run/state.h"
 #include "engine/initialisation.h"
+#include "engine/run_control.h"
 #include "engine/sampling.h"
 #include "results/results_set_up.h"
 #include "results/output.h"
+#include "results/properties.h"
 #include "results/tecplot.h"
 #include "scratch_dir.h"
 
@@ -125,6 +127,21 @@ struct SmallCase {
   }
 };
 
+// The results of an output alone.
+void results(State& s) {
+  std::vector<int32_t> written;
+  output_results(s, written);
+}
+
+// The whole output as a run without displays makes it: the results, the engine's control
+// of the run, and the restart of an unsteady sample.
+void output(State& s) {
+  std::vector<int32_t> written;
+  output_results(s, written);
+  control_run(s, measured_collision_times(s, written));
+  restart_unsteady_sample(s);
+}
+
 std::string num(float v) {
   std::string s;
   put_tecplot_number(s, v);
@@ -135,8 +152,12 @@ TEST(OutputStep, WritesBothFilesWithCellAndPolygonZones) {
   test::ScratchDir dir{test::ScratchDir::Enter};
   SmallCase k;
   k.s.sw.STEADY_SAMPLING = 1;
-  OUTPUT_STEP(k.s);
+  results(k.s);
   EXPECT_EQ(k.s.count.OUTPUT_COUNT, 1);
+  // The results leave the time step, the clocks and the sample to the run control.
+  EXPECT_EQ(k.s.clock.DTM, 1e-6f);
+  EXPECT_EQ(k.s.clock.NEXT_OUTPUT_TIME, 2e-3f);
+  EXPECT_EQ(k.s.count.SAMPLE_COUNT, 10);
   std::vector<std::string> ff = test::split_lines(test::read_text("VESKFF.TEC"));
   ASSERT_EQ(ff.size(), 1u + 1 + 2 + 1 + 3);
   EXPECT_EQ(ff[1], "ZONE I=           2 F=POINT");  // the sparse cell is left out
@@ -172,7 +193,7 @@ TEST(OutputStep, UnsteadyFilesAreNumbered) {
   SmallCase k;
   k.s.sw.STEADY_SAMPLING = 0;
   k.s.count.OUTPUT_COUNT = 6;
-  OUTPUT_STEP(k.s);
+  results(k.s);
   EXPECT_FALSE(test::read_text("AF0007.TEC").empty());
   EXPECT_FALSE(test::read_text("AS0007.TEC").empty());
   EXPECT_FALSE(test::read_text("AF0007.vti").empty());
@@ -183,7 +204,7 @@ TEST(OutputStep, TecplotOutputSwitchedOffWritesNoFiles) {
   test::ScratchDir dir{test::ScratchDir::Enter};
   SmallCase k;
   k.s.display.TECPLOT_OUTPUT = 1;
-  OUTPUT_STEP(k.s);
+  results(k.s);
   EXPECT_TRUE(test::read_text("VESKFF.TEC").empty());
   EXPECT_TRUE(test::read_text("VESKSU.TEC").empty());
   EXPECT_TRUE(test::read_text("VESKFF.vti").empty());
@@ -195,7 +216,7 @@ TEST(OutputStep, RenewsTimeStepsClocksAndSample) {
   test::ScratchDir dir{test::ScratchDir::Enter};
   SmallCase k;
   State& s = k.s;
-  OUTPUT_STEP(s);
+  output(s);
   // Mean collision time of cell 1: (2e-3 - 1e-3) x 20 x 0.5 / 30.
   const float mct = 1.0001e-3f * 20 * 0.5f / 30;
   EXPECT_NEAR(s.res.VAR(V_MEAN_COLLISION_TIME, 1), mct, 1e-3 * mct);
@@ -217,7 +238,7 @@ TEST(OutputStep, NearlySteadyFlowRefinesTheStepOnce) {
   State& s = k.s;
   s.cas.MAX_MOLECULES = 1000;  // no room to increase the number of molecules
   s.clock.STEADY_FLOW_TIME = 1e-3f;
-  OUTPUT_STEP(s);
+  output(s);
   // Molecule number steady within 1 %: the steady time moves to FLOW_TIME / 0.85, the
   // step is refined to six moves per collision time, the sample starts again.
   EXPECT_FLOAT_EQ(s.clock.STEADY_FLOW_TIME, 2.0001e-3f / 0.85f);
@@ -230,7 +251,7 @@ TEST(OutputStep, NearlySteadyFlowRefinesTheStepOnce) {
   s.count.SAMPLE_START_TIME = s.clock.FLOW_TIME;
   s.clock.FLOW_TIME = 3.0001e-3f;
   const float steady = s.clock.STEADY_FLOW_TIME;
-  OUTPUT_STEP(s);
+  output(s);
   EXPECT_EQ(s.cas.MOVES_PER_COLLISION_TIME, 6);
   EXPECT_EQ(s.clock.STEADY_FLOW_TIME, steady);
   EXPECT_EQ(s.count.SAMPLE_COUNT, 10);
@@ -258,9 +279,9 @@ TEST(OutputStep, DriftTestResetsTheSample) {
     s.cas.MOVES_PER_COLLISION_TIME = 6;
     s.count.SAMPLE_START_TIME = c.start_time;
     s.count.SAMPLE_START_COUNT = c.start_count;
-    OUTPUT_STEP(s);
+    output(s);
     EXPECT_EQ(s.count.SAMPLE_COUNT == 0, c.reset) << c.start_count;
-    EXPECT_EQ(s.res.LOG_MESSAGE, c.message);
+    EXPECT_EQ(s.count.LOG_MESSAGE, c.message);
   }
 }
 
@@ -278,21 +299,21 @@ TEST(OutputStep, MoleculeNumberIsRaisedOnceNearSteadyFlow) {
   s.clock.STEADY_FLOW_TIME = 0.5f * s.clock.OUTPUT_PERIOD;
   s.clock.FLOW_TIME = s.clock.NEXT_OUTPUT_TIME + s.clock.DTM;
   SAMPLE_FLOW(s);
-  OUTPUT_STEP(s);
+  output(s);
   const float f = 0.75f * 8000 / static_cast<float>(n0);
   EXPECT_EQ(s.cas.MOVES_PER_COLLISION_TIME, 6);
   EXPECT_NEAR(s.count.MOLECULE_COUNT, 6000, 6000 * 0.02);
   EXPECT_FLOAT_EQ(s.cas.FNUM, fnum0 / f);
   // The increase then trips the drift test, whose message takes the line.
-  EXPECT_EQ(s.res.LOG_MESSAGE.substr(0, 12), "Sample reset");
+  EXPECT_EQ(s.count.LOG_MESSAGE.substr(0, 12), "Sample reset");
   EXPECT_EQ(s.count.SAMPLE_START_COUNT, s.count.MOLECULE_COUNT);
   ASSERT_NO_FATAL_FAILURE(test::expect_index_consistent(s));
   // Once only: a later output leaves the number as it is.
   const int32_t n1 = s.count.MOLECULE_COUNT;
-  s.res.LOG_MESSAGE.clear();
+  s.count.LOG_MESSAGE.clear();
   s.clock.FLOW_TIME = s.clock.NEXT_OUTPUT_TIME + s.clock.DTM;
   SAMPLE_FLOW(s);
-  OUTPUT_STEP(s);
+  output(s);
   EXPECT_EQ(s.count.MOLECULE_COUNT, n1);
   EXPECT_FLOAT_EQ(s.cas.FNUM, fnum0 / f);
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "run/state.h"
-#include "results/output.h"
+#include "results/properties.h"
 
 namespace kolv {
 namespace {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "results/output_files.h"
 #include "scratch_dir.h"
 
 namespace kolv {

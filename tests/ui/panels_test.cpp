@@ -264,7 +264,7 @@ TEST_F(Panels, ReactionTypeAndOutputMessagesGoToTheMessageLine) {
   panel(120).set_text(1054, "5");
   panels->poll();
   EXPECT_EQ(panel(120).read_text(1020), "Reaction type    5 is O2+O->3O");
-  s.res.LOG_MESSAGE = "Sample reset due to molecule number change by six standard deviations";
+  s.count.LOG_MESSAGE = "Sample reset due to molecule number change by six standard deviations";
   panels->after_flow(true);
   EXPECT_EQ(panel(120).read_text(1020), "Sample reset due to molecule number change by six standard deviations");
   panels->after_flow(true);

@@ -1,0 +1,27 @@
+#pragma once
+// What the writers of the result files share: the file names of an output and the
+// writing of a file through a temporary name.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace kolv {
+
+// Output number n as four digits with leading zeros ("0007"); numbers above 9999 keep
+// all their digits.
+std::string output_number_text(int32_t n);
+
+// VESKSU.TEC / VESKFF.TEC under steady sampling, else AS####.TEC / AF####.TEC; the
+// VTK files take the same names with their own extension (VESKFF.vti, AS0003.vtp).
+std::string surface_file_name(int32_t steady_sampling, int32_t output_count, const char* extension = ".TEC");
+std::string flowfield_file_name(int32_t steady_sampling, int32_t output_count, const char* extension = ".TEC");
+
+// Writes a file through a temporary name; a file that cannot be written after a few
+// tries is a fatal error naming it. The file is the parts one after the other.
+void write_output_file(const std::string& path, std::initializer_list<std::string_view> parts);
+inline void write_output_file(const std::string& path, const std::string& text) {
+  write_output_file(path, {std::string_view(text)});
+}
+
+}  // namespace kolv

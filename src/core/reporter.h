@@ -16,7 +16,7 @@ struct CaseReport {
   int32_t max_molecules = 0;
   int32_t nx = 0, ny = 0;     // grid divisions
   float steady_time = 0;      // provisional time to steady flow, s
-  int32_t gas_option = 0;     // 1..6
+  int32_t gas_option = 0;     // the built-in gas model chosen, 1..7 (see LOAD_GAS_MODEL)
 };
 
 class Reporter {

@@ -127,7 +127,9 @@ struct Counters {
   int32_t SAMPLE_START_COUNT = 0;
   int32_t OUTPUT_COUNT = 0;
   int32_t LAST_OUTPUT_MOLECULES = 0;  // molecule count at the previous output
-  std::string LOG_MESSAGE;            // the log's message line, shown once
+  // The latest text for the message line of the progressive-log panel (molecule
+  // increase, sample reset, a flow log not written); the panel shows it once.
+  std::string LOG_MESSAGE;
   Array1<double> REACTION_TALLY;  // per reaction, in the current sample
 };
 

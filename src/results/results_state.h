@@ -1,7 +1,7 @@
 #pragma once
-// Property tables of the output step, rebuilt at every output and read by every
-// display, the force panel, the point query and the streamlines, and the little the
-// output step keeps from one output to the next.
+// The results' record: the flowfield and surface property tables, rebuilt at every
+// output from the sample and read by the result files, every display, the force panel,
+// the point query and the streamlines, and what the writers keep between outputs.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,8 +63,6 @@ struct ResultsState {
   Array3<float> VARS{{0, 0, 0}, {0, 1, 1}};
 
   int32_t OUTPUT_SAMPLE_COUNT = 0;    // samples in the result of the latest output (not saved)
-  // The latest text for the message line of the progressive-log panel (molecule
-  // increase, sample reset); the panel shows it.
   // The text of the result file being built; its storage is kept from one output to
   // the next (fresh megabytes at every output would each be paged in anew).
   std::string TECPLOT_TEXT;

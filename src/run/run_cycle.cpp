@@ -21,12 +21,12 @@
 #include "results/output.h"
 #include "results/restart.h"
 #include "run/text_prompts.h"
-#include "ui/displays.h"
-#include "ui/panels.h"
-#include "ui/screen_image.h"
-#include "ui/set_up_report.h"
-#include "ui/toolkit.h"
-#include "ui/wizard.h"
+#include "ui/dialogs/set_up_report.h"
+#include "ui/displays/displays.h"
+#include "ui/panels/panels.h"
+#include "ui/toolkit/screen_image.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/wizard/wizard.h"
 
 namespace kolv {
 

@@ -8,7 +8,7 @@
 
 #include "run/run_cycle.h"
 #include "scratch_dir.h"
-#include "ui/headless_backend.h"
+#include "ui/toolkit/headless_backend.h"
 
 namespace kolv {
 namespace {

@@ -15,6 +15,7 @@
 #include "core/errors.h"
 #include "core/textio.h"
 #include "ui/dialogs/set_up_report.h"
+#include "ui/wizard/entry_units.h"
 #include "ui/wizard/wizard_drawing.h"
 
 namespace kolv {

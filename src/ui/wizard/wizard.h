@@ -9,19 +9,6 @@
 
 namespace kolv {
 
-// The units of data entry: metric (SI), or US engineering units (feet, ft/s, per cubic
-// foot, degrees F). KOLV.DAT always holds SI values.
-struct EntryUnits {
-  bool us = false;
-  float length_si(float v) const { return us ? v * 0.3048f : v; }
-  float length_entry(float si) const { return us ? si / 0.3048f : si; }
-  float density_si(float v) const { return us ? v / 0.02831685f : v; }
-  float density_entry(float si) const { return us ? si * 0.02831685f : si; }
-  float temperature_si(float v) const { return us ? (v + 459.4f) / 1.8f : v; }
-  float temperature_entry(float si) const { return us ? 1.8f * si - 459.4f : si; }
-  const char* length_word() const { return us ? "feet" : "metres"; }
-};
-
 // Rough properties of a stream of the options' gas composition, shown while the stream
 // is entered: mean free path (m; 1.E20 when the density or temperature is too small to
 // tell), Mach number (0 below 1 K) and Reynolds number per metre.

@@ -3,7 +3,7 @@
 // every surface segment with an arrow on its flow side, in the surface's colour.
 #include "case/conversion.h"
 #include "ui/toolkit/canvas.h"
-#include "ui/wizard/wizard.h"
+#include "ui/wizard/entry_units.h"
 
 namespace kolv {
 

@@ -26,23 +26,24 @@ using P = FlowProperty;
 
 // Selector ordinals 2 to 18 in order; the last row is the percent of a species.
 const FlowProperty PROPERTIES[] = {
-    {14, "Mean Collision Time", "sec", "sec", "sec", "sec", P::Plain},
-    {17, "Flow Speed", "m/s", "ft/s", "/ Stream Speed", "/ Str Speed", P::Speed},
-    {5, "Velocity in x dirn.", "m/s", "ft/s", "/ Stream Speed", "/ Str Speed", P::Speed},
-    {6, "Velocity in y dirn.", "m/s", "ft/s", "/ Stream Speed", "/ Stream Speed", P::Speed},
-    {18, "Flow Angle", "degrees", "degrees", "degrees", "degrees", P::Plain},
-    {8, "Translational Temp.", "K", "F", "/ Stream Temperature", "/ Str Temp", P::Temperature},
-    {9, "Rotational Temp.", "K", "F", "/ Stream Temperature", "/ Str Temp", P::Temperature},
-    {10, "Vibrational Temp.", "K", "F", "/ Stream Temperature", "/ Str Temp", P::Temperature},
-    {11, "Temperature", "K", "F", "/ Stream Temperature", "/ Str Temp", P::Temperature},
-    {3, "Number Density", "/ cu m", "/ cu ft", "/ Stream Number Density", "/ Str Num Dens", P::NumberDensity},
-    {4, "Density", "kg / cu m", "lbm / cu ft", "/ Stream Density", "/ Str Density", P::Density},
-    {7, "Scalar Pressure nkT", "Pa", "lbf / sq ft", "/ Stream Pressure", "/ Str Pressure", P::Pressure},
-    {12, "Mach Number", "", "", "", "", P::Plain},
-    {13, "Molecules per Cell", "", "", "", "", P::Plain},
-    {15, "Mean Free Path", "m", "ft", "m", "m", P::Length},
-    {16, "Mean Coll. Sep. / m.f.p.", "", "", "", "", P::Plain},
-    {18, "", "", "", "", "", P::Plain},
+    {V_MEAN_COLLISION_TIME, "Mean Collision Time", "sec", "sec", "sec", "sec", P::Plain},
+    {V_SPEED, "Flow Speed", "m/s", "ft/s", "/ Stream Speed", "/ Str Speed", P::Speed},
+    {V_U, "Velocity in x dirn.", "m/s", "ft/s", "/ Stream Speed", "/ Str Speed", P::Speed},
+    {V_V, "Velocity in y dirn.", "m/s", "ft/s", "/ Stream Speed", "/ Stream Speed", P::Speed},
+    {V_FLOW_ANGLE, "Flow Angle", "degrees", "degrees", "degrees", "degrees", P::Plain},
+    {V_T_TRANSLATIONAL, "Translational Temp.", "K", "F", "/ Stream Temperature", "/ Str Temp", P::Temperature},
+    {V_T_ROTATIONAL, "Rotational Temp.", "K", "F", "/ Stream Temperature", "/ Str Temp", P::Temperature},
+    {V_T_VIBRATIONAL, "Vibrational Temp.", "K", "F", "/ Stream Temperature", "/ Str Temp", P::Temperature},
+    {V_T_OVERALL, "Temperature", "K", "F", "/ Stream Temperature", "/ Str Temp", P::Temperature},
+    {V_NUMBER_DENSITY, "Number Density", "/ cu m", "/ cu ft", "/ Stream Number Density", "/ Str Num Dens",
+     P::NumberDensity},
+    {V_DENSITY, "Density", "kg / cu m", "lbm / cu ft", "/ Stream Density", "/ Str Density", P::Density},
+    {V_PRESSURE, "Scalar Pressure nkT", "Pa", "lbf / sq ft", "/ Stream Pressure", "/ Str Pressure", P::Pressure},
+    {V_MACH, "Mach Number", "", "", "", "", P::Plain},
+    {V_MOLECULES_PER_CELL, "Molecules per Cell", "", "", "", "", P::Plain},
+    {V_MEAN_FREE_PATH, "Mean Free Path", "m", "ft", "m", "m", P::Length},
+    {V_SEPARATION_RATIO, "Mean Coll. Sep. / m.f.p.", "", "", "", "", P::Plain},
+    {V_SPECIES_PERCENT, "", "", "", "", "", P::Plain},
 };
 
 // The colour number 1..254 of a value on the scale from vmin over the range.
@@ -62,9 +63,10 @@ struct CellScale {
   // collisions (1e10 marks a cell without).
   bool qualifies(int32_t c) const {
     const Array2<float>& var = s.res.VAR;
-    const float n = var(0, c);
+    const float n = var(V_SAMPLED, c);
     if (!(n > 2.0f * static_cast<float>(s.count.SAMPLE_COUNT) || n > 40.0f)) return false;
-    return !(p.row == 14 || p.row == 15) || var(14, c) < 9.000001e9f;
+    const bool needs_collisions = p.row == V_MEAN_COLLISION_TIME || p.row == V_MEAN_FREE_PATH;
+    return !needs_collisions || var(V_MEAN_COLLISION_TIME, c) < 9.000001e9f;
   }
   float value(int32_t c) const {
     const float v = converted_flow_value(s, p, s.res.VAR(p.row, c));
@@ -77,7 +79,7 @@ struct CellScale {
     for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
       if (!qualifies(c)) continue;
       float v = converted_flow_value(s, p, s.res.VAR(p.row, c));
-      if (p.row == 16 && v > s.count.WORST_SEPARATION_RATIO) v = s.count.WORST_SEPARATION_RATIO;
+      if (p.row == V_SEPARATION_RATIO && v > s.count.WORST_SEPARATION_RATIO) v = s.count.WORST_SEPARATION_RATIO;
       if (log) v = std::log10(v);
       vmin = any ? std::min(vmin, v) : v;
       vmax = any ? std::max(vmax, v) : v;
@@ -224,7 +226,7 @@ FlowProperty selected_flow_property(const State& s) {
   FlowProperty p = PROPERTIES[ordinal - 2];
   if (ordinal == 18) {
     const int32_t species = std::clamp(s.display.FLOW_SPECIES.cur, 1, std::max(s.gas.SPECIES_COUNT, 1));
-    p.row = 18 + species;
+    p.row = V_SPECIES_PERCENT + species;
     p.title = species_percent_title(species);
   }
   return p;

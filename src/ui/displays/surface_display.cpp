@@ -17,10 +17,6 @@ namespace {
 // The surface selector's panels and its "Linear" button.
 constexpr int32_t SURFACE_SELECTOR_SMALL = 119, SURFACE_SELECTOR_LARGE = 127, LINEAR_BUTTON = 1074;
 
-// Rows of VARS and VARL.
-enum Row { COUNT = 0, DISTANCE = 1, NUMBER_FLUX = 2, PRESSURE = 3, SHEAR = 4, INCIDENT = 6, REFLECTED = 7,
-           NET_HEAT = 8, TEMPERATURE = 9 };
-
 // The rows plotted (up to three) and the title of a property; no rows: nothing to plot.
 struct Components {
   std::vector<int32_t> rows;
@@ -30,17 +26,18 @@ struct Components {
 Components components(const State& s) {
   const DisplayState& d = s.display;
   switch (d.SURFACE_PROPERTY.cur) {
-    case 1: return {{NUMBER_FLUX}, "Number Flux"};
-    case 2: return {{PRESSURE}, "Pressure"};
-    case 3: return {{SHEAR}, "Shear Stress"};
-    case 4: return d.HEAT_COMPONENTS.cur == 1 ? Components{{NET_HEAT}, "Net Heat Flux"}
-                                              : Components{{NET_HEAT, INCIDENT, REFLECTED}, "Heat Flux"};
-    case 5: return {{TEMPERATURE}, "Surface Temperature"};
+    case 1: return {{VS_NUMBER_FLUX}, "Number Flux"};
+    case 2: return {{VS_PRESSURE}, "Pressure"};
+    case 3: return {{VS_SHEAR_IN_PLANE}, "Shear Stress"};
+    case 4:
+      if (d.HEAT_COMPONENTS.cur == 1) return {{VS_NET_HEAT_FLUX}, "Net Heat Flux"};
+      return {{VS_NET_HEAT_FLUX, VS_INCIDENT_ENERGY_FLUX, VS_REFLECTED_ENERGY_FLUX}, "Heat Flux"};
+    case 5: return {{VS_SURFACE_TEMPERATURE}, "Surface Temperature"};
     case 6: {
       const int32_t sp = std::clamp(d.SURFACE_SPECIES.cur, 1, std::max(s.gas.SPECIES_COUNT, 1));
-      return {{TEMPERATURE + sp}, species_percent_title(sp)};
+      return {{VS_SPECIES_PERCENT + sp}, species_percent_title(sp)};
     }
-    case 12: return {{COUNT}, "Sample Size"};
+    case 12: return {{VS_SAMPLED}, "Sample Size"};
     default: return {};
   }
 }
@@ -50,13 +47,13 @@ Components components(const State& s) {
 // image standing for that).
 float surface_extent(const Array2<float>& varl) {
   const int32_t n = varl.extent(1);
-  const float before = n > 1 ? varl(DISTANCE, n - 1) : -varl(DISTANCE, n);
-  return 1.5f * varl(DISTANCE, n) - 0.5f * before;
+  const float before = n > 1 ? varl(VS_DISTANCE, n - 1) : -varl(VS_DISTANCE, n);
+  return 1.5f * varl(VS_DISTANCE, n) - 0.5f * before;
 }
 
 // VARL: the records of one surface's elements, converted to the unit system shown.
 Array2<float> surface_records(const State& s, int32_t surface) {
-  const int32_t rows = 10 + s.gas.SPECIES_COUNT, n = s.geom.SURF_ELEMENT_COUNT(1, surface);
+  const int32_t rows = VS_SPECIES_PERCENT + s.gas.SPECIES_COUNT + 1, n = s.geom.SURF_ELEMENT_COUNT(1, surface);
   Array2<float> varl;
   allocate_or_fail("ALLOCATE", "VARL", [&] { varl.allocate({rows, n}, {0, 1}); });
   for (int32_t j = 1; j <= n; ++j)
@@ -67,18 +64,19 @@ Array2<float> surface_records(const State& s, int32_t surface) {
   const float q = 2.0f / (c.STREAM_MASS_DENSITY * c.STREAM_SPEED * c.STREAM_SPEED);
   for (int32_t j = 1; j <= n; ++j) {
     if (units == 2) {
-      varl(DISTANCE, j) *= 3.28084f;
-      varl(NUMBER_FLUX, j) *= 0.092903f;
-      for (int32_t r : {PRESSURE, SHEAR}) varl(r, j) *= 0.0208854f;
-      for (int32_t r : {INCIDENT, REFLECTED, NET_HEAT}) varl(r, j) *= 8.8114e-05f;
-      varl(TEMPERATURE, j) = varl(TEMPERATURE, j) * 1.8f - 459.4f;
+      varl(VS_DISTANCE, j) *= 3.28084f;
+      varl(VS_NUMBER_FLUX, j) *= 0.092903f;
+      for (int32_t r : {VS_PRESSURE, VS_SHEAR_IN_PLANE}) varl(r, j) *= 0.0208854f;
+      for (int32_t r : {VS_INCIDENT_ENERGY_FLUX, VS_REFLECTED_ENERGY_FLUX, VS_NET_HEAT_FLUX}) varl(r, j) *= 8.8114e-05f;
+      varl(VS_SURFACE_TEMPERATURE, j) = varl(VS_SURFACE_TEMPERATURE, j) * 1.8f - 459.4f;
     } else if (units == 3) {
-      varl(DISTANCE, j) /= length;
-      varl(NUMBER_FLUX, j) /= c.STREAM_DENSITY * c.STREAM_SPEED;
-      varl(PRESSURE, j) = (varl(PRESSURE, j) - c.STREAM_PRESSURE) * q;  // the pressure coefficient
-      varl(SHEAR, j) *= q;
-      for (int32_t r : {INCIDENT, REFLECTED, NET_HEAT}) varl(r, j) *= q / c.STREAM_SPEED;
-      varl(TEMPERATURE, j) /= c.STREAM_TEMPERATURE;
+      varl(VS_DISTANCE, j) /= length;
+      varl(VS_NUMBER_FLUX, j) /= c.STREAM_DENSITY * c.STREAM_SPEED;
+      varl(VS_PRESSURE, j) = (varl(VS_PRESSURE, j) - c.STREAM_PRESSURE) * q;  // the pressure coefficient
+      varl(VS_SHEAR_IN_PLANE, j) *= q;
+      for (int32_t r : {VS_INCIDENT_ENERGY_FLUX, VS_REFLECTED_ENERGY_FLUX, VS_NET_HEAT_FLUX})
+        varl(r, j) *= q / c.STREAM_SPEED;
+      varl(VS_SURFACE_TEMPERATURE, j) /= c.STREAM_TEMPERATURE;
     }
   }
   return varl;
@@ -202,7 +200,7 @@ void surface_display(State& s, Toolkit& ui) {
   float vmin = 0, vmax = 0;
   bool any = false;
   for (int32_t j = 1; j <= n; ++j) {
-    if (!(varl(COUNT, j) > 10.0f)) continue;
+    if (!(varl(VS_SAMPLED, j) > 10.0f)) continue;
     for (int32_t r : k.rows) {
       vmin = any ? std::min(vmin, varl(r, j)) : varl(r, j);
       vmax = any ? std::max(vmax, varl(r, j)) : varl(r, j);
@@ -231,9 +229,9 @@ void surface_display(State& s, Toolkit& ui) {
     for (size_t c = 0; c < k.rows.size(); ++c) {
       cv.select_colour(colours[c]);
       for (int32_t j = 1; j <= n; ++j) {
-        if (!(varl(COUNT, j) > 10.0f)) continue;
+        if (!(varl(VS_SAMPLED, j) > 10.0f)) continue;
         const float v = log ? std::log10(varl(k.rows[c], j)) : varl(k.rows[c], j);
-        cv.marker(100.0f * varl(DISTANCE, j) / extent, 100.0f * (v - vmin) / range, 14, 0.25f);
+        cv.marker(100.0f * varl(VS_DISTANCE, j) / extent, 100.0f * (v - vmin) / range, 14, 0.25f);
       }
     }
     unit_texts(cv, d);

@@ -9,6 +9,7 @@
 #include "core/textio.h"
 #include "geometry/cell_location.h"
 #include "ui/displays/display_axes.h"
+#include "ui/displays/selector_templates.h"
 #include "ui/displays/streamlines.h"
 #include "ui/toolkit/toolkit.h"
 
@@ -18,9 +19,6 @@ namespace {
 
 // Raster points across and up the working section.
 constexpr int32_t RASTER = 480;
-
-// The flow selector's panels and its "Linear" button.
-constexpr int32_t FLOW_SELECTOR_SMALL = 118, FLOW_SELECTOR_LARGE = 124, LINEAR_BUTTON = 1067;
 
 using P = FlowProperty;
 
@@ -300,7 +298,7 @@ void flowfield_display(State& s, Toolkit& ui) {
       scale.range(vmin, vmax);
     } else {
       d.FLOW_SCALE.set(1);
-      show_linear_scale(ui, FLOW_SELECTOR_SMALL, FLOW_SELECTOR_LARGE, LINEAR_BUTTON);
+      show_linear_scale(ui, DLG_FLOW_SELECTOR_SMALL, DLG_FLOW_SELECTOR_LARGE, FLOW_LINEAR);
     }
   }
   colour_bar(s, cv, p, scale.log, vmin, vmax);

@@ -8,14 +8,12 @@
 #include "case/gas_models.h"
 #include "core/textio.h"
 #include "ui/displays/display_axes.h"
+#include "ui/displays/selector_templates.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace kolv {
 
 namespace {
-
-// The surface selector's panels and its "Linear" button.
-constexpr int32_t SURFACE_SELECTOR_SMALL = 119, SURFACE_SELECTOR_LARGE = 127, LINEAR_BUTTON = 1074;
 
 // The rows plotted (up to three) and the title of a property; no rows: nothing to plot.
 struct Components {
@@ -214,7 +212,7 @@ void surface_display(State& s, Toolkit& ui) {
   } else if (log) {
     log = false;
     d.SURFACE_SCALE.set(1);
-    show_linear_scale(ui, SURFACE_SELECTOR_SMALL, SURFACE_SELECTOR_LARGE, LINEAR_BUTTON);
+    show_linear_scale(ui, DLG_SURFACE_SELECTOR_SMALL, DLG_SURFACE_SELECTOR_LARGE, SURFACE_LINEAR);
   }
   float range = vmax - vmin;
   vmin -= 0.02f * range;

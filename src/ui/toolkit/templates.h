@@ -36,6 +36,19 @@ struct FamilyRow {
 // Member 0, 1 or 2 of a family: the rows whose text in that member is not nullptr.
 DialogTemplate family_member(int32_t number, int w, int h, int member, const std::vector<FamilyRow>& rows);
 
+// A control of a pair of templates (the small layout's member of a panel and the large
+// layouts'): its text in each member (nullptr where a member lacks it; "" for a field
+// without a preset) and its place in each.
+struct PairRow {
+  int32_t field;
+  ControlKind kind;
+  bool group;
+  const char* text[2];
+  int at[2][4];
+};
+// Member 0 (small) or 1 (large) of a pair: the rows whose text in that member is not nullptr.
+DialogTemplate pair_member(int32_t number, int w, int h, int member, const std::vector<PairRow>& rows);
+
 // Field colours of the in-run panels.
 namespace colour {
 constexpr Rgb BLACK{0, 0, 0}, WHITE{255, 255, 255}, RED{255, 0, 0}, YELLOW{255, 255, 0}, CYAN{0, 255, 255},

@@ -50,6 +50,15 @@ DialogTemplate family_member(int32_t number, int w, int h, int member, const std
   return dialog(number, "", w, h, std::move(c));
 }
 
+DialogTemplate pair_member(int32_t number, int w, int h, int member, const std::vector<PairRow>& rows) {
+  std::vector<ControlTemplate> c;
+  for (const PairRow& r : rows) {
+    const int* a = r.at[member];
+    if (r.text[member]) c.push_back(ctl(r.field, r.kind, r.text[member], r.group, a[0], a[1], a[2], a[3]));
+  }
+  return dialog(number, "", w, h, std::move(c));
+}
+
 void paint(DialogTemplate& t, std::initializer_list<int32_t> fields, Rgb fg, Rgb bg) {
   for (ControlTemplate& c : t.controls)
     for (int32_t f : fields)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/panels/panel_templates.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace kolv {
@@ -72,12 +73,12 @@ void ForcePanel::forget() {
 bool ForcePanel::ask_reference(State& s, Toolkit& ui) {
   DisplayState& d = s.display;
   const bool plane = s.sw.AXISYMMETRIC == 0;
-  const int32_t n = plane ? 138 : 136;
-  ui.load_dialog(n).set_radio(1005);
-  ui.show_dialog(d.DIALOG_X + 35, d.DIALOG_Y + 210, 1007, ShowMode::Modal);
+  const int32_t n = plane ? DLG_CHARACTERISTIC_LENGTH : DLG_CHARACTERISTIC_AREA;
+  ui.load_dialog(n).set_radio(REFERENCE_METRIC);
+  ui.show_dialog(d.DIALOG_X + 35, d.DIALOG_Y + 210, REFERENCE_VALUE, ShowMode::Modal);
   const Dialog& r = ui.select_dialog(n);
-  const float v = r.read_real(1007);
-  const bool imperial = r.read_radio(1005) == 2;  // feet, square feet
+  const float v = r.read_real(REFERENCE_VALUE);
+  const bool imperial = r.read_radio(REFERENCE_METRIC) == 2;  // feet, square feet
   ui.unload_dialog(n);
   if (!(v > 0)) {
     ui.message_box(plane ? "The characteristic length must be greater than zero"
@@ -101,7 +102,7 @@ bool ForcePanel::refresh(State& s, Toolkit& ui, const PanelLayout& layout, int32
   if (raised_ != n) {
     forget();
     raised_ = n;
-    if (d.UNIT_DISPLAY == 3 && layout.large) p.set_real(1077, d.REFERENCE_ENTERED, "(G13.5)");
+    if (d.UNIT_DISPLAY == 3 && layout.large) p.set_real(FORCE_REFERENCE, d.REFERENCE_ENTERED, "(G13.5)");
     ui.show_dialog(layout.force_x, layout.force_y, 0, ShowMode::Modeless);
   }
   const ForceValues f = force_values(s);
@@ -109,10 +110,10 @@ bool ForcePanel::refresh(State& s, Toolkit& ui, const PanelLayout& layout, int32
   const bool coefficients = d.UNIT_DISPLAY == 3;
   const char* format = coefficients ? "(G11.3)" : "(G11.4)";
   const int digits = coefficients ? 3 : 4;
-  shown_[0].show(p, 1007, f.drag, format, digits);
+  shown_[0].show(p, FORCE_DRAG, f.drag, format, digits);
   if (layout.lift_shown) {
-    shown_[1].show(p, 1008, f.lift, format, digits);
-    shown_[2].show(p, 1009, f.moment, format, digits);
+    shown_[1].show(p, FORCE_LIFT, f.lift, format, digits);
+    shown_[2].show(p, FORCE_MOMENT, f.moment, format, digits);
   }
   return true;
 }

@@ -7,6 +7,9 @@
 
 namespace kolv {
 
+// The place of the point-query panels of the large layouts, main-window units.
+constexpr int QUERY_PANEL_X = 7000, QUERY_PANEL_Y = 0;
+
 struct PanelPlace {
   int32_t dialog = 0;  // 0: the layout has no such panel
   int x = 0, y = 0;    // top-left corner, main-window units

@@ -2,6 +2,8 @@
 
 #include "core/textio.h"
 #include "ui/displays/streamlines.h"
+#include "ui/displays/selector_templates.h"
+#include "ui/panels/panel_templates.h"
 #include "ui/panels/point_query.h"
 #include "ui/toolkit/screen_image.h"
 #include "ui/toolkit/toolkit.h"
@@ -16,8 +18,6 @@ constexpr const char* REACTION_TYPES[23] = {
     " is NO+N2->N+O+N2", " is NO+O2->N+O+O2", " is 2NO->N+O+NO", " is NO+O->N+2O", " is NO+N->2N+O",
     " is NO+O->O2+N",  " is N2+O->NO+N",   " is O2+N->NO+O",   " is NO+N->N2+O",   " is O+O+M1->O2+M1",
     " is N+N+M2->N2+M2", " is 3N->N2+N",   " is N+O+M3->NO+M3"};
-
-constexpr int QUERY_X = 7000, QUERY_Y = 0;  // the point-query panel of the large layouts
 
 // Takes a value read from a panel into a selection: true when it differs from the
 // previous copy (both copies then hold it).
@@ -64,44 +64,44 @@ RunPanels::RunPanels(State& s, Toolkit& ui)
 Dialog& RunPanels::panel(int32_t number) { return ui_.select_dialog(number); }
 
 void RunPanels::create_log() {
-  Dialog& d = ui_.load_dialog(120);
+  Dialog& d = ui_.load_dialog(layout_.log.dialog);
   const bool reactions = s_.gas.REACTION_COUNT > 0;
-  for (int32_t f : {1053, 1054, 1056, 1065}) d.enable(f, reactions);
-  if (reactions) d.set_int(1054, s_.display.REACTION_TYPE.cur);
+  for (int32_t f : {LOG_REACTIONS, LOG_REACTION_TYPE, LOG_TYPE_LABEL, LOG_REACTIONS_LABEL}) d.enable(f, reactions);
+  if (reactions) d.set_int(LOG_REACTION_TYPE, s_.display.REACTION_TYPE.cur);
   ui_.show_dialog(layout_.log.x, layout_.log.y, 0, ShowMode::Modeless);
 }
 
 void RunPanels::create_output() {
   Dialog& d = ui_.load_dialog(layout_.output.dialog);
-  d.set_int(1015, s_.display.FILE_NUMBER);
-  d.set_radio(1005);
-  d.set_radio(1069);
+  d.set_int(OUT_FILE_NUMBER, s_.display.FILE_NUMBER);
+  d.set_radio(OUT_BLACK);
+  d.set_radio(OUT_IDLE);
   if (layout_.large) {
     // In the window Tecplot output stays off until the user enables it; without a
     // display nobody could, so it is on (an answers file may switch it off).
-    d.set_radio(ui_.has_display() ? 1090 : 1091);
-    d.set_check(1089, true);
+    d.set_radio(ui_.has_display() ? OUT_TECPLOT_DISABLED : OUT_TECPLOT_ENABLED);
+    d.set_check(OUT_SCREEN_IMAGE, true);
   } else {
-    d.set_check(1079, true);
+    d.set_check(OUT_FLOW_IMAGE, true);
   }
   ui_.show_dialog(layout_.output.x, layout_.output.y, 0, ShowMode::Modeless);
 }
 
 void RunPanels::create_selectors() {
   Dialog& f = ui_.load_dialog(layout_.flow.dialog);
-  f.set_radio(1067);
-  f.set_radio(1036);
-  f.set_radio(1071);
-  f.enable(1032, any_vibration(s_));
+  f.set_radio(FLOW_LINEAR);
+  f.set_radio(FLOW_PRESSURE);
+  f.set_radio(FLOW_STREAMLINES_IDLE);
+  f.enable(FLOW_VIBRATIONAL_T, any_vibration(s_));
   ui_.show_dialog(layout_.flow.x, layout_.flow.y, 0, ShowMode::Modeless);
   if (!layout_.surface.dialog) return;
   Dialog& p = ui_.load_dialog(layout_.surface.dialog);
-  p.set_radio(1050);
-  p.set_radio(1074);
-  p.set_radio(1076);
+  p.set_radio(SURFACE_PRESSURE);
+  p.set_radio(SURFACE_LINEAR);
+  p.set_radio(SURFACE_HEAT_ALL);
   const bool several = s_.cas.SURFACE_COUNT > 1;
-  p.enable(1057, several);
-  p.enable(1058, several);
+  p.enable(SURFACE_NUMBER, several);
+  p.enable(SURFACE_NUMBER_LABEL, several);
   ui_.show_dialog(layout_.surface.x, layout_.surface.y, 0, ShowMode::Modeless);
 }
 
@@ -121,21 +121,21 @@ void RunPanels::create_force_and_units() {
   const bool several = s_.cas.SURFACE_COUNT > 1;
   for (int u = 1; u <= 3 && layout_.force[u]; ++u) {
     Dialog& p = ui_.load_dialog(layout_.force[u]);
-    if (!layout_.large) set_group(p, 1005, d.UNIT_DISPLAY);
+    if (!layout_.large) set_group(p, FORCE_UNITS_SI, d.UNIT_DISPLAY);
     if (layout_.half_choice) p.set_radio(layout_.half_radio);
-    p.enable(1015, several);
-    p.enable(1017, several);
+    p.enable(FORCE_SURFACE, several);
+    p.enable(FORCE_SURFACE_LABEL, several);
   }
   if (layout_.force[1]) show_on_top(layout_.force, layout_.force_x, layout_.force_y);
   if (!layout_.large) return;
-  set_group(ui_.load_dialog(129), 1005, d.UNIT_DISPLAY);
+  set_group(ui_.load_dialog(layout_.units.dialog), UNITS_SI, d.UNIT_DISPLAY);
   ui_.show_dialog(layout_.units.x, layout_.units.y, 0, ShowMode::Modeless);
   for (int u = 1; u <= 3; ++u) {
     Dialog& q = ui_.load_dialog(layout_.query_panel[u]);
-    q.set_radio(1006);  // "Click L.B. on flow display"
-    q.set_int(1015, 1);
+    q.set_radio(QUERY_CLICKED_POINT);
+    q.set_int(QUERY_SPECIES, 1);
   }
-  show_on_top(layout_.query_panel, QUERY_X, QUERY_Y);
+  show_on_top(layout_.query_panel, QUERY_PANEL_X, QUERY_PANEL_Y);
 }
 
 // ---- the dispatcher
@@ -210,9 +210,9 @@ int RunPanels::poll_half() {
 // Units from the unit selector (large layouts) or the force panel on top (small).
 int RunPanels::poll_units() {
   DisplayState& d = s_.display;
-  const int32_t source = layout_.large ? 129 : layout_.force[d.UNIT_DISPLAY];
+  const int32_t source = layout_.large ? layout_.units.dialog : layout_.force[d.UNIT_DISPLAY];
   if (!source) return 0;
-  const int32_t units = panel(source).read_radio(1005);
+  const int32_t units = panel(source).read_radio(layout_.large ? UNITS_SI : FORCE_UNITS_SI);
   if (units < 1 || units == d.UNIT_DISPLAY) return 0;
   if (units == 3 && s_.cas.STREAM_SPEED < 0.001f) {
     ui_.message_box("Cannot choose \"Non-dimensional\" for zero stream speed", "Option not available",
@@ -230,11 +230,11 @@ int RunPanels::poll_units() {
 void RunPanels::set_units(int32_t units) {
   s_.display.UNIT_DISPLAY = units;
   if (layout_.large) {
-    set_group(panel(129), 1005, units);
+    set_group(panel(layout_.units.dialog), UNITS_SI, units);
     ui_.select_dialog(layout_.query_panel[units]);
-    ui_.show_dialog(QUERY_X, QUERY_Y, 0, ShowMode::Modeless);
+    ui_.show_dialog(QUERY_PANEL_X, QUERY_PANEL_Y, 0, ShowMode::Modeless);
   } else {
-    for (int u = 1; u <= 3 && layout_.force[u]; ++u) set_group(panel(layout_.force[u]), 1005, units);
+    for (int u = 1; u <= 3 && layout_.force[u]; ++u) set_group(panel(layout_.force[u]), FORCE_UNITS_SI, units);
   }
 }
 
@@ -242,16 +242,16 @@ int RunPanels::poll_flow() {
   DisplayState& d = s_.display;
   Dialog& f = panel(layout_.flow.dialog);
   int redraw = 0;
-  const int32_t scale = f.read_radio(1067), property = f.read_radio(1043);
+  const int32_t scale = f.read_radio(FLOW_LINEAR), property = f.read_radio(FLOW_FIRST_PROPERTY);
   if (scale >= 1 && take(d.FLOW_SCALE, scale)) redraw = REDRAW_FLOW;
   if (property >= 1 && take(d.FLOW_PROPERTY, property)) redraw = REDRAW_FLOW;
-  if (take(d.FLOW_SPECIES, read_in_range(f, 1015, s_.gas.SPECIES_COUNT, d.FLOW_SPECIES)) &&
+  if (take(d.FLOW_SPECIES, read_in_range(f, FLOW_SPECIES, s_.gas.SPECIES_COUNT, d.FLOW_SPECIES)) &&
       d.FLOW_PROPERTY.cur == 18)
     redraw = REDRAW_FLOW;
-  if (take(d.COLOUR_MAP, read_in_range(f, 1046, 3, d.COLOUR_MAP))) redraw = REDRAW_FLOW;
-  d.STREAMLINE_CLEAR = f.read_radio(1070);
+  if (take(d.COLOUR_MAP, read_in_range(f, FLOW_COLOUR_MAP, 3, d.COLOUR_MAP))) redraw = REDRAW_FLOW;
+  d.STREAMLINE_CLEAR = f.read_radio(FLOW_CLEAR_STREAMLINES);
   if (d.STREAMLINE_CLEAR == 1) {
-    f.set_radio(1071);  // the command button goes off again, points stored or not
+    f.set_radio(FLOW_STREAMLINES_IDLE);  // the command button goes off again, points stored or not
     d.STREAMLINE_CLEAR = 2;
     if (d.STREAMLINE_COUNT > 0) {
       d.STREAMLINE_COUNT = 0;
@@ -266,17 +266,20 @@ int RunPanels::poll_surface() {
   DisplayState& d = s_.display;
   Dialog& p = panel(layout_.surface.dialog);
   int redraw = 0;
-  if (take(d.SURFACE_NUMBER, read_in_range(p, 1057, s_.cas.SURFACE_COUNT, d.SURFACE_NUMBER))) redraw = REDRAW_SURFACE;
+  if (take(d.SURFACE_NUMBER, read_in_range(p, SURFACE_NUMBER, s_.cas.SURFACE_COUNT, d.SURFACE_NUMBER)))
+    redraw = REDRAW_SURFACE;
   const bool adiabatic = s_.geom.SURF_TEMP(d.SURFACE_NUMBER.cur) < -1.5f;  // temperature code -2
-  if (p.enabled(1049) != adiabatic) p.enable(1049, adiabatic);
-  const int32_t scale = p.read_radio(1074), property = p.read_radio(1047), heat = p.read_radio(1072);
+  if (p.enabled(SURFACE_ADIABATIC_T) != adiabatic) p.enable(SURFACE_ADIABATIC_T, adiabatic);
+  const int32_t scale = p.read_radio(SURFACE_LINEAR), property = p.read_radio(SURFACE_NUMBER_FLUX);
+  const int32_t heat = p.read_radio(SURFACE_HEAT_NET);
   if (scale >= 1 && take(d.SURFACE_SCALE, scale)) redraw = REDRAW_SURFACE;
   if (property >= 1 && take(d.SURFACE_PROPERTY, property)) redraw = REDRAW_SURFACE;
-  if (take(d.SURFACE_SPECIES, read_in_range(p, 1046, s_.gas.SPECIES_COUNT, d.SURFACE_SPECIES))) redraw = REDRAW_SURFACE;
+  if (take(d.SURFACE_SPECIES, read_in_range(p, SURFACE_SPECIES, s_.gas.SPECIES_COUNT, d.SURFACE_SPECIES)))
+    redraw = REDRAW_SURFACE;
   if (heat >= 1 && take(d.HEAT_COMPONENTS, heat) && d.SURFACE_PROPERTY.cur == 4) redraw = REDRAW_SURFACE;
   Dialog& f = panel(layout_.force[d.UNIT_DISPLAY]);
-  if (take(d.FORCE_SURFACE, read_in_range(f, 1015, s_.cas.SURFACE_COUNT, d.FORCE_SURFACE)))
-    for (int u = 1; u <= 3; ++u) panel(layout_.force[u]).set_int(1015, d.FORCE_SURFACE.cur);
+  if (take(d.FORCE_SURFACE, read_in_range(f, FORCE_SURFACE, s_.cas.SURFACE_COUNT, d.FORCE_SURFACE)))
+    for (int u = 1; u <= 3; ++u) panel(layout_.force[u]).set_int(FORCE_SURFACE, d.FORCE_SURFACE.cur);
   return redraw;
 }
 
@@ -285,15 +288,15 @@ int RunPanels::poll_surface() {
 void RunPanels::poll_query() {
   DisplayState& d = s_.display;
   Dialog& q = panel(layout_.query_panel[d.UNIT_DISPLAY]);
-  const bool species = take(d.QUERY_SPECIES, read_in_range(q, 1015, s_.gas.SPECIES_COUNT, d.QUERY_SPECIES));
-  const bool typed = q.read_radio(1005) == 1;
+  const bool species = take(d.QUERY_SPECIES, read_in_range(q, QUERY_SPECIES, s_.gas.SPECIES_COUNT, d.QUERY_SPECIES));
+  const bool typed = q.read_radio(QUERY_TYPED_POINT) == 1;
   if (!species && !typed) return;
-  float x = q.read_real(1007), y = q.read_real(1008);
+  float x = q.read_real(QUERY_X), y = q.read_real(QUERY_Y);
   if (d.UNIT_DISPLAY == 2) x *= 0.3048f, y *= 0.3048f;
   if (d.UNIT_DISPLAY == 3) x *= s_.cas.XMAX - s_.cas.XMIN, y *= s_.cas.YMAX - s_.cas.YMIN;
-  if (typed) q.set_radio(1006);
+  if (typed) q.set_radio(QUERY_CLICKED_POINT);
   if (species)
-    for (int u = 1; u <= 3; ++u) panel(layout_.query_panel[u]).set_int(1015, d.QUERY_SPECIES.cur);
+    for (int u = 1; u <= 3; ++u) panel(layout_.query_panel[u]).set_int(QUERY_SPECIES, d.QUERY_SPECIES.cur);
   query_pending_ = true;
   query_x_ = x, query_y_ = y;
 }
@@ -301,7 +304,7 @@ void RunPanels::poll_query() {
 void RunPanels::poll_reaction() {
   if (s_.gas.REACTION_COUNT <= 0) return;
   Selection& type = s_.display.REACTION_TYPE;
-  if (!take(type, read_in_range(panel(120), 1054, s_.gas.REACTION_COUNT, type))) return;
+  if (!take(type, read_in_range(panel(layout_.log.dialog), LOG_REACTION_TYPE, s_.gas.REACTION_COUNT, type))) return;
   message("Reaction type " + format_fortran(type.cur, "(I4)") + reaction_type_text(type.cur));
 }
 
@@ -310,21 +313,21 @@ int RunPanels::poll_output() {
   Dialog& o = panel(layout_.output.dialog);
   int redraw = 0;
   if (layout_.large) {
-    const int32_t tecplot = o.read_radio(1090);
+    const int32_t tecplot = o.read_radio(OUT_TECPLOT_DISABLED);
     if (tecplot >= 1) d.TECPLOT_OUTPUT = tecplot;
   }
-  const int32_t background = o.read_radio(1005);
+  const int32_t background = o.read_radio(OUT_BLACK);
   if (background >= 1 && take(d.BACKGROUND, background))
     redraw = REDRAW_FLOW | (layout_.surface.dialog ? REDRAW_SURFACE : 0);
-  if (o.read_radio(1023) == 1) {
+  if (o.read_radio(OUT_OUTPUT) == 1) {
     FileRequest files;
-    files.flow = o.read_check(1079);
-    files.surface = o.read_check(1080);
-    files.log = o.read_check(1081);
-    files.screen = layout_.large && o.read_check(1089);
+    files.flow = o.read_check(OUT_FLOW_IMAGE);
+    files.surface = o.read_check(OUT_SURFACE_IMAGE);
+    files.log = o.read_check(OUT_LOG);
+    files.screen = layout_.large && o.read_check(OUT_SCREEN_IMAGE);
     numbered_files_request(s_, ui_, files);
-    o.set_int(1015, d.FILE_NUMBER);
-    o.set_radio(1069);
+    o.set_int(OUT_FILE_NUMBER, d.FILE_NUMBER);
+    o.set_radio(OUT_IDLE);
   }
   return redraw;
 }
@@ -354,8 +357,8 @@ void RunPanels::after_flow(bool sampled) {
 }
 
 void RunPanels::message(const std::string& text) {
-  Dialog& log = panel(120);
-  if (log.read_text(1020) != text) log.set_text(1020, text);
+  Dialog& log = panel(layout_.log.dialog);
+  if (log.read_text(LOG_MESSAGE) != text) log.set_text(LOG_MESSAGE, text);
 }
 
 // The progressive log; a field is written only when its value changed.
@@ -368,24 +371,24 @@ void RunPanels::update_log() {
     const char* format;  // nullptr: an integer
     double value;
   } fields[12] = {
-      {1007, "(G13.7)", c.FLOW_TIME},
-      {1009, "(G11.5)", n.SAMPLE_START_TIME},
-      {1015, nullptr, static_cast<double>(n.MOLECULE_COUNT)},
-      {1064, nullptr, static_cast<double>(n.SAMPLE_START_COUNT)},
-      {1059, "(F13.0)", n.TOTAL_MOVES},
-      {1060, "(F12.0)", n.TOTAL_COLLISIONS},
-      {1061, "(F10.0)", n.TOTAL_SURFACE_HITS},
-      {1055, "(F10.0)", n.TOTAL_ENTERED},
-      {1053, "(F7.0)", reactions ? n.REACTION_TALLY(s_.display.REACTION_TYPE.cur) : 0.0},
-      {1062, nullptr, static_cast<double>(n.ROUNDOFF_REMOVALS)},
-      {1008, "(G10.3)", n.WORST_SEPARATION_RATIO},
-      {1063, nullptr, static_cast<double>(n.SAMPLE_COUNT)},
+      {LOG_FLOW_TIME, "(G13.7)", c.FLOW_TIME},
+      {LOG_SAMPLE_START_TIME, "(G11.5)", n.SAMPLE_START_TIME},
+      {LOG_MOLECULES, nullptr, static_cast<double>(n.MOLECULE_COUNT)},
+      {LOG_SAMPLE_START_COUNT, nullptr, static_cast<double>(n.SAMPLE_START_COUNT)},
+      {LOG_MOVES, "(F13.0)", n.TOTAL_MOVES},
+      {LOG_COLLISIONS, "(F12.0)", n.TOTAL_COLLISIONS},
+      {LOG_SURFACE_HITS, "(F10.0)", n.TOTAL_SURFACE_HITS},
+      {LOG_ENTERED, "(F10.0)", n.TOTAL_ENTERED},
+      {LOG_REACTIONS, "(F7.0)", reactions ? n.REACTION_TALLY(s_.display.REACTION_TYPE.cur) : 0.0},
+      {LOG_ROUNDOFF_REMOVALS, nullptr, static_cast<double>(n.ROUNDOFF_REMOVALS)},
+      {LOG_WORST_SEPARATION, "(G10.3)", n.WORST_SEPARATION_RATIO},
+      {LOG_SAMPLES, nullptr, static_cast<double>(n.SAMPLE_COUNT)},
   };
-  Dialog& log = panel(120);
+  Dialog& log = panel(layout_.log.dialog);
   for (int i = 0; i < 12; ++i) {
     const double v = fields[i].value;
     if (log_known_ && v == log_shown_[i]) continue;
-    if (fields[i].field == 1053 && !reactions) continue;
+    if (fields[i].field == LOG_REACTIONS && !reactions) continue;
     log_shown_[i] = v;
     if (fields[i].format) log.set_double(fields[i].field, v, fields[i].format);
     else log.set_int(fields[i].field, static_cast<int32_t>(v));

@@ -144,7 +144,7 @@ void add_family(TemplateTable& t, const std::vector<FamilyRow>& rows, int w, int
 }
 
 DialogTemplate characteristic_area() {
-  return dialog(136, "Characteristic Area", 160, 80, {
+  return dialog(DLG_CHARACTERISTIC_AREA, "Characteristic Area", 160, 80, {
       ctl(1, K::ExitButton, "OK", true, 60, 60, 40, 14),
       ctl(1011, K::CentredText, "Input the area that is to be used in the calculation of the drag coefficient.", true, 5,
           4, 150, 24),
@@ -155,7 +155,7 @@ DialogTemplate characteristic_area() {
 }
 
 DialogTemplate characteristic_length() {
-  return dialog(138, "Characteristic Length", 160, 80, {
+  return dialog(DLG_CHARACTERISTIC_LENGTH, "Characteristic Length", 160, 80, {
       ctl(1011, K::Text,
           "Input the length that is to be used in the calculation of the force coefficients.            (The "
           "flowfield has unit width and the same length is used to normalize the moment arm.)",
@@ -170,11 +170,11 @@ DialogTemplate characteristic_length() {
 }  // namespace
 
 void add_force_templates(TemplateTable& t) {
-  add_family(t, FAMILY_A, 120, 67, {121, 135, 134});
-  add_family(t, FAMILY_B, 120, 67, {157, 158, 156});
-  add_family(t, FAMILY_C, 121, 72, {123, 133, 132});
-  add_family(t, FAMILY_D, 121, 72, {126, 131, 130});
-  add_family(t, FAMILY_E, 121, 72, {159, 160, 161});
+  add_family(t, FAMILY_A, 120, 67, DLG_FORCE_SMALL_OPEN);
+  add_family(t, FAMILY_B, 120, 67, DLG_FORCE_SMALL_SYMMETRIC);
+  add_family(t, FAMILY_C, 121, 72, DLG_FORCE_LARGE_OPEN);
+  add_family(t, FAMILY_D, 121, 72, DLG_FORCE_LARGE_AXIAL);
+  add_family(t, FAMILY_E, 121, 72, DLG_FORCE_LARGE_SYMMETRIC);
   add_template(t, characteristic_area());
   add_template(t, characteristic_length());
 }

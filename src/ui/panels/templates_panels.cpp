@@ -31,9 +31,9 @@ const std::vector<PairRow> OUTPUT_ROWS = {
 };
 
 void add_output_panels(TemplateTable& t) {
-  DialogTemplate small = pair_member(117, 76, 67, 0, OUTPUT_ROWS);
+  DialogTemplate small = pair_member(DLG_OUTPUT_SMALL, 76, 67, 0, OUTPUT_ROWS);
   paint(small, {1011, 1012}, YELLOW);
-  DialogTemplate large = pair_member(128, 140, 72, 1, OUTPUT_ROWS);
+  DialogTemplate large = pair_member(DLG_OUTPUT_LARGE, 140, 72, 1, OUTPUT_ROWS);
   paint(large, {1011, 1013, 1014}, YELLOW);
   for (DialogTemplate* d : {&small, &large}) {
     paint(*d, {1023}, WHITE, RED);
@@ -48,7 +48,7 @@ void add_output_panels(TemplateTable& t) {
 // worst separation ratio [1008] [1063] samples; the sample's start [1009] [1064]; the
 // message line [1020].
 DialogTemplate progressive_log() {
-  DialogTemplate d = dialog(120, "", 260, 99, {
+  DialogTemplate d = dialog(DLG_PROGRESSIVE_LOG, "", 260, 99, {
       ctl(1007, K::RealField, "", false, 40, 12, 58, 11),
       ctl(1011, K::Text, "Flow time is", true, 0, 14, 40, 8),
       ctl(1012, K::Text, " seconds with", false, 98, 14, 45, 8),
@@ -90,7 +90,7 @@ DialogTemplate progressive_log() {
 }
 
 DialogTemplate unit_selector() {
-  DialogTemplate d = dialog(129, "", 84, 72, {
+  DialogTemplate d = dialog(DLG_UNIT_SELECTOR, "", 84, 72, {
       ctl(1005, K::Radio, "Metric  (SI)", true, 1, 12, 82, 12),
       ctl(1006, K::Radio, "Engineering (US)", false, 1, 24, 82, 12),
       ctl(1023, K::Radio, "Non-dimensional", false, 1, 36, 82, 12),

@@ -87,15 +87,14 @@ const std::vector<FamilyRow> LARGE_QUERY = {
 }  // namespace
 
 void add_query_templates(TemplateTable& t) {
-  const int32_t small[3] = {122, 139, 140}, large[3] = {125, 141, 142};
   for (int m = 0; m < 3; ++m) {
-    DialogTemplate d = family_member(small[m], 200, 90, m, SMALL_QUERY);
+    DialogTemplate d = family_member(DLG_QUERY_SMALL[m], 200, 90, m, SMALL_QUERY);
     paint(d, {1007, 1008}, YELLOW);
     paint(d, {1009, 1010, 1077, 1078}, GREEN);
     paint(d, {1082, 1083}, CYAN);
     paint(d, {1084, 1085, 1087, 1088}, ORANGE);
     add_template(t, std::move(d));
-    DialogTemplate p = family_member(large[m], 200, 99, m, LARGE_QUERY);
+    DialogTemplate p = family_member(DLG_QUERY_LARGE[m], 200, 99, m, LARGE_QUERY);
     paint(p, {1007, 1008}, WHITE);
     paint(p, {1009, 1010, 1077, 1078}, GREEN);
     paint(p, {1082, 1083}, CYAN);

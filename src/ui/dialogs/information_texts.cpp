@@ -1,4 +1,5 @@
 // The fixed texts of the four information dialogs.
+#include "ui/dialogs/run_templates.h"
 #include <cstdint>
 
 namespace kolv {
@@ -177,9 +178,9 @@ Until the number of molecules has settled and the flowfield no longer changes fr
 
 const char* information_text(int32_t dialog) {
   switch (dialog) {
-    case 152: return DSMC_METHOD;
-    case 153: return DSMC_FAQ;
-    case 154: return KOLV_PROGRAM;
+    case DLG_DSMC_METHOD: return DSMC_METHOD;
+    case DLG_DSMC_FAQ: return DSMC_FAQ;
+    case DLG_KOLV_PROGRAM: return KOLV_PROGRAM;
     default: return KOLV_FAQ;
   }
 }

@@ -14,7 +14,7 @@ using K = ControlKind;
 
 // The six run kinds in three rows of two, OK at the right.
 DialogTemplate run_type() {
-  return dialog(116, "Run Type", 320, 29, {
+  return dialog(DLG_RUN_TYPE, "Run Type", 320, 29, {
       ctl(1, K::ExitButton, "OK", true, 256, 8, 48, 14),
       ctl(1069, K::Radio, "Continue the Current Run", true, 6, 1, 112, 9),
       ctl(1090, K::Radio, "Continue with New Sample", false, 124, 1, 112, 9),
@@ -28,7 +28,7 @@ DialogTemplate run_type() {
 // Group marks: the unit pair is the first group; the percentages start a stretch without
 // buttons; "Set new Data ..." starts the last group, so both pairs read 1 and 2.
 DialogTemplate program_options() {
-  return dialog(137, "Program Options", 130, 161, {
+  return dialog(DLG_PROGRAM_OPTIONS, "Program Options", 130, 161, {
       ctl(1005, K::Radio, "Metric (SI)", true, 12, 13, 52, 10),
       ctl(1006, K::Radio, "Eng (US)", false, 68, 13, 52, 10),
       ctl(1007, K::RealField, "20.0", true, 62, 42, 54, 12),
@@ -49,7 +49,7 @@ DialogTemplate program_options() {
 }
 
 DialogTemplate information_choice() {
-  return dialog(151, "Type of Information", 160, 80, {
+  return dialog(DLG_INFORMATION_CHOICE, "Type of Information", 160, 80, {
       ctl(1005, K::Radio, "The DSMC Method", true, 30, 6, 110, 11),
       ctl(1006, K::Radio, "FAQ about DSMC", false, 30, 19, 110, 11),
       ctl(1023, K::Radio, "The KOLV Program", false, 30, 32, 110, 11),
@@ -59,7 +59,7 @@ DialogTemplate information_choice() {
 }
 
 DialogTemplate nonstandard_options() {
-  return dialog(162, "Non-standard Program Options", 160, 80, {
+  return dialog(DLG_NONSTANDARD_OPTIONS, "Non-standard Program Options", 160, 80, {
       ctl(1005, K::Radio, "Use the Current Non-standard Options", true, 8, 8, 148, 11),
       ctl(1006, K::Radio, "Restore Options to the Standard Values", false, 8, 22, 148, 11),
       ctl(1023, K::Radio, "Review / Revise the Current Options", false, 8, 36, 148, 11),
@@ -82,10 +82,10 @@ void add_run_templates(TemplateTable& t) {
   add_template(t, program_options());
   add_template(t, information_choice());
   add_template(t, nonstandard_options());
-  add_template(t, information(152, "The DSMC Method"));
-  add_template(t, information(153, "Frequently Asked Questions about the DSMC Method"));
-  add_template(t, information(154, "The KOLV Program"));
-  add_template(t, information(155, "Frequently Asked Questions about the KOLV Program"));
+  add_template(t, information(DLG_DSMC_METHOD, "The DSMC Method"));
+  add_template(t, information(DLG_DSMC_FAQ, "Frequently Asked Questions about the DSMC Method"));
+  add_template(t, information(DLG_KOLV_PROGRAM, "The KOLV Program"));
+  add_template(t, information(DLG_KOLV_FAQ, "Frequently Asked Questions about the KOLV Program"));
 }
 
 }  // namespace kolv

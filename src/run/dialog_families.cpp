@@ -9,8 +9,8 @@ namespace kolv {
 
 void register_dialog_families() {
   static const bool registered = [] {
-    for (TemplateFamily family :
-         {add_run_templates, add_selector_templates, add_panel_templates, add_force_templates, add_query_templates, add_wizard_templates})
+    for (TemplateFamily family : {add_run_templates, add_selector_templates, add_panel_templates,
+                                  add_force_templates, add_query_templates, add_wizard_templates})
       register_template_family(family);
     return true;
   }();

@@ -75,9 +75,9 @@ bool ForcePanel::ask_reference(State& s, Toolkit& ui) {
   const bool plane = s.sw.AXISYMMETRIC == 0;
   const int32_t n = plane ? DLG_CHARACTERISTIC_LENGTH : DLG_CHARACTERISTIC_AREA;
   ui.load_dialog(n).set_radio(REFERENCE_METRIC);
-  ui.show_dialog(d.DIALOG_X + 35, d.DIALOG_Y + 210, REFERENCE_VALUE, ShowMode::Modal);
+  ui.show_dialog(d.DIALOG_X + 35, d.DIALOG_Y + 210, REFERENCE_ENTRY, ShowMode::Modal);
   const Dialog& r = ui.select_dialog(n);
-  const float v = r.read_real(REFERENCE_VALUE);
+  const float v = r.read_real(REFERENCE_ENTRY);
   const bool imperial = r.read_radio(REFERENCE_METRIC) == 2;  // feet, square feet
   ui.unload_dialog(n);
   if (!(v > 0)) {

@@ -26,7 +26,7 @@ constexpr int32_t LOG_MOVES = 1059, LOG_COLLISIONS = 1060, LOG_SURFACE_HITS = 10
 constexpr int32_t LOG_ROUNDOFF_REMOVALS = 1062;
 // The reaction tally of the chosen reaction type and its words.
 constexpr int32_t LOG_REACTIONS = 1053, LOG_REACTION_TYPE = 1054, LOG_TYPE_LABEL = 1056, LOG_REACTIONS_LABEL = 1065;
-constexpr int32_t LOG_MESSAGE = 1020;
+constexpr int32_t LOG_MESSAGE_LINE = 1020;
 
 // ---- the unit selector of the large layouts.
 constexpr int32_t DLG_UNIT_SELECTOR = 129;
@@ -39,7 +39,7 @@ inline constexpr int32_t DLG_FORCE_LARGE_OPEN[3] = {123, 133, 132};
 inline constexpr int32_t DLG_FORCE_LARGE_AXIAL[3] = {126, 131, 130};
 inline constexpr int32_t DLG_FORCE_LARGE_SYMMETRIC[3] = {159, 160, 161};
 constexpr int32_t FORCE_DRAG = 1007, FORCE_LIFT = 1008, FORCE_MOMENT = 1009;
-constexpr int32_t FORCE_SURFACE = 1015, FORCE_SURFACE_LABEL = 1017;
+constexpr int32_t FORCE_SURFACE_SPIN = 1015, FORCE_SURFACE_LABEL = 1017;
 constexpr int32_t FORCE_REFERENCE = 1077;  // the non-dimensional members of the large layouts
 constexpr int32_t FORCE_UNITS_SI = 1005;   // small layouts: the group SI, US engineering, non-dimensional
 // The group Upper Half, Lower Half, Full Flow of the small and of the large layouts.
@@ -48,7 +48,7 @@ constexpr int32_t FORCE_UPPER_HALF_SMALL = 1069, FORCE_UPPER_HALF_LARGE = 1005;
 // ---- the reference of the force coefficients: an area (axially symmetric flow) or a
 // length (plane flow), in metric units or feet.
 constexpr int32_t DLG_CHARACTERISTIC_AREA = 136, DLG_CHARACTERISTIC_LENGTH = 138;
-constexpr int32_t REFERENCE_VALUE = 1007, REFERENCE_METRIC = 1005;
+constexpr int32_t REFERENCE_ENTRY = 1007, REFERENCE_METRIC = 1005;
 
 // ---- the point query: modal dialogs in the small layout, panels in the large ones,
 // by unit system (SI, US, non-dimensional).
@@ -60,7 +60,7 @@ constexpr int32_t QUERY_MACH = 1077, QUERY_PRESSURE = 1078, QUERY_NUMBER_DENSITY
 constexpr int32_t QUERY_T_TRANSLATIONAL = 1084, QUERY_T_ROTATIONAL = 1085, QUERY_T_OVERALL = 1088;
 constexpr int32_t QUERY_T_VIBRATIONAL = 1087, QUERY_T_VIBRATIONAL_LABEL = 1026;
 // The large layouts' panels only.
-constexpr int32_t QUERY_SPECIES = 1015, QUERY_SPECIES_PERCENT = 1086, QUERY_SEPARATION_RATIO = 1095;
+constexpr int32_t QUERY_SPECIES_SPIN = 1015, QUERY_SPECIES_PERCENT = 1086, QUERY_SEPARATION_RATIO = 1095;
 // The pair "Above x,y after on-screen edit", "Click L.B. on flow display".
 constexpr int32_t QUERY_TYPED_POINT = 1005, QUERY_CLICKED_POINT = 1006;
 

@@ -100,7 +100,7 @@ void RunPanels::create_selectors() {
   p.set_radio(SURFACE_LINEAR);
   p.set_radio(SURFACE_HEAT_ALL);
   const bool several = s_.cas.SURFACE_COUNT > 1;
-  p.enable(SURFACE_NUMBER, several);
+  p.enable(SURFACE_NUMBER_SPIN, several);
   p.enable(SURFACE_NUMBER_LABEL, several);
   ui_.show_dialog(layout_.surface.x, layout_.surface.y, 0, ShowMode::Modeless);
 }
@@ -123,7 +123,7 @@ void RunPanels::create_force_and_units() {
     Dialog& p = ui_.load_dialog(layout_.force[u]);
     if (!layout_.large) set_group(p, FORCE_UNITS_SI, d.UNIT_DISPLAY);
     if (layout_.half_choice) p.set_radio(layout_.half_radio);
-    p.enable(FORCE_SURFACE, several);
+    p.enable(FORCE_SURFACE_SPIN, several);
     p.enable(FORCE_SURFACE_LABEL, several);
   }
   if (layout_.force[1]) show_on_top(layout_.force, layout_.force_x, layout_.force_y);
@@ -133,7 +133,7 @@ void RunPanels::create_force_and_units() {
   for (int u = 1; u <= 3; ++u) {
     Dialog& q = ui_.load_dialog(layout_.query_panel[u]);
     q.set_radio(QUERY_CLICKED_POINT);
-    q.set_int(QUERY_SPECIES, 1);
+    q.set_int(QUERY_SPECIES_SPIN, 1);
   }
   show_on_top(layout_.query_panel, QUERY_PANEL_X, QUERY_PANEL_Y);
 }
@@ -245,10 +245,10 @@ int RunPanels::poll_flow() {
   const int32_t scale = f.read_radio(FLOW_LINEAR), property = f.read_radio(FLOW_FIRST_PROPERTY);
   if (scale >= 1 && take(d.FLOW_SCALE, scale)) redraw = REDRAW_FLOW;
   if (property >= 1 && take(d.FLOW_PROPERTY, property)) redraw = REDRAW_FLOW;
-  if (take(d.FLOW_SPECIES, read_in_range(f, FLOW_SPECIES, s_.gas.SPECIES_COUNT, d.FLOW_SPECIES)) &&
+  if (take(d.FLOW_SPECIES, read_in_range(f, FLOW_SPECIES_SPIN, s_.gas.SPECIES_COUNT, d.FLOW_SPECIES)) &&
       d.FLOW_PROPERTY.cur == 18)
     redraw = REDRAW_FLOW;
-  if (take(d.COLOUR_MAP, read_in_range(f, FLOW_COLOUR_MAP, 3, d.COLOUR_MAP))) redraw = REDRAW_FLOW;
+  if (take(d.COLOUR_MAP, read_in_range(f, FLOW_COLOUR_MAP_SPIN, 3, d.COLOUR_MAP))) redraw = REDRAW_FLOW;
   d.STREAMLINE_CLEAR = f.read_radio(FLOW_CLEAR_STREAMLINES);
   if (d.STREAMLINE_CLEAR == 1) {
     f.set_radio(FLOW_STREAMLINES_IDLE);  // the command button goes off again, points stored or not
@@ -266,7 +266,7 @@ int RunPanels::poll_surface() {
   DisplayState& d = s_.display;
   Dialog& p = panel(layout_.surface.dialog);
   int redraw = 0;
-  if (take(d.SURFACE_NUMBER, read_in_range(p, SURFACE_NUMBER, s_.cas.SURFACE_COUNT, d.SURFACE_NUMBER)))
+  if (take(d.SURFACE_NUMBER, read_in_range(p, SURFACE_NUMBER_SPIN, s_.cas.SURFACE_COUNT, d.SURFACE_NUMBER)))
     redraw = REDRAW_SURFACE;
   const bool adiabatic = s_.geom.SURF_TEMP(d.SURFACE_NUMBER.cur) < -1.5f;  // temperature code -2
   if (p.enabled(SURFACE_ADIABATIC_T) != adiabatic) p.enable(SURFACE_ADIABATIC_T, adiabatic);
@@ -274,12 +274,12 @@ int RunPanels::poll_surface() {
   const int32_t heat = p.read_radio(SURFACE_HEAT_NET);
   if (scale >= 1 && take(d.SURFACE_SCALE, scale)) redraw = REDRAW_SURFACE;
   if (property >= 1 && take(d.SURFACE_PROPERTY, property)) redraw = REDRAW_SURFACE;
-  if (take(d.SURFACE_SPECIES, read_in_range(p, SURFACE_SPECIES, s_.gas.SPECIES_COUNT, d.SURFACE_SPECIES)))
+  if (take(d.SURFACE_SPECIES, read_in_range(p, SURFACE_SPECIES_SPIN, s_.gas.SPECIES_COUNT, d.SURFACE_SPECIES)))
     redraw = REDRAW_SURFACE;
   if (heat >= 1 && take(d.HEAT_COMPONENTS, heat) && d.SURFACE_PROPERTY.cur == 4) redraw = REDRAW_SURFACE;
   Dialog& f = panel(layout_.force[d.UNIT_DISPLAY]);
-  if (take(d.FORCE_SURFACE, read_in_range(f, FORCE_SURFACE, s_.cas.SURFACE_COUNT, d.FORCE_SURFACE)))
-    for (int u = 1; u <= 3; ++u) panel(layout_.force[u]).set_int(FORCE_SURFACE, d.FORCE_SURFACE.cur);
+  if (take(d.FORCE_SURFACE, read_in_range(f, FORCE_SURFACE_SPIN, s_.cas.SURFACE_COUNT, d.FORCE_SURFACE)))
+    for (int u = 1; u <= 3; ++u) panel(layout_.force[u]).set_int(FORCE_SURFACE_SPIN, d.FORCE_SURFACE.cur);
   return redraw;
 }
 
@@ -288,7 +288,8 @@ int RunPanels::poll_surface() {
 void RunPanels::poll_query() {
   DisplayState& d = s_.display;
   Dialog& q = panel(layout_.query_panel[d.UNIT_DISPLAY]);
-  const bool species = take(d.QUERY_SPECIES, read_in_range(q, QUERY_SPECIES, s_.gas.SPECIES_COUNT, d.QUERY_SPECIES));
+  const int32_t species_read = read_in_range(q, QUERY_SPECIES_SPIN, s_.gas.SPECIES_COUNT, d.QUERY_SPECIES);
+  const bool species = take(d.QUERY_SPECIES, species_read);
   const bool typed = q.read_radio(QUERY_TYPED_POINT) == 1;
   if (!species && !typed) return;
   float x = q.read_real(QUERY_X), y = q.read_real(QUERY_Y);
@@ -296,7 +297,7 @@ void RunPanels::poll_query() {
   if (d.UNIT_DISPLAY == 3) x *= s_.cas.XMAX - s_.cas.XMIN, y *= s_.cas.YMAX - s_.cas.YMIN;
   if (typed) q.set_radio(QUERY_CLICKED_POINT);
   if (species)
-    for (int u = 1; u <= 3; ++u) panel(layout_.query_panel[u]).set_int(QUERY_SPECIES, d.QUERY_SPECIES.cur);
+    for (int u = 1; u <= 3; ++u) panel(layout_.query_panel[u]).set_int(QUERY_SPECIES_SPIN, d.QUERY_SPECIES.cur);
   query_pending_ = true;
   query_x_ = x, query_y_ = y;
 }
@@ -358,7 +359,7 @@ void RunPanels::after_flow(bool sampled) {
 
 void RunPanels::message(const std::string& text) {
   Dialog& log = panel(layout_.log.dialog);
-  if (log.read_text(LOG_MESSAGE) != text) log.set_text(LOG_MESSAGE, text);
+  if (log.read_text(LOG_MESSAGE_LINE) != text) log.set_text(LOG_MESSAGE_LINE, text);
 }
 
 // The progressive log; a field is written only when its value changed.

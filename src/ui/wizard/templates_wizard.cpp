@@ -29,7 +29,7 @@ ControlTemplate spin(int32_t field, const char* preset, int x, int y, int32_t lo
 }
 
 DialogTemplate memory() {
-  return dialog(101, "SET THE COMPUTER MEMORY", 178, 120, {
+  return dialog(DLG_MEMORY, "SET THE COMPUTER MEMORY", 178, 120, {
       ctl(1001, K::Paragraph,
           "The magnitude of the computing task depends on the freestream properties, the shape of the body, and "
           "the size of the working section.  Whether or not a good calculation can be made for a particular "
@@ -56,7 +56,7 @@ DialogTemplate two_choices(int32_t number, const char* caption, int w, int h, co
 }
 
 DialogTemplate flow_symmetry() {
-  return dialog(104, "Flow Symmetry", 126, 69, {
+  return dialog(DLG_FLOW_SYMMETRY, "Flow Symmetry", 126, 69, {
       ok_button(39, 49),
       ctl(1005, K::Radio, "Symmetry is Not Assumed", true, 10, 8, 110, 10),
       ctl(1006, K::Radio, "Flow is Symmetric About y=0.", false, 10, 24, 110, 10),
@@ -100,7 +100,7 @@ DialogTemplate section_three(int32_t number, const Units& u) {
 }
 
 DialogTemplate surface_count() {
-  return dialog(107, "Number of Surfaces", 160, 109, {
+  return dialog(DLG_SURFACE_COUNT, "Number of Surfaces", 160, 109, {
       ctl(1011, K::Text, "Input the Number of Unconnected Surfaces", false, 6, 6, 148, 8),
       spin(1015, "1", 58, 18, 0, 10000),
       ok_button(56, 90),
@@ -112,7 +112,7 @@ DialogTemplate surface_count() {
 }
 
 DialogTemplate surface_definition() {
-  return dialog(108, "Surface Definition", 160, 156, {
+  return dialog(DLG_SURFACE_DEFINITION, "Surface Definition", 160, 156, {
       ctl(1020, K::MessageField, "", false, 6, 4, 148, 10),
       ctl(1011, K::Text, "Number of Segments", false, 10, 20, 76, 8),
       spin(1015, "0", 90, 18, 0, 1000000),
@@ -144,7 +144,7 @@ DialogTemplate initial_point(int32_t number, const Units& u) {
 }
 
 DialogTemplate segment_type() {
-  return dialog(110, "Segment Type", 153, 93, {
+  return dialog(DLG_SEGMENT_TYPE, "Segment Type", 153, 93, {
       ctl(1005, K::Radio, "Straight Line", true, 10, 20, 138, 10),
       ctl(1006, K::Radio, "Arc Clockwise from Initial Point", false, 10, 34, 138, 10),
       ctl(1023, K::Radio, "Arc Anti-clockwise from Initial Point", false, 10, 48, 138, 10),
@@ -269,17 +269,17 @@ DialogTemplate stream(const StreamTwin& s) {
 constexpr const char* MACH_BOX = "Approximate Mach Number for these Conditions";
 
 DialogTemplate stream_si() {
-  return stream({114, SI, 186, {"1.E20", "300.", "300.0", "0.0"}, MACH_BOX, "Approximate Reynolds Number per Metre",
-                 true, ""});
+  return stream({DLG_STREAM_SI, SI, 186, {"1.E20", "300.", "300.0", "0.0"}, MACH_BOX,
+                 "Approximate Reynolds Number per Metre", true, ""});
 }
 
 DialogTemplate stream_us() {
-  return stream({146, US, 191, {"1.E19", "20.", "1000.0", "0.0"}, "Approximate Reynolds Number per Foot", MACH_BOX,
-                 false, "0.0"});
+  return stream({DLG_STREAM_US, US, 191, {"1.E19", "20.", "1000.0", "0.0"}, "Approximate Reynolds Number per Foot",
+                 MACH_BOX, false, "0.0"});
 }
 
 DialogTemplate point_order() {
-  return dialog(163, "Forward or Reverse Order of Points", 160, 85, {
+  return dialog(DLG_POINT_ORDER, "Forward or Reverse Order of Points", 160, 85, {
       ctl(1011, K::Paragraph,
           "The flow must be to the right of the polyline as succesive points are stored.  If this polyline does "
           "not have the flow on the right, the point order may be reversed after it has been read.",
@@ -294,30 +294,30 @@ DialogTemplate point_order() {
 
 void add_wizard_templates(TemplateTable& t) {
   add_template(t, memory());
-  add_template(t, two_choices(102, "Create or Modify Data", 148, 64, "Generate Completely New Data",
+  add_template(t, two_choices(DLG_CREATE_OR_MODIFY, "Create or Modify Data", 148, 64, "Generate Completely New Data",
                               "Modify the Existing Data Set"));
-  add_template(t, two_choices(103, "Two-Dimensional or Axi-Symmetric", 143, 65, "Two-Dimensional Plane Flow",
+  add_template(t, two_choices(DLG_FLOW_TYPE, "Two-Dimensional or Axi-Symmetric", 143, 65, "Two-Dimensional Plane Flow",
                               "Axially Symmetric Flow"));
   add_template(t, flow_symmetry());
-  add_template(t, section_four(105, SI));
-  add_template(t, section_four(149, US));
-  add_template(t, section_three(106, SI));
-  add_template(t, section_three(148, US));
+  add_template(t, section_four(DLG_SECTION_SI, SI));
+  add_template(t, section_four(DLG_SECTION_US, US));
+  add_template(t, section_three(DLG_SECTION_SYMMETRIC_SI, SI));
+  add_template(t, section_three(DLG_SECTION_SYMMETRIC_US, US));
   add_template(t, surface_count());
   add_template(t, surface_definition());
-  add_template(t, initial_point(109, SI));
-  add_template(t, initial_point(145, US));
+  add_template(t, initial_point(DLG_INITIAL_POINT_SI, SI));
+  add_template(t, initial_point(DLG_INITIAL_POINT_US, US));
   add_template(t, segment_type());
-  add_template(t, final_point(111, SI));
-  add_template(t, final_point(144, US));
-  add_template(t, arc_data(112, SI));
-  add_template(t, arc_data(143, US));
-  add_template(t, surface_properties(113, 128, "300.0", "K"));
-  add_template(t, surface_properties(150, 131, "20.0", "F"));
+  add_template(t, final_point(DLG_FINAL_POINT_SI, SI));
+  add_template(t, final_point(DLG_FINAL_POINT_US, US));
+  add_template(t, arc_data(DLG_ARC_SI, SI));
+  add_template(t, arc_data(DLG_ARC_US, US));
+  add_template(t, surface_properties(DLG_SURFACE_PROPERTIES_SI, 128, "300.0", "K"));
+  add_template(t, surface_properties(DLG_SURFACE_PROPERTIES_US, 131, "20.0", "F"));
   add_template(t, stream_si());
   add_template(t, stream_us());
-  add_template(t, two_choices(115, "The Data Set is Complete", 150, 60, "Proceed with Flow Initialisation",
-                              "Review and/or Correct the Data"));
+  add_template(t, two_choices(DLG_DATA_COMPLETE, "The Data Set is Complete", 150, 60,
+                              "Proceed with Flow Initialisation", "Review and/or Correct the Data"));
   add_template(t, point_order());
 }
 

@@ -17,6 +17,7 @@
 #include "ui/dialogs/set_up_report.h"
 #include "ui/wizard/entry_units.h"
 #include "ui/wizard/wizard_drawing.h"
+#include "ui/wizard/wizard_templates.h"
 
 namespace kolv {
 
@@ -102,10 +103,10 @@ class Wizard {
       : ui_(ui), opt_(s.opt), units_{s.opt.UNIT_SYSTEM == 2}, x_(s.display.DIALOG_X), y_(s.display.DIALOG_Y) {}
 
   void run() {
-    mode_ = choose(102, 1006) == 1 ? 1 : 2;
+    mode_ = choose(DLG_CREATE_OR_MODIFY, MODIFY_EXISTING) == 1 ? 1 : 2;
     for (;;) {
       pass();
-      if (choose(115, 1005) == 1) return;
+      if (choose(DLG_DATA_COMPLETE, DATA_PROCEED) == 1) return;
       ui_.canvas().clear();
       ui_.refresh();
       mode_ = 2;  // the review starts from the file just written
@@ -165,7 +166,7 @@ class Wizard {
   // A choice dialog with `preset` switched on; returns the position of the chosen button.
   int32_t choose(int32_t n, int32_t preset) {
     ui_.load_dialog(n).set_radio(preset);
-    const int32_t choice = ask(n, preset).read_radio(1005);
+    const int32_t choice = ask(n, preset).read_radio(CHOICE_FIRST);
     ui_.unload_dialog(n);
     return choice;
   }
@@ -227,13 +228,13 @@ void Wizard::open_old_data() {
 }
 
 void Wizard::memory() {
-  ui_.load_dialog(101).set_real(1002, modify() ? old_.megabytes : 20.0f, "(F7.1)");
-  const Dialog& d = ask_until(101, 1002, [](const Dialog& d) {
-    const float mb = d.read_real(1002);
+  ui_.load_dialog(DLG_MEMORY).set_real(MEMORY_MEGABYTES, modify() ? old_.megabytes : 20.0f, "(F7.1)");
+  const Dialog& d = ask_until(DLG_MEMORY, MEMORY_MEGABYTES, [](const Dialog& d) {
+    const float mb = d.read_real(MEMORY_MEGABYTES);
     return mb > 0.0f && mb <= 30000.0f ? "" : "The number of megabytes must be above 0 and at most 30000. Try again.";
   });
-  in_.megabytes = d.read_real(1002);
-  ui_.unload_dialog(101);
+  in_.megabytes = d.read_real(MEMORY_MEGABYTES);
+  ui_.unload_dialog(DLG_MEMORY);
   const int x = text_then_gap(canvas(), 5000, 600, "The initial number of megabytes is");
   canvas().text(x, 600, format_fortran(in_.megabytes, "(F7.1)"));
 }
@@ -241,11 +242,13 @@ void Wizard::memory() {
 // Plane or axially symmetric flow, and its symmetry; returns true for a flow symmetric
 // about y = 0 (always so for axially symmetric flow).
 bool Wizard::flow_type() {
-  in_.flow_type = choose(103, modify() && old_.flow_type == 1 ? 1006 : 1005) == 2 ? 1 : 0;
+  const bool was_axial = modify() && old_.flow_type == 1;
+  in_.flow_type = choose(DLG_FLOW_TYPE, was_axial ? FLOW_TYPE_AXIAL : FLOW_TYPE_PLANE) == 2 ? 1 : 0;
   std::string text = "The flow is axially symmetric about y=0.";
   bool symmetric = true;
   if (in_.flow_type == 0) {
-    symmetric = choose(104, modify() && old_.side[2] == 2 ? 1006 : 1005) == 2;
+    const bool was_symmetric = modify() && old_.side[2] == 2;
+    symmetric = choose(DLG_FLOW_SYMMETRY, was_symmetric ? SYMMETRY_ABOUT_Y0 : SYMMETRY_NOT_ASSUMED) == 2;
     text = std::string("The flow is plane two-dimensional") +
            (symmetric ? " and is symmetric about y=0." : " with no assumed symmetry");
   }
@@ -254,26 +257,28 @@ bool Wizard::flow_type() {
 }
 
 void Wizard::working_section(bool symmetric) {
-  const int32_t n = symmetric ? (us() ? 148 : 106) : (us() ? 149 : 105);
+  const int32_t n = symmetric ? (us() ? DLG_SECTION_SYMMETRIC_US : DLG_SECTION_SYMMETRIC_SI)
+                              : (us() ? DLG_SECTION_US : DLG_SECTION_SI);
   Dialog& d = ui_.load_dialog(n);
   if (modify()) {
-    preset_point(d, 1007, 1008, old_.xmin, old_.xmax);
+    preset_point(d, SECTION_XMIN, SECTION_XMAX, old_.xmin, old_.xmax);
     if (symmetric) {
-      d.set_real(1009, units_.length_entry(old_.ymax));
+      d.set_real(SECTION_SYMMETRIC_YMAX, units_.length_entry(old_.ymax));
     } else {
-      preset_point(d, 1009, 1010, old_.ymin, old_.ymax);
+      preset_point(d, SECTION_YMIN, SECTION_YMAX, old_.ymin, old_.ymax);
     }
   }
-  const Dialog& r = ask_until(n, 1007, [symmetric](const Dialog& r) {
-    const bool x_ok = r.read_real(1008) > r.read_real(1007);
-    const bool y_ok = symmetric ? r.read_real(1009) > 0.0f : r.read_real(1010) > r.read_real(1009);
+  const Dialog& r = ask_until(n, SECTION_XMIN, [symmetric](const Dialog& r) {
+    const bool x_ok = r.read_real(SECTION_XMAX) > r.read_real(SECTION_XMIN);
+    const bool y_ok = symmetric ? r.read_real(SECTION_SYMMETRIC_YMAX) > 0.0f
+                                : r.read_real(SECTION_YMAX) > r.read_real(SECTION_YMIN);
     return x_ok && y_ok ? "" : "Each maximum coordinate must be above its minimum. Try again.";
   });
-  const SurfacePoint x = read_point(r, 1007, 1008);
+  const SurfacePoint x = read_point(r, SECTION_XMIN, SECTION_XMAX);
   in_.xmin = x.x;
   in_.xmax = x.y;
-  in_.ymin = symmetric ? 0.0f : units_.length_si(r.read_real(1009));
-  in_.ymax = units_.length_si(r.read_real(symmetric ? 1009 : 1010));
+  in_.ymin = symmetric ? 0.0f : units_.length_si(r.read_real(SECTION_YMIN));
+  in_.ymax = units_.length_si(r.read_real(symmetric ? SECTION_SYMMETRIC_YMAX : SECTION_YMAX));
   ui_.unload_dialog(n);
   in_.side[0] = in_.side[1] = in_.side[3] = 3;
   in_.side[2] = symmetric ? 2 : 3;
@@ -282,13 +287,14 @@ void Wizard::working_section(bool symmetric) {
 }
 
 void Wizard::surfaces() {
-  ui_.load_dialog(107).set_int(1015, modify() ? static_cast<int32_t>(old_.surfaces.size()) : 1);
-  const Dialog& d = ask_until(107, 1015, [](const Dialog& d) {
-    const int32_t ns = d.read_int(1015);
+  const int32_t preset = modify() ? static_cast<int32_t>(old_.surfaces.size()) : 1;
+  ui_.load_dialog(DLG_SURFACE_COUNT).set_int(SURFACE_COUNT_SPIN, preset);
+  const Dialog& d = ask_until(DLG_SURFACE_COUNT, SURFACE_COUNT_SPIN, [](const Dialog& d) {
+    const int32_t ns = d.read_int(SURFACE_COUNT_SPIN);
     return ns >= 0 && ns <= MAX_SURFACES ? "" : "The number of surfaces must be 0 to 10000. Try again.";
   });
-  const int32_t ns = d.read_int(1015);
-  ui_.unload_dialog(107);
+  const int32_t ns = d.read_int(SURFACE_COUNT_SPIN);
+  ui_.unload_dialog(DLG_SURFACE_COUNT);
   if (modify() && ns != static_cast<int32_t>(old_.surfaces.size()))
     switch_to_new("from Modify to New due to the Altered Number of Surfaces");
   const int x = text_then_gap(canvas(), 5000, 1200, "The number of unconnected surfaces is");
@@ -300,17 +306,17 @@ void Wizard::surfaces() {
 void Wizard::surface(int32_t s) {
   CaseSurface surf;
   for (;;) {
-    Dialog& d = ui_.load_dialog(108);
-    d.set_text(1020, "  Definition of Surface" + i5(s));
-    if (modify()) d.set_int(1015, static_cast<int32_t>(old_.surfaces[s - 1].segments.size()));
-    d.set_radio(1005);
-    const Dialog& r = ask_until(108, 1015, [](const Dialog& r) {
-      const int32_t nseg = r.read_int(1015);
+    Dialog& d = ui_.load_dialog(DLG_SURFACE_DEFINITION);
+    d.set_text(DEFINITION_TITLE, "  Definition of Surface" + i5(s));
+    if (modify()) d.set_int(SEGMENT_COUNT_SPIN, static_cast<int32_t>(old_.surfaces[s - 1].segments.size()));
+    d.set_radio(SEGMENTS_ONE_BY_ONE);
+    const Dialog& r = ask_until(DLG_SURFACE_DEFINITION, SEGMENT_COUNT_SPIN, [](const Dialog& r) {
+      const int32_t nseg = r.read_int(SEGMENT_COUNT_SPIN);
       return nseg >= 1 && nseg <= MAX_SEGMENTS ? "" : "The number of segments must be 1 to 1000000. Try again.";
     });
-    const int32_t nseg = r.read_int(1015);
-    const bool from_file = r.read_radio(1005) == 2;
-    ui_.unload_dialog(108);
+    const int32_t nseg = r.read_int(SEGMENT_COUNT_SPIN);
+    const bool from_file = r.read_radio(SEGMENTS_ONE_BY_ONE) == 2;
+    ui_.unload_dialog(DLG_SURFACE_DEFINITION);
     if (modify() && nseg != static_cast<int32_t>(old_.surfaces[s - 1].segments.size()))
       switch_to_new("from Modify to New due to the Altered Number of Segments");
     if (!from_file) {
@@ -330,7 +336,7 @@ bool Wizard::polyline_surface(int32_t s, int32_t nseg, CaseSurface& surf) {
   const std::string path = ui_.open_file_dialog("ASCII Data Files|*.dat|All Files|*.*|", "Load Data File");
   ui_.keep_alive();
   if (path.empty()) return false;
-  const bool reverse = choose(163, 1005) == 2;
+  const bool reverse = choose(DLG_POINT_ORDER, ORDER_RETAINED) == 2;
   std::vector<SurfacePoint> points;
   allocate_or_fail("ALLOCATE", "POLYLINE POINTS", [&] { points.reserve(static_cast<size_t>(nseg) + 1); });
   const std::string problem = read_polyline(path, static_cast<size_t>(nseg) + 1, points);
@@ -356,40 +362,41 @@ bool Wizard::polyline_surface(int32_t s, int32_t nseg, CaseSurface& surf) {
 // type and its final point (and the centre of an arc).
 void Wizard::segment_surface(int32_t s, int32_t nseg, CaseSurface& surf) {
   const CaseSurface* old = modify() ? &old_.surfaces[s - 1] : nullptr;
-  const int32_t first_n = us() ? 145 : 109, line_n = us() ? 144 : 111, arc_n = us() ? 143 : 112;
+  const int32_t first_n = us() ? DLG_INITIAL_POINT_US : DLG_INITIAL_POINT_SI;
+  const int32_t line_n = us() ? DLG_FINAL_POINT_US : DLG_FINAL_POINT_SI, arc_n = us() ? DLG_ARC_US : DLG_ARC_SI;
   Dialog& first = ui_.load_dialog(first_n);
-  first.set_text(1021, " Initial Point of Surface" + i5(s));
-  if (old) preset_point(first, 1007, 1008, old->segments[0].xs, old->segments[0].ys);
-  SurfacePoint start = read_point(ask(first_n, 1007), 1007, 1008);
+  first.set_text(INITIAL_POINT_TITLE, " Initial Point of Surface" + i5(s));
+  if (old) preset_point(first, POINT_X, POINT_Y, old->segments[0].xs, old->segments[0].ys);
+  SurfacePoint start = read_point(ask(first_n, POINT_X), POINT_X, POINT_Y);
   ui_.unload_dialog(first_n);
   for (int32_t k = 1; k <= nseg; ++k) {
     const Segment* o = old ? &old->segments[k - 1] : nullptr;
-    ui_.load_dialog(110).set_text(1020, " Segment Number" + i5(k));
+    ui_.load_dialog(DLG_SEGMENT_TYPE).set_text(SEGMENT_TYPE_TITLE, " Segment Number" + i5(k));
     static const int32_t TYPES[3] = {1, 2, -2};
-    const int32_t preset = !o ? 1005 : o->type == 1 ? 1005 : o->type == 2 ? 1006 : 1023;
-    const int32_t choice = choose(110, preset);
+    const int32_t preset = !o || o->type == 1 ? SEGMENT_LINE : o->type == 2 ? SEGMENT_CLOCKWISE : SEGMENT_ANTICLOCKWISE;
+    const int32_t choice = choose(DLG_SEGMENT_TYPE, preset);
     Segment seg;
     seg.type = TYPES[std::clamp(choice, 1, 3) - 1];
     seg.xs = start.x;
     seg.ys = start.y;
     const int32_t n = seg.type == 1 ? line_n : arc_n;
     Dialog& d = ui_.load_dialog(n);
-    if (o) preset_point(d, 1007, 1008, o->xe, o->ye);
+    if (o) preset_point(d, POINT_X, POINT_Y, o->xe, o->ye);
     if (seg.type == 1) {
-      d.set_text(1021, "of Segment" + i5(k) + " Surface" + i5(s));
+      d.set_text(FINAL_POINT_TITLE, "of Segment" + i5(k) + " Surface" + i5(s));
     } else {
-      d.set_text(1020, "  for Segment" + i5(k) + " of Surface" + i5(s));
-      d.set_text(1021, seg.type == 2 ? "Clockwise" : "Anti-clockwise");
-      d.set_text(1024, "x= " + g12(units_.length_entry(seg.xs)) + ",y= " + g12(units_.length_entry(seg.ys)) + " " +
+      d.set_text(ARC_TITLE, "  for Segment" + i5(k) + " of Surface" + i5(s));
+      d.set_text(ARC_SENSE, seg.type == 2 ? "Clockwise" : "Anti-clockwise");
+      d.set_text(ARC_START, "x= " + g12(units_.length_entry(seg.xs)) + ",y= " + g12(units_.length_entry(seg.ys)) + " " +
                            units_.length_word());
-      if (o && o->type != 1) preset_point(d, 1009, 1010, o->xc, o->yc);
+      if (o && o->type != 1) preset_point(d, ARC_CENTRE_X, ARC_CENTRE_Y, o->xc, o->yc);
     }
-    const Dialog& r = ask_until(n, 1007, [&](const Dialog& r) -> std::string {
-      const SurfacePoint end = read_point(r, 1007, 1008);
+    const Dialog& r = ask_until(n, POINT_X, [&](const Dialog& r) -> std::string {
+      const SurfacePoint end = read_point(r, POINT_X, POINT_Y);
       seg.xe = end.x;
       seg.ye = end.y;
       if (seg.type == 1) return end.x == seg.xs && end.y == seg.ys ? "The final point is the initial point. Try again." : "";
-      const SurfacePoint centre = read_point(r, 1009, 1010);
+      const SurfacePoint centre = read_point(r, ARC_CENTRE_X, ARC_CENTRE_Y);
       seg.xc = centre.x;
       seg.yc = centre.y;
       return arc_on_circle(seg) ? "" : "Invalid arc data. Try again.";
@@ -406,27 +413,27 @@ void Wizard::segment_surface(int32_t s, int32_t nseg, CaseSurface& surf) {
 // The wall condition of surface s: the temperature in K, -2 for zero heat transfer or
 // -1 for specular reflection. Writes the surface's line on the main window.
 float Wizard::surface_temperature(int32_t s) {
-  const int32_t n = us() ? 150 : 113;
+  const int32_t n = us() ? DLG_SURFACE_PROPERTIES_US : DLG_SURFACE_PROPERTIES_SI;
   Dialog& d = ui_.load_dialog(n);
-  d.set_text(1020, " Surface Number" + i5(s));
-  d.set_radio(1005);
+  d.set_text(PROPERTIES_TITLE, " Surface Number" + i5(s));
+  d.set_radio(WALL_SET_TEMPERATURE);
   if (modify()) {
     const float t = old_.surfaces[s - 1].temperature;
     if (t > -0.1f) {
-      d.set_real(1007, units_.temperature_entry(t));
+      d.set_real(WALL_TEMPERATURE, units_.temperature_entry(t));
     } else {
-      d.set_radio(t > -1.5f ? 1023 : 1006);
+      d.set_radio(t > -1.5f ? WALL_SPECULAR : WALL_ADIABATIC);
     }
   }
   const EntryUnits& u = units_;
-  const Dialog& r = ask_until(n, 1007, [&u](const Dialog& r) {
-    const bool set_temperature = r.read_radio(1005) == 1;
-    return !set_temperature || u.temperature_si(r.read_real(1007)) > 0.0f
+  const Dialog& r = ask_until(n, WALL_TEMPERATURE, [&u](const Dialog& r) {
+    const bool set_temperature = r.read_radio(WALL_SET_TEMPERATURE) == 1;
+    return !set_temperature || u.temperature_si(r.read_real(WALL_TEMPERATURE)) > 0.0f
                ? ""
                : "The surface temperature must be above absolute zero. Try again.";
   });
-  const int32_t kind = r.read_radio(1005);
-  const float entered = r.read_real(1007);
+  const int32_t kind = r.read_radio(WALL_SET_TEMPERATURE);
+  const float entered = r.read_real(WALL_TEMPERATURE);
   ui_.unload_dialog(n);
   std::string text = " Surface " + std::to_string(s);
   float t = -2.0f;
@@ -447,22 +454,23 @@ float Wizard::surface_temperature(int32_t s) {
 }
 
 void Wizard::stream(bool symmetric) {
-  const int32_t n = us() ? 146 : 114;
+  const int32_t n = us() ? DLG_STREAM_US : DLG_STREAM_SI;
   Dialog& d = ui_.load_dialog(n);
   if (modify()) {
-    d.set_real(1007, units_.density_entry(old_.density));
-    d.set_real(1008, units_.temperature_entry(old_.temperature));
-    d.set_real(1009, units_.length_entry(old_.u));
-    d.set_real(1010, units_.length_entry(old_.v));
+    d.set_real(STREAM_ENTRY_DENSITY, units_.density_entry(old_.density));
+    d.set_real(STREAM_ENTRY_TEMPERATURE, units_.temperature_entry(old_.temperature));
+    d.set_real(STREAM_ENTRY_U, units_.length_entry(old_.u));
+    d.set_real(STREAM_ENTRY_V, units_.length_entry(old_.v));
   }
   if (symmetric) {
-    d.set_real(1010, 0.0f);
-    d.enable(1010, false);
+    d.set_real(STREAM_ENTRY_V, 0.0f);
+    d.enable(STREAM_ENTRY_V, false);
   }
-  d.set_radio(1006);
+  d.set_radio(STREAM_TYPING);
   show_stream(n, symmetric);
   const Dialog& r = ui_.select_dialog(n);
-  const float entered[4] = {r.read_real(1007), r.read_real(1008), r.read_real(1009), r.read_real(1010)};
+  const float entered[4] = {r.read_real(STREAM_ENTRY_DENSITY), r.read_real(STREAM_ENTRY_TEMPERATURE),
+                            r.read_real(STREAM_ENTRY_U), r.read_real(STREAM_ENTRY_V)};
   in_.density = units_.density_si(entered[0]);
   in_.temperature = units_.temperature_si(entered[1]);
   in_.u = units_.length_si(entered[2]);
@@ -480,24 +488,24 @@ void Wizard::stream(bool symmetric) {
 // pause between two updates is a short sleep: the dialog stays responsive and no
 // random numbers are drawn.
 void Wizard::show_stream(int32_t n, bool symmetric) {
-  ui_.show_dialog(1000, 1000, 1007, ShowMode::Modeless);
+  ui_.show_dialog(1000, 1000, STREAM_ENTRY_DENSITY, ShowMode::Modeless);
   for (;;) {
     Dialog& d = ui_.select_dialog(n);
-    const float density = units_.density_si(d.read_real(1007));
-    const float temperature = units_.temperature_si(d.read_real(1008));
-    const float u = units_.length_si(d.read_real(1009));
-    const float v = symmetric ? 0.0f : units_.length_si(d.read_real(1010));
+    const float density = units_.density_si(d.read_real(STREAM_ENTRY_DENSITY));
+    const float temperature = units_.temperature_si(d.read_real(STREAM_ENTRY_TEMPERATURE));
+    const float u = units_.length_si(d.read_real(STREAM_ENTRY_U));
+    const float v = symmetric ? 0.0f : units_.length_si(d.read_real(STREAM_ENTRY_V));
     const StreamEstimates e = stream_estimates(opt_, density, temperature, u, v);
     // Shown in the entry units: a mean free path in feet, a Reynolds number per foot.
     const float shown[3] = {units_.length_entry(e.mean_free_path), e.mach, units_.length_si(e.reynolds_per_metre)};
-    const int32_t fields[3] = {1078, 1077, 1082};
+    const int32_t fields[3] = {STREAM_MEAN_FREE_PATH_ESTIMATE, STREAM_MACH_ESTIMATE, STREAM_REYNOLDS_ESTIMATE};
     for (int i = 0; i < 3; ++i)  // only changes, so that a field being typed is not reloaded
       if (d.read_text(fields[i]) != g12(shown[i])) d.set_text(fields[i], g12(shown[i]));
-    if (d.read_radio(1005) == 1 || !ui_.waits_for_user()) {
+    if (d.read_radio(STREAM_OK) == 1 || !ui_.waits_for_user()) {
       if (density > 0.0f && temperature > 0.0f) return;
-      d.set_radio(1006);
+      d.set_radio(STREAM_TYPING);
       refuse("The number density and the temperature must be above zero. Try again.");
-      ui_.show_dialog(1000, 1000, 1007, ShowMode::Modeless);
+      ui_.show_dialog(1000, 1000, STREAM_ENTRY_DENSITY, ShowMode::Modeless);
       continue;
     }
     ui_.refresh();

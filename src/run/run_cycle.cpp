@@ -50,7 +50,7 @@ void show_information(Toolkit& ui) {
   if (topic < 1 || topic > 4) return;
   const int32_t text = DLG_DSMC_METHOD + topic - 1;
   ui.load_dialog(text);
-  ui.show_dialog(-1, -1, 1, ShowMode::Modal);
+  ui.show_dialog(-1, -1, OK_BUTTON, ShowMode::Modal);
   ui.unload_dialog(text);
 }
 

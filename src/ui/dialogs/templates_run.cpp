@@ -15,7 +15,7 @@ using K = ControlKind;
 // The six run kinds in three rows of two, OK at the right.
 DialogTemplate run_type() {
   return dialog(DLG_RUN_TYPE, "Run Type", 320, 29, {
-      ctl(1, K::ExitButton, "OK", true, 256, 8, 48, 14),
+      ctl(OK_BUTTON, K::ExitButton, "OK", true, 256, 8, 48, 14),
       ctl(1069, K::Radio, "Continue the Current Run", true, 6, 1, 112, 9),
       ctl(1090, K::Radio, "Continue with New Sample", false, 124, 1, 112, 9),
       ctl(1091, K::Radio, "New Run with Existing Data", false, 6, 10, 112, 9),
@@ -37,7 +37,7 @@ DialogTemplate program_options() {
       ctl(1013, K::Text, "Oxygen", false, 12, 44, 46, 8),
       ctl(1014, K::Text, "Nitrogen", false, 12, 58, 46, 8),
       ctl(1022, K::Text, "Atomic O", false, 12, 72, 46, 8),
-      ctl(1, K::ExitButton, "OK", false, 45, 143, 40, 14),
+      ctl(OK_BUTTON, K::ExitButton, "OK", false, 45, 143, 40, 14),
       ctl(1096, K::GroupBox, "Units for Data Entry", false, 5, 3, 120, 25),
       ctl(1098, K::GroupBox, "Gas Composition %", false, 5, 31, 120, 56),
       ctl(1102, K::GroupBox, "Surface Cell Height", false, 5, 90, 120, 25),
@@ -54,7 +54,7 @@ DialogTemplate information_choice() {
       ctl(1006, K::Radio, "FAQ about DSMC", false, 30, 19, 110, 11),
       ctl(1023, K::Radio, "The KOLV Program", false, 30, 32, 110, 11),
       ctl(1069, K::Radio, "FAQ about KOLV", false, 30, 45, 110, 11),
-      ctl(1, K::ExitButton, "OK", true, 60, 61, 40, 14),
+      ctl(OK_BUTTON, K::ExitButton, "OK", true, 60, 61, 40, 14),
   });
 }
 
@@ -63,7 +63,7 @@ DialogTemplate nonstandard_options() {
       ctl(1005, K::Radio, "Use the Current Non-standard Options", true, 8, 8, 148, 11),
       ctl(1006, K::Radio, "Restore Options to the Standard Values", false, 8, 22, 148, 11),
       ctl(1023, K::Radio, "Review / Revise the Current Options", false, 8, 36, 148, 11),
-      ctl(1, K::ExitButton, "OK", true, 60, 58, 40, 14),
+      ctl(OK_BUTTON, K::ExitButton, "OK", true, 60, 58, 40, 14),
   });
 }
 
@@ -71,7 +71,7 @@ DialogTemplate nonstandard_options() {
 DialogTemplate information(int32_t number, const char* caption) {
   return dialog(number, caption, 520, 320, {
       ctl(1020, K::TextBox, information_text(number), true, 6, 6, 508, 286),
-      ctl(1, K::ExitButton, "OK", true, 470, 299, 44, 15),
+      ctl(OK_BUTTON, K::ExitButton, "OK", true, 470, 299, 44, 15),
   });
 }
 

@@ -78,7 +78,7 @@ bool point_query(State& s, Toolkit& ui, float x, float y, int mirror) {
     ui.show_dialog(QUERY_PANEL_X, QUERY_PANEL_Y, 0, ShowMode::Modeless);
     return true;
   }
-  ui.show_dialog(d.DIALOG_X + 35, d.DIALOG_Y + 210, 1, ShowMode::Modal);
+  ui.show_dialog(d.DIALOG_X + 35, d.DIALOG_Y + 210, OK_BUTTON, ShowMode::Modal);
   ui.unload_dialog(number);
   return true;
 }

@@ -145,7 +145,7 @@ void add_family(TemplateTable& t, const std::vector<FamilyRow>& rows, int w, int
 
 DialogTemplate characteristic_area() {
   return dialog(DLG_CHARACTERISTIC_AREA, "Characteristic Area", 160, 80, {
-      ctl(1, K::ExitButton, "OK", true, 60, 60, 40, 14),
+      ctl(OK_BUTTON, K::ExitButton, "OK", true, 60, 60, 40, 14),
       ctl(1011, K::CentredText, "Input the area that is to be used in the calculation of the drag coefficient.", true, 5,
           4, 150, 24),
       ctl(1007, K::RealField, "1.0", false, 12, 36, 60, 12),
@@ -163,7 +163,7 @@ DialogTemplate characteristic_length() {
       ctl(1007, K::RealField, "0.0", false, 12, 47, 60, 12),
       ctl(1005, K::Radio, "Metres", true, 84, 45, 60, 10),
       ctl(1006, K::Radio, "Feet", false, 84, 55, 60, 10),
-      ctl(1, K::ExitButton, "OK", true, 60, 64, 40, 14),
+      ctl(OK_BUTTON, K::ExitButton, "OK", true, 60, 64, 40, 14),
   });
 }
 

@@ -14,7 +14,7 @@ using namespace colour;
 const std::vector<FamilyRow> SMALL_QUERY = {
     {1007, K::RealField, true, {"", "", ""}, 55, 0, 45, 12},
     {1008, K::RealField, false, {"", "", ""}, 155, 0, 45, 12},
-    {1, K::ExitButton, true,
+    {OK_BUTTON, K::ExitButton, true,
      {"Calculation is Paused until this Exit Button is Pressed", "Calculation is Paused until this Exit Button is Pressed",
       "Calculation is Paused until this Exit Button is Pressed"},
      10, 74, 180, 14},

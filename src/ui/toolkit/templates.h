@@ -14,6 +14,9 @@ namespace kolv {
 
 using TemplateTable = std::map<int32_t, DialogTemplate>;
 
+// The field of a dialog's exit button ("OK").
+constexpr int32_t OK_BUTTON = 1;
+
 // Adds a template; a fatal error when its number is already taken.
 void add_template(TemplateTable& table, DialogTemplate t);
 

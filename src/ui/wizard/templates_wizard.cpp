@@ -19,7 +19,7 @@ struct Units {
 constexpr Units SI{"metres", "/cu m", " K", "m/s"};
 constexpr Units US{"feet", "/cu ft", " F", "ft/s"};
 
-ControlTemplate ok_button(int x, int y) { return ctl(1, K::ExitButton, "OK", true, x, y, 48, 14); }
+ControlTemplate ok_button(int x, int y) { return ctl(OK_BUTTON, K::ExitButton, "OK", true, x, y, 48, 14); }
 
 ControlTemplate spin(int32_t field, const char* preset, int x, int y, int32_t lo, int32_t hi) {
   ControlTemplate c = ctl(field, K::IntSpin, preset, false, x, y, 44, 12);

@@ -14,12 +14,12 @@
 #include <memory>
 #include <string>
 
-#include "run/state.h"
+#include "run/dialog_families.h"
 #include "run/run_cycle.h"
-#include "ui/displays.h"
-#include "ui/flowfield_display.h"
-#include "ui/headless_backend.h"
-#include "ui/screen_image.h"
+#include "ui/displays/displays.h"
+#include "ui/displays/flowfield_display.h"
+#include "ui/toolkit/headless_backend.h"
+#include "ui/toolkit/screen_image.h"
 
 namespace {
 
@@ -39,6 +39,7 @@ Example& example() {
     std::filesystem::copy_file("examples/cylinder/KOLV.DAT", dir / "KOLV.DAT",
                                std::filesystem::copy_options::overwrite_existing);
     if (chdir(dir.c_str()) != 0) std::perror("kolv_display_bench");
+    register_dialog_families();
     auto* x = new Example;
     RunRequest req;
     req.run_type = 3;

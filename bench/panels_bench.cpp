@@ -10,15 +10,17 @@
 
 #include "run/state.h"
 #include "example_case.h"
-#include "ui/headless_backend.h"
-#include "ui/panels.h"
-#include "ui/window_backend.h"
+#include "run/dialog_families.h"
+#include "ui/panels/panels.h"
+#include "ui/toolkit/headless_backend.h"
+#include "ui/toolkit/window_backend.h"
 
 namespace {
 
 using namespace kolv;
 
 std::unique_ptr<State> default_example(Toolkit& ui) {
+  register_dialog_families();
   auto s = default_example_case("kolv_panels_bench");
   s->display.SCREEN_CLASS = 1280;
   WindowSpec w;

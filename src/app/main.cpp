@@ -11,9 +11,10 @@
 
 #include "core/errors.h"
 #include "run/state.h"
+#include "run/dialog_families.h"
 #include "run/run_cycle.h"
-#include "ui/headless_backend.h"
-#include "ui/window_backend.h"
+#include "ui/toolkit/headless_backend.h"
+#include "ui/toolkit/window_backend.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batc
     std::fprintf(stderr, "kolv: cannot enter the case folder %s\n", cl.case_dir.c_str());
     return 1;
   }
+  kolv::register_dialog_families();
   auto s = std::make_unique<kolv::State>();
   kolv::RunRequest req;
   if (batch) req.run_type = cl.cont ? 1 : cl.new_sample ? 2 : cl.wizard ? 4 : 3;

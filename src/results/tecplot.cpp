@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "results/output_files.h"
 #include "results/results_state.h"
 #include "results/properties.h"
 

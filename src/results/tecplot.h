@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "results/output_files.h"
-
 namespace kolv {
 
 struct ResultsLevel;

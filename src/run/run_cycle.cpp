@@ -24,12 +24,13 @@
 #include "results/restart.h"
 #include "results/results_set_up.h"
 #include "run/text_prompts.h"
-#include "ui/displays.h"
-#include "ui/panels.h"
-#include "ui/screen_image.h"
-#include "ui/set_up_report.h"
-#include "ui/toolkit.h"
-#include "ui/wizard.h"
+#include "ui/dialogs/run_templates.h"
+#include "ui/dialogs/set_up_report.h"
+#include "ui/displays/displays.h"
+#include "ui/panels/panels.h"
+#include "ui/toolkit/screen_image.h"
+#include "ui/toolkit/toolkit.h"
+#include "ui/wizard/wizard.h"
 
 namespace kolv {
 
@@ -48,19 +49,20 @@ int32_t ask_radio(Toolkit& ui, int32_t dialog, int32_t first_button) {
 }
 
 void show_information(Toolkit& ui) {
-  int32_t topic = ask_radio(ui, 151, 1005);
+  int32_t topic = ask_radio(ui, DLG_INFORMATION_CHOICE, INFO_DSMC_METHOD);
   if (topic < 1 || topic > 4) return;
-  ui.load_dialog(151 + topic);  // 152 .. 155
-  ui.show_dialog(-1, -1, 1, ShowMode::Modal);
-  ui.unload_dialog(151 + topic);
+  const int32_t text = DLG_DSMC_METHOD + topic - 1;
+  ui.load_dialog(text);
+  ui.show_dialog(-1, -1, OK_BUTTON, ShowMode::Modal);
+  ui.unload_dialog(text);
 }
 
-// Dialog 162 for non-standard options before a new run; false sends the user back to
+// The dialog of non-standard options before a new run; false sends the user back to
 // the Run Type dialog.
 bool confirm_nonstandard_options(State& s, Toolkit& ui, int32_t& choice) {
   choice = 1;
   if (options_are_standard(s.opt)) return true;
-  choice = ask_radio(ui, 162, 1005);
+  choice = ask_radio(ui, DLG_NONSTANDARD_OPTIONS, NONSTANDARD_USE);
   if (choice == 2) {
     s.opt = Options();
     if (!write_options(s.opt, OPTIONS_FILE)) return false;
@@ -97,22 +99,22 @@ void start_up(State& s, Toolkit& ui) {
 
 int program_options_dialog(State& s, Toolkit& ui) {
   for (;;) {
-    Dialog& d = ui.load_dialog(137);
-    d.set_real(1007, s.opt.OXYGEN_PERCENT);
-    d.set_real(1008, s.opt.NITROGEN_PERCENT);
-    d.set_real(1009, s.opt.ATOMIC_OXYGEN_PERCENT);
-    d.set_int(1015, s.opt.CELL_HEIGHT_REDUCTION);
-    d.set_radio(s.opt.UNIT_SYSTEM == 2 ? 1006 : 1005);
-    d.set_radio(1023);
-    ui.show_dialog(-1, -1, 1007, ShowMode::Modal);
-    Dialog& r = ui.select_dialog(137);
-    s.opt.UNIT_SYSTEM = r.read_radio(1005) == 2 ? 2 : 1;
-    s.opt.OXYGEN_PERCENT = r.read_real(1007);
-    s.opt.NITROGEN_PERCENT = r.read_real(1008);
-    s.opt.ATOMIC_OXYGEN_PERCENT = r.read_real(1009);
-    s.opt.CELL_HEIGHT_REDUCTION = clamp_reduction_factor(r.read_int(1015));
-    int next = r.read_radio(1023) == 2 ? 2 : 1;
-    ui.unload_dialog(137);
+    Dialog& d = ui.load_dialog(DLG_PROGRAM_OPTIONS);
+    d.set_real(OPT_OXYGEN, s.opt.OXYGEN_PERCENT);
+    d.set_real(OPT_NITROGEN, s.opt.NITROGEN_PERCENT);
+    d.set_real(OPT_ATOMIC_OXYGEN, s.opt.ATOMIC_OXYGEN_PERCENT);
+    d.set_int(OPT_CELL_HEIGHT_REDUCTION, s.opt.CELL_HEIGHT_REDUCTION);
+    d.set_radio(s.opt.UNIT_SYSTEM == 2 ? OPT_US : OPT_METRIC);
+    d.set_radio(OPT_SET_NEW_DATA);
+    ui.show_dialog(-1, -1, OPT_OXYGEN, ShowMode::Modal);
+    Dialog& r = ui.select_dialog(DLG_PROGRAM_OPTIONS);
+    s.opt.UNIT_SYSTEM = r.read_radio(OPT_METRIC) == 2 ? 2 : 1;
+    s.opt.OXYGEN_PERCENT = r.read_real(OPT_OXYGEN);
+    s.opt.NITROGEN_PERCENT = r.read_real(OPT_NITROGEN);
+    s.opt.ATOMIC_OXYGEN_PERCENT = r.read_real(OPT_ATOMIC_OXYGEN);
+    s.opt.CELL_HEIGHT_REDUCTION = clamp_reduction_factor(r.read_int(OPT_CELL_HEIGHT_REDUCTION));
+    int next = r.read_radio(OPT_SET_NEW_DATA) == 2 ? 2 : 1;
+    ui.unload_dialog(DLG_PROGRAM_OPTIONS);
     if (!percentages_valid(s.opt.OXYGEN_PERCENT, s.opt.NITROGEN_PERCENT, s.opt.ATOMIC_OXYGEN_PERCENT)) {
       ui.message_box("Percentages must total 100, try again", "Data Error", Icon::Exclamation);
       continue;
@@ -133,7 +135,7 @@ int program_options_dialog(State& s, Toolkit& ui) {
 
 void run_type_loop(State& s, Toolkit& ui, int32_t chosen) {
   while (s.RUN_TYPE == 5 || s.RUN_TYPE == 6) {
-    s.RUN_TYPE = chosen != 0 ? chosen : ask_radio(ui, 116, 1069);
+    s.RUN_TYPE = chosen != 0 ? chosen : ask_radio(ui, DLG_RUN_TYPE, RUN_TYPE_CONTINUE);
     chosen = 0;
     if (s.RUN_TYPE < 1 || s.RUN_TYPE > 6) s.RUN_TYPE = 5;
     int32_t nonstandard = 1;

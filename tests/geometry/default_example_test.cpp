@@ -15,8 +15,8 @@
 #include "case/case_data.h"
 #include "case/conversion.h"
 #include "geometry/cell_structure.h"
-#include "ui/headless_backend.h"
-#include "ui/set_up_report.h"
+#include "ui/dialogs/set_up_report.h"
+#include "ui/toolkit/headless_backend.h"
 
 namespace kolv {
 namespace {

@@ -10,7 +10,7 @@
 #include "case/options.h"
 #include "run/run_cycle.h"
 #include "scratch_dir.h"
-#include "ui/headless_backend.h"
+#include "ui/toolkit/headless_backend.h"
 
 namespace kolv {
 namespace {

@@ -9,7 +9,7 @@
 #include "run/state.h"
 #include "run/run_cycle.h"
 #include "scratch_dir.h"
-#include "ui/headless_backend.h"
+#include "ui/toolkit/headless_backend.h"
 
 namespace kolv {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "ui/canvas.h"
+#include "ui/toolkit/canvas.h"
 
 namespace kolv {
 namespace {

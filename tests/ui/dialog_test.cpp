@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
-#include "ui/dialog.h"
-#include "ui/toolkit.h"
+#include "ui/toolkit/dialog.h"
+#include "ui/toolkit/toolkit.h"
 
 namespace kolv {
 namespace {

@@ -8,11 +8,11 @@
 #include "run/state.h"
 #include "geometry/cell_location.h"
 #include "geometry/geometry_fixture.h"
-#include "ui/display_axes.h"
-#include "ui/flowfield_display.h"
-#include "ui/headless_backend.h"
-#include "ui/history_display.h"
-#include "ui/surface_display.h"
+#include "ui/displays/display_axes.h"
+#include "ui/displays/flowfield_display.h"
+#include "ui/displays/history_display.h"
+#include "ui/displays/surface_display.h"
+#include "ui/toolkit/headless_backend.h"
 
 namespace kolv {
 namespace {

@@ -7,7 +7,7 @@
 #include "core/errors.h"
 #include "core/scratch_files.h"
 #include "scratch_dir.h"
-#include "ui/headless_backend.h"
+#include "ui/toolkit/headless_backend.h"
 
 namespace kolv {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ui/dialog.h"
-#include "ui/toolkit.h"
+#include "ui/toolkit/dialog.h"
+#include "ui/toolkit/toolkit.h"
 
 namespace kolv {
 namespace {

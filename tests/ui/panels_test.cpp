@@ -1,5 +1,4 @@
-#include "run/state.h"
-#include "ui/panels.h"
+#include "ui/panels/panels.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +9,8 @@
 #include "core/textio.h"
 #include "engine/engine_fixture.h"
 #include "scratch_dir.h"
-#include "ui/headless_backend.h"
-#include "ui/streamlines.h"
+#include "ui/displays/streamlines.h"
+#include "ui/toolkit/headless_backend.h"
 
 namespace kolv {
 namespace {

@@ -1,7 +1,6 @@
 // The point query on hand-built property tables: the values per unit system, the
 // panels and dialogs they fill, and the points that query nothing.
-#include "run/state.h"
-#include "ui/point_query.h"
+#include "ui/panels/point_query.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +9,8 @@
 #include "core/textio.h"
 #include "engine/engine_fixture.h"
 #include "geometry/geometry_fixture.h"
-#include "ui/headless_backend.h"
-#include "ui/streamlines.h"
+#include "ui/displays/streamlines.h"
+#include "ui/toolkit/headless_backend.h"
 
 namespace kolv {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "run/state.h"
 #include "scratch_dir.h"
-#include "ui/headless_backend.h"
-#include "ui/screen_image.h"
+#include "ui/toolkit/headless_backend.h"
+#include "ui/toolkit/screen_image.h"
 
 namespace kolv {
 namespace {

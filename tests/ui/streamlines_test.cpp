@@ -1,13 +1,12 @@
 // Streamlines traced through hand-built property tables of a 10 x 10 cell box.
-#include "run/state.h"
-#include "ui/streamlines.h"
+#include "ui/displays/streamlines.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/engine_fixture.h"
-#include "ui/canvas.h"
+#include "ui/toolkit/canvas.h"
 
 namespace kolv {
 namespace {

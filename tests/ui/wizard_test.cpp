@@ -14,8 +14,8 @@
 #include "case/conversion.h"
 #include "core/errors.h"
 #include "scratch_dir.h"
-#include "ui/headless_backend.h"
-#include "ui/wizard.h"
+#include "ui/toolkit/headless_backend.h"
+#include "ui/wizard/wizard.h"
 
 namespace kolv {
 namespace {

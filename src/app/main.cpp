@@ -36,7 +36,11 @@ int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batc
   kolv::register_dialog_families();
   auto s = std::make_unique<kolv::State>();
   kolv::RunRequest req;
-  if (batch) req.run_type = cl.cont ? 1 : cl.new_sample ? 2 : cl.wizard ? 4 : 3;
+  if (batch)
+    req.run_type = cl.cont ? kolv::RunType::Continue
+                   : cl.new_sample ? kolv::RunType::NewSample
+                   : cl.wizard ? kolv::RunType::NewData
+                               : kolv::RunType::NewRun;
   req.use_general_data = cl.general_data;
   req.max_steps = cl.steps;
   req.max_outputs = cl.outputs;

@@ -94,7 +94,7 @@ void start_up(State& s, Toolkit& ui) {
   ui.open_main_window(w);
   const std::string notice = load_options(s.opt, OPTIONS_FILE);
   if (!notice.empty()) ui.message_box(notice, "Program Options", Icon::Exclamation);
-  s.RUN_TYPE = 5;
+  s.RUN_TYPE = RunType::ProgramOptions;
 }
 
 int program_options_dialog(State& s, Toolkit& ui) {
@@ -133,20 +133,30 @@ int program_options_dialog(State& s, Toolkit& ui) {
   }
 }
 
-void run_type_loop(State& s, Toolkit& ui, int32_t chosen) {
-  while (s.RUN_TYPE == 5 || s.RUN_TYPE == 6) {
-    s.RUN_TYPE = chosen != 0 ? chosen : ask_radio(ui, DLG_RUN_TYPE, RUN_TYPE_CONTINUE);
-    chosen = 0;
-    if (s.RUN_TYPE < 1 || s.RUN_TYPE > 6) s.RUN_TYPE = 5;
+namespace {
+
+// The run type of the Run Type dialog's radio group value; anything else asks again
+// through the program options.
+RunType run_type_of(int32_t radio) {
+  return radio >= 1 && radio <= 6 ? static_cast<RunType>(radio) : RunType::ProgramOptions;
+}
+
+}  // namespace
+
+void run_type_loop(State& s, Toolkit& ui, RunType chosen) {
+  while (s.RUN_TYPE == RunType::ProgramOptions || s.RUN_TYPE == RunType::Information) {
+    s.RUN_TYPE = chosen != RunType::Ask ? chosen : run_type_of(ask_radio(ui, DLG_RUN_TYPE, RUN_TYPE_CONTINUE));
+    chosen = RunType::Ask;
     int32_t nonstandard = 1;
-    if (s.RUN_TYPE == 3 || s.RUN_TYPE == 4) {
+    if (s.RUN_TYPE == RunType::NewRun || s.RUN_TYPE == RunType::NewData) {
       if (!confirm_nonstandard_options(s, ui, nonstandard)) {
-        s.RUN_TYPE = 5;
+        s.RUN_TYPE = RunType::ProgramOptions;
         continue;
       }
     }
-    if (s.RUN_TYPE == 5 || nonstandard == 3) s.RUN_TYPE = program_options_dialog(s, ui) == 1 ? 4 : 3;
-    if (s.RUN_TYPE == 6) show_information(ui);
+    if (s.RUN_TYPE == RunType::ProgramOptions || nonstandard == 3)
+      s.RUN_TYPE = program_options_dialog(s, ui) == 1 ? RunType::NewData : RunType::NewRun;
+    if (s.RUN_TYPE == RunType::Information) show_information(ui);
   }
 }
 
@@ -176,17 +186,17 @@ void set_up_converted_case(State& s) {
 
 void set_up_run(State& s, Toolkit& ui, bool convert) {
   switch (s.RUN_TYPE) {
-    case 1:
-    case 2:
+    case RunType::Continue:
+    case RunType::NewSample:
       RESTART_READ(s);
-      if (s.RUN_TYPE == 2) RESET_SAMPLE(s);
+      if (s.RUN_TYPE == RunType::NewSample) RESET_SAMPLE(s);
       set_default_selections(s.display);
       if (s.sw.GUI_MODE == 0) text_prompt_changes(s, std::cin, std::cout);
       break;
-    case 4:
+    case RunType::NewData:
       DATA_WIZARD(s, ui);
       [[fallthrough]];
-    case 3:
+    case RunType::NewRun:
       if (convert) {
         set_up_converted_case(s);
       } else {
@@ -201,7 +211,7 @@ void set_up_run(State& s, Toolkit& ui, bool convert) {
       ui.refresh();
       break;
     default:
-      throw FatalError("unknown run type " + std::to_string(s.RUN_TYPE));
+      throw FatalError("unknown run type " + std::to_string(static_cast<int32_t>(s.RUN_TYPE)));
   }
 }
 
@@ -216,7 +226,7 @@ namespace {
 void begin_displays(State& s, Toolkit& ui, const RunRequest& req) {
   if (!req.displays) return;
   start_displays(ui);
-  if (s.RUN_TYPE == 1 || s.RUN_TYPE == 2) redraw_displays(s, ui);
+  if (continues(s.RUN_TYPE)) redraw_displays(s, ui);
 }
 
 // An output, in this order: the results (the property tables from the sample as it

@@ -12,7 +12,7 @@ class Toolkit;
 
 // What the command line asks of one execution.
 struct RunRequest {
-  int32_t run_type = 0;       // 0: ask with the Run Type dialog; 1..4 a run kind
+  RunType run_type = RunType::Ask;  // or the run kind the command line names
   int64_t max_steps = -1;     // end after this many time steps of this execution (-1: no limit)
   int32_t max_outputs = -1;   // end after this many outputs of this execution (-1: no limit)
   Progress progress = Progress::None;  // progress on standard error
@@ -41,9 +41,9 @@ ScreenClass screen_class_for(int screen_width);
 // Start-up: toolkit, main window, options.
 void start_up(State& s, Toolkit& ui);
 // The run-type loop: shows the Run Type dialog (and the options and information
-// dialogs) until a run kind 1..4 is chosen; sets s.RUN_TYPE. A kind chosen on the
+// dialogs) until a run kind (continue, new sample, new run, new data) is chosen; sets s.RUN_TYPE. A kind chosen on the
 // command line takes the place of the first answer to the Run Type dialog.
-void run_type_loop(State& s, Toolkit& ui, int32_t chosen = 0);
+void run_type_loop(State& s, Toolkit& ui, RunType chosen = RunType::Ask);
 // The program-options dialog, shown until its percentages are valid; writes KOLV.CFG.
 // Returns the choice: 1 set new data for these options, 2 use them with the current data.
 int program_options_dialog(State& s, Toolkit& ui);

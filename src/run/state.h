@@ -10,8 +10,22 @@
 
 namespace kolv {
 
+// The choices of the Run Type dialog, in the order of its radio buttons.
+enum class RunType : int32_t {
+  Ask = 0,             // none chosen yet: the Run Type dialog asks
+  Continue = 1,        // continue the current run from its restart files
+  NewSample = 2,       // continue from the restart files with a new sample
+  NewRun = 3,          // a new run from KOLV.DAT
+  NewData = 4,         // set new or modified data with the data entry wizard, then a new run
+  ProgramOptions = 5,  // reset the program options (then a new run or new data)
+  Information = 6,     // read about the program
+};
+
+// A run type that continues from the restart files.
+inline bool continues(RunType t) { return t == RunType::Continue || t == RunType::NewSample; }
+
 struct State : ResultsLevel {
-  int32_t RUN_TYPE = 5;  // the Run Type dialog's choice; not saved
+  RunType RUN_TYPE = RunType::ProgramOptions;  // the Run Type dialog's choice; not saved
 };
 
 }  // namespace kolv

@@ -33,7 +33,7 @@ class RunTypeLoop : public ::testing::Test {
 
 TEST_F(RunTypeLoop, FirstStartWritesStandardOptionsAndTheChosenKindEndsTheLoop) {
   run_loop("116 radio=1091\n");
-  EXPECT_EQ(s_.RUN_TYPE, 3);
+  EXPECT_EQ(s_.RUN_TYPE, RunType::NewRun);
   EXPECT_EQ(options_file(), "           1    20.0000        80.0000        0.00000               1\n");
   EXPECT_EQ(s_.display.SCREEN_CLASS, 1280);  // the headless screen is 1280 pixels wide
 }
@@ -48,7 +48,7 @@ TEST_F(RunTypeLoop, BadPercentagesAreRefusedThenValidOnesAreKept) {
   EXPECT_NE(err.find("Percentages must total 100, try again"), std::string::npos) << err;
   EXPECT_NE(err.find("Data Error"), std::string::npos);
   // "Use Options with Current Data" starts a new run with the existing KOLV.DAT.
-  EXPECT_EQ(s_.RUN_TYPE, 3);
+  EXPECT_EQ(s_.RUN_TYPE, RunType::NewRun);
   EXPECT_EQ(s_.opt.UNIT_SYSTEM, 2);
   EXPECT_EQ(s_.opt.CELL_HEIGHT_REDUCTION, 20);  // a factor of 0 is stored as 20
   EXPECT_EQ(options_file(), "           2    30.0000        70.0000        0.00000              20\n");
@@ -62,7 +62,7 @@ TEST_F(RunTypeLoop, InformationReturnsToRunTypeAndNonStandardOptionsAsk) {
       "154\n"
       "116 radio=1091\n"
       "162 radio=1006\n");  // restore the standard values
-  EXPECT_EQ(s_.RUN_TYPE, 3);
+  EXPECT_EQ(s_.RUN_TYPE, RunType::NewRun);
   EXPECT_TRUE(options_are_standard(s_.opt));
   EXPECT_EQ(options_file(), "           1    20.0000        80.0000        0.00000               1\n");
 }

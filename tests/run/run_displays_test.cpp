@@ -19,7 +19,7 @@ class RunDisplays : public ::testing::Test {
  protected:
   RunDisplays() { test::write_text("KOLV.DAT", test::read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT")); }
   // Runs the given number of outputs of a run kind; returns the main window's raster.
-  std::vector<Pixel> run(int32_t run_type, bool images, int32_t outputs) {
+  std::vector<Pixel> run(RunType run_type, bool images, int32_t outputs) {
     HeadlessToolkit ui;
     State s;
     RunRequest req;
@@ -42,17 +42,17 @@ int32_t coloured(const std::vector<Pixel>& raster) {
 }
 
 TEST_F(RunDisplays, NothingIsDrawnWithoutPicturesAndPicturesShowEveryOutput) {
-  const std::vector<Pixel> plain = run(3, false, 1);
+  const std::vector<Pixel> plain = run(RunType::NewRun, false, 1);
   EXPECT_TRUE(std::all_of(plain.begin(), plain.end(), [](Pixel p) { return p == 0; }));
   EXPECT_FALSE(exists("KOLV0001.PNG"));
   EXPECT_TRUE(exists("VESKFF.TEC"));  // the Tecplot files at every output all the same
   EXPECT_TRUE(exists("VESKSU.TEC"));
 
   // A continued run draws its displays at once from the restart files.
-  EXPECT_GT(coloured(run(1, true, 0)), 480 * 200) << "the flowfield raster";
+  EXPECT_GT(coloured(run(RunType::Continue, true, 0)), 480 * 200) << "the flowfield raster";
   EXPECT_FALSE(exists("KOLV0001.PNG"));
   // Its output, the run's second, leaves the second picture.
-  EXPECT_GT(coloured(run(1, true, 1)), 480 * 200);
+  EXPECT_GT(coloured(run(RunType::Continue, true, 1)), 480 * 200);
   EXPECT_TRUE(exists("KOLV0002.PNG"));
   EXPECT_FALSE(exists("KOLV0001.PNG"));
 }

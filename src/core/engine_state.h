@@ -1,11 +1,22 @@
 #pragma once
 // Molecule store, pair data, sub-cells and sample sums.
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "core/array.h"
 
 namespace kolv {
+
+// Rows of MOL_IDX, per molecule. The slot is negative while the molecule is marked for
+// removal, the cell negative while a molecule created in the step is not yet listed.
+constexpr int32_t MI_SLOT = 1;     // its slot in CELL_XREF
+constexpr int32_t MI_CELL = 2;     // its active cell
+constexpr int32_t MI_SPECIES = 3;  // its species, only with several species
+
+// Rows of MOL_VEL, per molecule.
+constexpr int32_t MV_U = 1, MV_V = 2, MV_W = 3;  // velocity components
+constexpr int32_t MV_ROTATION = 4;               // rotational energy, only when a species rotates
 
 // Rows of CELL_SLOTS, per active cell.
 constexpr int32_t CS_OFFSET = 1;     // slots of CELL_XREF before the cell's block
@@ -26,6 +37,15 @@ struct PairConstants {
   const float* column;
   float operator[](int32_t row) const { return column[row - 1]; }
 };
+
+// Rows of SURF_SAMPLE, per element and species: sums over the molecules striking it.
+constexpr int32_t SS_STRIKES = 0;             // molecules
+constexpr int32_t SS_WEIGHT = 1;              // their weights
+constexpr int32_t SS_NORMAL_MOMENTUM = 2;     // momentum into the wall, brought and taken away
+constexpr int32_t SS_TANGENT_MOMENTUM = 3;    // along (ny, -nx), in the wall's frame
+constexpr int32_t SS_THIRD_MOMENTUM = 4;      // out of plane or circumferential, likewise
+constexpr int32_t SS_INCIDENT_ENERGY = 5;     // brought, in the wall's frame
+constexpr int32_t SS_REFLECTED_ENERGY = 6;    // taken away, negative
 
 constexpr int32_t VIB_BOUND_BINS = 256;
 constexpr float VIB_BOUND_LOWEST = 1.0e-24f;
@@ -95,5 +115,10 @@ struct EngineState {
   Array2<float> HISTORY;  // (2, 200)
   int32_t HISTORY_NEXT = 1;
 };
+
+// The species of molecule m (1 in a one-species gas).
+inline int32_t species_of(const EngineState& e, int32_t m) {
+  return e.MOL_IDX_COUNT == 3 ? std::abs(e.MOL_IDX(MI_SPECIES, m)) : 1;
+}
 
 }  // namespace kolv

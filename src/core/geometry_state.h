@@ -15,6 +15,17 @@ constexpr int32_t ED_AREA = 7;                   // length, or 2 pi r times it i
 constexpr int32_t ED_DISTANCE = 8;               // along the surface to the element's middle
 constexpr int32_t ED_TEMPERATURE = 9;
 
+// Rows of EL_PTS, per surface element.
+constexpr int32_t EP_FIRST = 1, EP_SECOND = 2;  // its points
+constexpr int32_t EP_ORIENTATION = 3;          // EP_ALONG_X or EP_ALONG_Y
+constexpr int32_t EP_ALONG_X = 1;              // it rises no more than it runs: located by x
+constexpr int32_t EP_ALONG_Y = 2;              // located by y
+
+// Rows of IGRP, per grid cell.
+constexpr int32_t IG_GROUPS = 1;      // groups of cells in it
+constexpr int32_t IG_OFFSET = 2;      // entries of INDIV before its groups
+constexpr int32_t IG_LEVEL = 3;       // level code
+
 // Rows of RCELL, per active cell.
 constexpr int32_t RC_VOLUME = 1;
 constexpr int32_t RC_CENTROID_X = 2, RC_CENTROID_Y = 3;
@@ -25,12 +36,23 @@ constexpr int32_t RC_HALF_INTERVAL = 10;   // half the cell's time interval
 constexpr int32_t RC_MAX_SIGMA_CR = 11;    // largest cross-section times relative speed met
 constexpr int32_t RC_REMAINDER = 12;       // fraction of a candidate pair carried over
 
+// The wall model of a surface. The case data give it as the surface's temperature code
+// SURF_TEMP: a positive temperature is a diffuse wall at that temperature, a code below
+// -1.5 (-2) a diffuse wall with zero heat transfer, any other (-1) a specular wall. The
+// code is decoded once into SURF_WALL_MODEL; the kernels are in engine/wall_models.cpp.
+enum class WallModel : int8_t { DIFFUSE, SPECULAR, ADIABATIC };
+inline WallModel wall_model_of(float temperature_code) {
+  if (temperature_code > 0.0f) return WallModel::DIFFUSE;
+  return temperature_code < -1.5f ? WallModel::ADIABATIC : WallModel::SPECULAR;
+}
+
 struct GeometryState {
   // Surface input, allocated and filled by the case data reader.
   int32_t MAX_SURFACE_POINTS = 0;
   int32_t MAX_CELL_LAYERS = 0;
   Array1<int32_t> SURF_POINT_COUNT;   // (SURFACE_COUNT)
   Array1<float> SURF_TEMP;            // (SURFACE_COUNT) >0 diffuse at T, -1 specular, -2 adiabatic
+  Array1<WallModel> SURF_WALL_MODEL;  // (SURFACE_COUNT) decoded from SURF_TEMP; derived, not saved
   Array2<float> SURF_VEL;             // (2, SURFACE_COUNT)
   Array1<float> SURF_DEPTH;           // (SURFACE_COUNT)
   Array1<int32_t> SURF_LAYERS;        // (SURFACE_COUNT)

@@ -1,7 +1,6 @@
 #include "engine/reactions.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "core/errors.h"
 #include "core/state.h"
@@ -12,8 +11,6 @@ namespace kolv {
 namespace {
 
 constexpr float BOLTZ = phys::BOLTZ;
-
-int32_t species_of(const EngineState& e, int32_t m) { return std::abs(e.MOL_IDX(3, m)); }
 
 // Translational, rotational and vibrational energy of the pair.
 void pair_energies(const State& s, int32_t m1, int32_t m2, int32_t p, int32_t q, float cr2, float& et, float& er,

@@ -334,10 +334,17 @@ void set_entry_segments(State& s) {
 
 }  // namespace
 
+void set_wall_models(State& s) {
+  GeometryState& g = s.geom;
+  g.SURF_WALL_MODEL.allocate({s.cas.SURFACE_COUNT});
+  for (int32_t sf = 1; sf <= s.cas.SURFACE_COUNT; ++sf) g.SURF_WALL_MODEL(sf) = wall_model_of(g.SURF_TEMP(sf));
+}
+
 void SET_SURFACE_GEOMETRY(State& s) {
   set_grid_quantities(s);
   classify_surfaces(s);
   build_points_and_elements(s);
+  set_wall_models(s);
   s.report->keep_alive();
   std::vector<PointWork> pw(static_cast<size_t>(s.geom.POINT_COUNT + 1));
   for (int32_t sf = 1; sf <= s.cas.SURFACE_COUNT; ++sf) build_outer_points(s, sf, pw);

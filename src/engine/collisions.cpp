@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 #include "core/state.h"
+#include "engine/collision_model.h"
 #include "engine/reactions.h"
 #include "engine/store.h"
 
@@ -137,7 +138,7 @@ CandidatePair select_pair(State& s, int32_t off, int32_t n, int32_t ns) {
   return pr;
 }
 
-// Acceptance of a variable-hard-sphere pair in cell c with the probability
+// Acceptance of a pair in cell c with the probability
 // sigma cr / (sigma cr)max, raising the cell's maximum when it is exceeded. A pair
 // without relative motion is not a candidate: its share goes back to the remainder.
 bool accept_pair(State& s, int32_t c, CandidatePair& pr) {
@@ -152,16 +153,14 @@ bool accept_pair(State& s, int32_t c, CandidatePair& pr) {
   }
   pr.cr = std::sqrt(pr.cr2);
   const PairConstants pair{&e.PAIR_DATA(1, pr.p, pr.q)};
-  const float omega = pair[PD_OMEGA];
-  float sigma_cr = pair[PD_CROSS_SECTION] * pr.cr * pair[PD_INV_GAMMA];
-  if (omega != 0.5f) sigma_cr *= std::pow(phys::BOLTZ2 * pair[PD_TREF] / (pair[PD_REDUCED_MASS] * pr.cr2), omega - 0.5f);
+  const float sigma_cr = CollisionModel::sigma_cr(pair, pr.cr, pr.cr2);
   float& max_sigma_cr = s.geom.RCELL(RC_MAX_SIGMA_CR, c);
   if (sigma_cr > max_sigma_cr) max_sigma_cr = sigma_cr;
   return s.rf() < sigma_cr / max_sigma_cr;
 }
 
 // The collision of an accepted pair in cell c: the tallies, a possible reaction, the
-// internal-energy exchange and isotropic scattering about the centre of mass.
+// internal-energy exchange and the scattering about the centre of mass.
 void collide_pair(State& s, int32_t c, const CandidatePair& pr) {
   EngineState& e = s.eng;
   const GasState& g = s.gas;
@@ -202,17 +201,11 @@ void collide_pair(State& s, int32_t c, const CandidatePair& pr) {
     exchange_internal(s, m2, q, p, omega_pq, reacted, ec);
     cr = std::sqrt(2.0f * ec / mrpq);
   }
-  const float cos_chi = 2.0f * s.rf() - 1.0f;
-  const float sin_chi = std::sqrt(1.0f - cos_chi * cos_chi);
-  const float eps = phys::TWO_PI * s.rf();
-  const float c0 = cr * cos_chi, c1 = cr * sin_chi * std::cos(eps), c2 = cr * sin_chi * std::sin(eps);
+  float rel[3];
+  CollisionModel::scatter(s.rf, cr, rel);
   // v(m1) = vcm + (mr / m(p)) c', v(m2) = vcm - (mr / m(q)) c'
-  v1[0] = vcm[0] + f2 * c0;
-  v1[1] = vcm[1] + f2 * c1;
-  v1[2] = vcm[2] + f2 * c2;
-  v2[0] = vcm[0] - f1 * c0;
-  v2[1] = vcm[1] - f1 * c1;
-  v2[2] = vcm[2] - f1 * c2;
+  for (int d = 0; d < 3; ++d) v1[d] = vcm[d] + f2 * rel[d];
+  for (int d = 0; d < 3; ++d) v2[d] = vcm[d] - f1 * rel[d];
 }
 
 

@@ -38,6 +38,16 @@ struct PairConstants {
   float operator[](int32_t row) const { return column[row - 1]; }
 };
 
+// Rows of CELL_SAMPLE, per cell and species: sums over the molecules at the samples,
+// weighted but for the count.
+constexpr int32_t SM_COUNT = 0;                        // molecules
+constexpr int32_t SM_WEIGHT = 1;                       // their weights
+constexpr int32_t SM_U = 2, SM_V = 3, SM_W = 4;        // velocity components
+constexpr int32_t SM_UU = 5, SM_VV = 6, SM_WW = 7;     // their squares
+constexpr int32_t SM_ROTATION = 8;                     // rotational energy
+constexpr int32_t SM_VIBRATION = 8;                    // plus the mode 1..: its vibrational energy
+constexpr int32_t SM_ROWS = 9;                         // rows but the vibrational ones
+
 // Rows of SURF_SAMPLE, per element and species: sums over the molecules striking it.
 constexpr int32_t SS_STRIKES = 0;             // molecules
 constexpr int32_t SS_WEIGHT = 1;              // their weights
@@ -46,6 +56,7 @@ constexpr int32_t SS_TANGENT_MOMENTUM = 3;    // along (ny, -nx), in the wall's 
 constexpr int32_t SS_THIRD_MOMENTUM = 4;      // out of plane or circumferential, likewise
 constexpr int32_t SS_INCIDENT_ENERGY = 5;     // brought, in the wall's frame
 constexpr int32_t SS_REFLECTED_ENERGY = 6;    // taken away, negative
+constexpr int32_t SS_ROWS = 7;
 
 constexpr int32_t VIB_BOUND_BINS = 256;
 constexpr float VIB_BOUND_LOWEST = 1.0e-24f;
@@ -100,14 +111,14 @@ struct EngineState {
   Array2<int32_t> SUBCELL_RC;  // (2, sub-cells): row, column; sub-cell (row - 1) NS + column
 
   // ---- sample sums (cleared together by RESET_SAMPLE)
-  Array3<double> CELL_SAMPLE{{0, 0, 0}, {0, 1, 1}};  // (0..MAX_VIB_MODES+8, cell, sp)
-  // (CELL_COUNT): the sum over the species of CELL_SAMPLE(1, c, sp), in species order,
+  Array3<double> CELL_SAMPLE{{0, 0, 0}, {0, 1, 1}};  // (0..SM_VIBRATION+MAX_VIB_MODES, cell, sp)
+  // (CELL_COUNT): the sum over the species of CELL_SAMPLE(SM_WEIGHT, c, sp), in species order,
   // renewed by every change of the sums (the collisions read it for every cell they
   // collide, where the species' entries lie far apart).
   Array1<double> CELL_SAMPLED;
   Array1<double> CELL_COLLISIONS;  // (CELL_COUNT)
   Array1<double> CELL_SEPARATION;  // (CELL_COUNT)
-  Array3<double> SURF_SAMPLE{{0, 0, 0}, {0, 1, 1}};  // (0..6, element, sp)
+  Array3<double> SURF_SAMPLE{{0, 0, 0}, {0, 1, 1}};  // (0..SS_ROWS-1, element, sp)
   Array2<double> SURF_TEMP_SAMPLE; // (2, element)
   Array2<double> SURF_FORCE_SAMPLE;// (3, surface)
 

@@ -20,7 +20,7 @@ namespace {
 inline int32_t in_block(const EngineState& e, int32_t off, int32_t t) { return e.CELL_XREF(off + t); }
 
 // A molecule that may take part: neither created in this step nor marked for removal.
-inline bool usable(const EngineState& e, int32_t m) { return e.MOL_IDX(1, m) > 0 && e.MOL_IDX(2, m) > 0; }
+inline bool usable(const EngineState& e, int32_t m) { return e.MOL_IDX(MI_SLOT, m) > 0 && e.MOL_IDX(MI_CELL, m) > 0; }
 
 // Molecule of sub-cell run `sub` at a position drawn only when the run holds several.
 inline int32_t from_subcell(State& s, int32_t sub) {
@@ -96,11 +96,11 @@ void exchange_internal(State& s, int32_t m, int32_t i, int32_t j, float omega_pq
   const int32_t dof = g.SPECIES_INT(SI_ROTATIONAL_DOF, i);
   if (dof > 0) {
     if (reacted == 1 || s.rf() < e.PAIR_DATA(PD_ROTATION_PROBABILITY, i, j)) {
-      const float energy = e.MOL_VEL(4, m) + ec;
+      const float energy = e.MOL_VEL(MV_ROTATION, m) + ec;
       float x = 0;
       if (dof == 2) x = 1.0f - std::pow(s.rf(), 1.0f / (2.5f - omega));
       else SAMPLE_ENERGY_FRACTION(s, 0.5f * static_cast<float>(dof) - 1.0f, 1.5f - omega, x);
-      e.MOL_VEL(4, m) = x * energy;
+      e.MOL_VEL(MV_ROTATION, m) = x * energy;
       ec = energy - x * energy;
     }
   }
@@ -131,10 +131,8 @@ CandidatePair select_pair(State& s, int32_t off, int32_t n, int32_t ns) {
   for (int32_t draws = 0; reacting && pr.m2 != pr.m1 && !usable(e, pr.m2) && draws < 20; ++draws)
     pr.m2 = in_block(e, off, s.rf.slot(n));
   if (reacting && !usable(e, pr.m2)) pr.m2 = pr.m1;
-  if (e.MOL_IDX_COUNT == 3) {
-    pr.p = std::abs(e.MOL_IDX(3, pr.m1));
-    pr.q = std::abs(e.MOL_IDX(3, pr.m2));
-  }
+  pr.p = species_of(e, pr.m1);
+  pr.q = species_of(e, pr.m2);
   return pr;
 }
 
@@ -143,8 +141,8 @@ CandidatePair select_pair(State& s, int32_t off, int32_t n, int32_t ns) {
 // without relative motion is not a candidate: its share goes back to the remainder.
 bool accept_pair(State& s, int32_t c, CandidatePair& pr) {
   const EngineState& e = s.eng;
-  const float* v1 = &e.MOL_VEL(1, pr.m1);
-  const float* v2 = &e.MOL_VEL(1, pr.m2);
+  const float* v1 = &e.MOL_VEL(MV_U, pr.m1);
+  const float* v2 = &e.MOL_VEL(MV_U, pr.m2);
   const float du = v1[0] - v2[0], dv = v1[1] - v2[1], dw = v1[2] - v2[2];
   pr.cr2 = du * du + dv * dv + dw * dw;
   if (pr.cr2 <= 1.0e-6f) {
@@ -183,16 +181,16 @@ void collide_pair(State& s, int32_t c, const CandidatePair& pr) {
     f1 = mr / g.SPECIES_DATA(SD_MASS, q);
     f2 = mr / g.SPECIES_DATA(SD_MASS, p);
   }
-  float* v1 = &e.MOL_VEL(1, m1);
-  float* v2 = &e.MOL_VEL(1, m2);
+  float* v1 = &e.MOL_VEL(MV_U, m1);
+  float* v2 = &e.MOL_VEL(MV_U, m2);
   float vcm[3];
   for (int d = 0; d < 3; ++d) vcm[d] = f1 * v1[d] + f2 * v2[d];
 
   int32_t reacted = 0;
   if (g.REACTION_COUNT > 0 && e.MOL_IDX_COUNT == 3) {
     TRY_REACTION(s, reacted, c, m1, m2, p, q, cr2, cr, vcm, f1, f2);
-    v1 = &e.MOL_VEL(1, m1);  // the store may have grown, and m2 may be a third body now
-    v2 = &e.MOL_VEL(1, m2);
+    v1 = &e.MOL_VEL(MV_U, m1);  // the store may have grown, and m2 may be a third body now
+    v2 = &e.MOL_VEL(MV_U, m2);
   }
   if (g.SPECIES_INT(SI_ROTATIONAL_DOF, p) > 0 || g.SPECIES_INT(SI_ROTATIONAL_DOF, q) > 0) {
     const float mrpq = e.PAIR_DATA(PD_REDUCED_MASS, p, q), omega_pq = e.PAIR_DATA(PD_OMEGA, p, q);
@@ -214,7 +212,7 @@ void remove_marked(State& s, int32_t c) {
   EngineState& e = s.eng;
   for (int32_t t = e.CELL_SLOTS(CS_COUNT, c); t >= 1; --t) {
     int32_t m = e.CELL_XREF(e.CELL_SLOTS(CS_OFFSET, c) + t);
-    if (e.MOL_IDX(1, m) < 0) REMOVE_MOLECULE(s, m, c);
+    if (e.MOL_IDX(MI_SLOT, m) < 0) REMOVE_MOLECULE(s, m, c);
   }
 }
 
@@ -423,9 +421,9 @@ void COLLIDE_MOLECULES(State& s) {
   if (s.gas.REACTION_COUNT > 0) {
     EngineState& e = s.eng;
     for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) {
-      if (e.MOL_IDX(2, m) < 0) {
-        e.MOL_IDX(2, m) = -e.MOL_IDX(2, m);
-        ADD_TO_CELL(s, e.MOL_IDX(2, m), m);
+      if (e.MOL_IDX(MI_CELL, m) < 0) {
+        e.MOL_IDX(MI_CELL, m) = -e.MOL_IDX(MI_CELL, m);
+        ADD_TO_CELL(s, e.MOL_IDX(MI_CELL, m), m);
       }
     }
   }

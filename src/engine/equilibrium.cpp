@@ -40,8 +40,8 @@ void sample_internal_energies(State& s, int32_t m, int32_t sp, float temperature
   EngineState& e = s.eng;
   const GasState& g = s.gas;
   if (e.MOL_VEL_COUNT == 4) {
-    e.MOL_VEL(4, m) = 0.0f;
-    if (g.SPECIES_INT(SI_ROTATIONAL_DOF, sp) > 0) SAMPLE_ROTATION(s, sp, temperature, e.MOL_VEL(4, m));
+    e.MOL_VEL(MV_ROTATION, m) = 0.0f;
+    if (g.SPECIES_INT(SI_ROTATIONAL_DOF, sp) > 0) SAMPLE_ROTATION(s, sp, temperature, e.MOL_VEL(MV_ROTATION, m));
   }
   if (g.MAX_VIB_MODES > 0) {
     for (int32_t k = 1; k <= g.MAX_VIB_MODES; ++k) e.MOL_VIB(k, m) = 0;

@@ -39,7 +39,7 @@ void substitute(State& s, int32_t& m, int32_t c) {
 
 // Moves molecule m from active cell c to active cell a.
 void move_to_cell(State& s, int32_t m, int32_t c, int32_t a) {
-  s.eng.MOL_IDX(2, m) = a;
+  s.eng.MOL_IDX(MI_CELL, m) = a;
   if (a != c) {
     DROP_FROM_CELL(s, c, m);
     ADD_TO_CELL(s, a, m);
@@ -84,7 +84,7 @@ struct PlaneMove {
 
   void cross(int32_t el, float& t, float& vn) {
     ELEMENT_CROSSING(s, el, x0, y0, dx, dy, t);
-    vn = s.geom.EL_DATA(ED_NX, el) * s.eng.MOL_VEL(1, m) + s.geom.EL_DATA(ED_NY, el) * s.eng.MOL_VEL(2, m);
+    vn = s.geom.EL_DATA(ED_NX, el) * s.eng.MOL_VEL(MV_U, m) + s.geom.EL_DATA(ED_NY, el) * s.eng.MOL_VEL(MV_V, m);
   }
   // Side check; a plane of symmetry reached before `limit` shortens the sub-move.
   float side_check(float limit) {
@@ -113,10 +113,10 @@ struct PlaneMove {
 // The velocity of molecule m turned into the meridional plane of the end (yy, dz) of its
 // straight 3-D path, at radius r: the radial and the circumferential components.
 inline void turn_into_plane(EngineState& e, int32_t m, float yy, float dz, float r) {
-  const float v = e.MOL_VEL(2, m), w = e.MOL_VEL(3, m);
+  const float v = e.MOL_VEL(MV_V, m), w = e.MOL_VEL(MV_W, m);
   if (r > 0.0f) {
-    e.MOL_VEL(2, m) = (v * yy + w * dz) / r;
-    e.MOL_VEL(3, m) = (w * yy - v * dz) / r;
+    e.MOL_VEL(MV_V, m) = (v * yy + w * dz) / r;
+    e.MOL_VEL(MV_W, m) = (w * yy - v * dz) / r;
   }
 }
 
@@ -130,9 +130,9 @@ struct AxiMove {
   float r_end = 0;  // the radius at the end of the steps, kept when y1 is limited
 
   void steps() {
-    dx = s.eng.MOL_VEL(1, m) * DT;
-    dy = s.eng.MOL_VEL(2, m) * DT;
-    dz = s.eng.MOL_VEL(3, m) * DT;
+    dx = s.eng.MOL_VEL(MV_U, m) * DT;
+    dy = s.eng.MOL_VEL(MV_V, m) * DT;
+    dz = s.eng.MOL_VEL(MV_W, m) * DT;
     x1 = x0 + dx;
     r_end = std::sqrt((y0 + dy) * (y0 + dy) + dz * dz);
     y1 = r_end;
@@ -140,8 +140,8 @@ struct AxiMove {
   void cross(int32_t el, float& t, float& vn) {
     float xc, yc, zc, rc;
     ELEMENT_CROSSING_AXI(s, el, x0, y0, dx, dy, dz, xc, yc, zc, rc, t);
-    const float vr = t < 1.1f ? (s.eng.MOL_VEL(2, m) * yc + s.eng.MOL_VEL(3, m) * zc) / rc : 0.0f;
-    vn = s.geom.EL_DATA(ED_NX, el) * s.eng.MOL_VEL(1, m) + s.geom.EL_DATA(ED_NY, el) * vr;
+    const float vr = t < 1.1f ? (s.eng.MOL_VEL(MV_V, m) * yc + s.eng.MOL_VEL(MV_W, m) * zc) / rc : 0.0f;
+    vn = s.geom.EL_DATA(ED_NX, el) * s.eng.MOL_VEL(MV_U, m) + s.geom.EL_DATA(ED_NY, el) * vr;
   }
   float side_check(float) {
     side = 0;
@@ -161,8 +161,8 @@ struct AxiMove {
     EngineState& e = s.eng;
     const float r = r_end;
     turn_into_plane(e, m, y0 + dy, dz, r);
-    if (side == 1 || side == 2) e.MOL_VEL(1, m) = -e.MOL_VEL(1, m);
-    if (side == 3 || side == 4) e.MOL_VEL(2, m) = -e.MOL_VEL(2, m);
+    if (side == 1 || side == 2) e.MOL_VEL(MV_U, m) = -e.MOL_VEL(MV_U, m);
+    if (side == 3 || side == 4) e.MOL_VEL(MV_V, m) = -e.MOL_VEL(MV_V, m);
     x1 = x0 + dx;
     y1 = r;
     e.MOL_POS(1, m) = x1;
@@ -240,10 +240,10 @@ bool complete_sub_move(State& s, int32_t& m, int32_t c, Move& mv) {
   }
   const int32_t i0 = grid_column(s, mv.x0), j0 = grid_row(s, mv.y0);
   const int32_t i1 = grid_column(s, mv.x1), j1 = grid_row(s, mv.y1);
-  const int32_t l0 = g.IGRP(3, i0, j0);
+  const int32_t l0 = g.IGRP(IG_LEVEL, i0, j0);
   const bool same = i0 == i1 && j0 == j1;
   if (same && l0 > g.MAX_GROUP_LEVEL + 1) return complete_far_move(s, m, c, mv);
-  if (!same && g.IGRP(2, i1, j1) == -1) {  // before the flow disturbance boundary
+  if (!same && g.IGRP(IG_OFFSET, i1, j1) == -1) {  // before the flow disturbance boundary
     exit_flow(s, m, c);
     return false;
   }
@@ -256,12 +256,12 @@ bool complete_sub_move(State& s, int32_t& m, int32_t c, Move& mv) {
     const int32_t ci[4] = {i0, i1, i0, i1}, cj[4] = {j0, j1, j1, j0};
     const int32_t ncells = (i0 != i1 && j0 != j1) ? 4 : 2;
     int32_t lowest = l0;
-    for (int32_t k = 1; k < ncells; ++k) lowest = std::min(lowest, g.IGRP(3, ci[k], cj[k]));
+    for (int32_t k = 1; k < ncells; ++k) lowest = std::min(lowest, g.IGRP(IG_LEVEL, ci[k], cj[k]));
     if (lowest < 1) {
       int32_t nchecked = 0;
       int32_t* checked = s.geom.ICHECK.data();
       for (int32_t k = 0; k < ncells; ++k) {
-        const int32_t level = g.IGRP(3, ci[k], cj[k]);
+        const int32_t level = g.IGRP(IG_LEVEL, ci[k], cj[k]);
         if (level < 0) search_cut_cell(s, -level, mv, checked, nchecked, tmin, hit);
       }
     }
@@ -290,7 +290,7 @@ bool reweight(State& s, int32_t& m, float r0) {
   if (s.sw.RADIAL_WEIGHTING != 1) return true;
   const EngineState& e = s.eng;
   int32_t status = 0;
-  APPLY_WEIGHT_RATIO(s, m, e.MOL_IDX(2, m), radial_weight(s.cas, r0), radial_weight(s.cas, e.MOL_POS(2, m)), status);
+  APPLY_WEIGHT_RATIO(s, m, e.MOL_IDX(MI_CELL, m), radial_weight(s.cas, r0), radial_weight(s.cas, e.MOL_POS(2, m)), status);
   return status >= 0;
 }
 
@@ -316,7 +316,7 @@ void MOVE_PLANE(State& s, int32_t& m, int32_t& c, float& DT) {
   const GeometryState& g = s.geom;
   const float tol = g.GEOMETRY_TOLERANCE;
   const float dt0 = DT;
-  const float u = s.eng.MOL_VEL(1, m), v = s.eng.MOL_VEL(2, m);
+  const float u = s.eng.MOL_VEL(MV_U, m), v = s.eng.MOL_VEL(MV_V, m);
   PlaneMove mv{s, m, s.eng.MOL_POS(1, m), s.eng.MOL_POS(2, m), 0, 0, DT, 0, 0, 0};
   limit_step(u, g.CELL_WIDTH_X - tol, mv.dx, mv.DT);
   if (limit_step(v, g.CELL_WIDTH_Y - tol, mv.dy, mv.DT)) mv.dx = u * mv.DT;
@@ -324,7 +324,7 @@ void MOVE_PLANE(State& s, int32_t& m, int32_t& c, float& DT) {
   mv.y1 = mv.y0 + mv.dy;
   mv.rem = dt0 - mv.DT;
   if (complete_sub_move(s, m, c, mv)) {
-    c = s.eng.MOL_IDX(2, m);
+    c = s.eng.MOL_IDX(MI_CELL, m);
     DT = mv.rem;
   } else {
     DT = 0.0f;
@@ -337,7 +337,7 @@ void MOVE_AXI(State& s, int32_t& m, int32_t& c, float& DT) {
   const float tol = g.GEOMETRY_TOLERANCE;
   const float dt0 = DT;
   const float r0 = e.MOL_POS(2, m);
-  const float u = e.MOL_VEL(1, m), v = e.MOL_VEL(2, m), w = e.MOL_VEL(3, m);
+  const float u = e.MOL_VEL(MV_U, m), v = e.MOL_VEL(MV_V, m), w = e.MOL_VEL(MV_W, m);
   AxiMove mv{s, m, e.MOL_POS(1, m), r0, 0, 0, DT, 0, 0, 0, 0};
   float d = 0;
   limit_step(u, g.CELL_WIDTH_X - tol, d, mv.DT);
@@ -366,7 +366,7 @@ void MOVE_AXI(State& s, int32_t& m, int32_t& c, float& DT) {
     DT = 0.0f;
     return;
   }
-  c = e.MOL_IDX(2, m);
+  c = e.MOL_IDX(MI_CELL, m);
   DT = mv.rem;
 }
 
@@ -380,7 +380,7 @@ bool far_plane_move(State& s, int32_t m, int32_t c, float dt) {
   const GeometryState& g = s.geom;
   const float tol = g.GEOMETRY_TOLERANCE;
   const float x0 = e.MOL_POS(1, m), y0 = e.MOL_POS(2, m);
-  const float dx = e.MOL_VEL(1, m) * dt, dy = e.MOL_VEL(2, m) * dt;
+  const float dx = e.MOL_VEL(MV_U, m) * dt, dy = e.MOL_VEL(MV_V, m) * dt;
   const float x1 = x0 + dx, y1 = y0 + dy;
   const bool unlimited = (std::fabs(dx) <= g.CELL_WIDTH_X - tol) & (std::fabs(dy) <= g.CELL_WIDTH_Y - tol);
   if (!(unlimited & inside_section(s.cas, x1, y1))) return false;
@@ -401,7 +401,7 @@ bool far_axi_move(State& s, int32_t& m, int32_t c, float dt) {
   const GeometryState& g = s.geom;
   const float tol = g.GEOMETRY_TOLERANCE;
   const float x0 = e.MOL_POS(1, m), r0 = e.MOL_POS(2, m);
-  const float u = e.MOL_VEL(1, m), v = e.MOL_VEL(2, m), w = e.MOL_VEL(3, m);
+  const float u = e.MOL_VEL(MV_U, m), v = e.MOL_VEL(MV_V, m), w = e.MOL_VEL(MV_W, m);
   const float dx = u * dt, dy = v * dt, dz = w * dt;
   const float x1 = x0 + dx, yy = r0 + dy;
   const float r1 = std::sqrt(yy * yy + dz * dz);
@@ -425,7 +425,7 @@ template <bool axi>
 void move_if_due(State& s, int32_t& m, float now) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
-  int32_t c = e.MOL_IDX(2, m);
+  int32_t c = e.MOL_IDX(MI_CELL, m);
   const float h = g.RCELL(RC_HALF_INTERVAL, c);
   if (now - e.MOL_TIME(m) <= h) return;
   float dt = 2.0f * h;
@@ -452,7 +452,7 @@ int32_t list_due_slots(const State& s, float now, int32_t first, int32_t last, i
   const EngineState& e = s.eng;
   const size_t idx_stride = static_cast<size_t>(e.MOL_IDX.extent(0));
   const size_t cell_stride = static_cast<size_t>(s.geom.RCELL.extent(0));
-  const int32_t* cell = &e.MOL_IDX(2, first);
+  const int32_t* cell = &e.MOL_IDX(MI_CELL, first);
   const float* time = &e.MOL_TIME(first);
   const float* half = &s.geom.RCELL(RC_HALF_INTERVAL, 1);
   int32_t n = 0;
@@ -526,8 +526,8 @@ void ELEMENT_CROSSING(const State& s, int32_t e, float x0, float y0, float dx, f
   if (std::fabs(d) <= 1.0e-20f) return;
   const float tt = -(a * x0 + b * y0 + c) / d;
   if (tt < 0.0f || tt >= 1.01f) return;
-  const int32_t p1 = g.EL_PTS(1, e);
-  const float sfrac = g.EL_PTS(3, e) == 1 ? (x0 + tt * dx - g.PT_X(p1)) / (-b) : (y0 + tt * dy - g.PT_Y(p1)) / a;
+  const int32_t p1 = g.EL_PTS(EP_FIRST, e);
+  const float sfrac = g.EL_PTS(EP_ORIENTATION, e) == EP_ALONG_X ? (x0 + tt * dx - g.PT_X(p1)) / (-b) : (y0 + tt * dy - g.PT_Y(p1)) / a;
   if (sfrac < 0.0f || sfrac > 1.0f) return;
   t = tt;
 }
@@ -536,7 +536,7 @@ void ELEMENT_CROSSING_AXI(const State& s, int32_t e, float x0, float r0, float d
                           float& yc, float& zc, float& rc, float& t) {
   const GeometryState& g = s.geom;
   const float a = g.EL_DATA(ED_A, e), b = g.EL_DATA(ED_B, e), c = g.EL_DATA(ED_C, e);
-  const int32_t p1 = g.EL_PTS(1, e);
+  const int32_t p1 = g.EL_PTS(EP_FIRST, e);
   auto point = [&](float tt) {
     xc = x0 + tt * dx;
     yc = r0 + tt * dy;
@@ -607,7 +607,7 @@ void SIDE_CHECK_AXI(State& s, int32_t m, float x1, float dx, float r1, float r0,
   const CaseParams& p = s.cas;
   const float tol = s.geom.GEOMETRY_TOLERANCE;
   const float x0 = x1 - dx;
-  const float v = s.eng.MOL_VEL(2, m), w = s.eng.MOL_VEL(3, m);
+  const float v = s.eng.MOL_VEL(MV_V, m), w = s.eng.MOL_VEL(MV_W, m);
   bool leaving = false;
   f = 1.1f;
   side = 0;

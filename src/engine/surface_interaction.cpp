@@ -18,7 +18,7 @@ float internal_energy(const State& s, int32_t m, int32_t sp) {
 }
 
 // The sums of element e for the species of a strike.
-double* surface_sums(State& s, const WallStrike& k) { return &s.eng.SURF_SAMPLE(0, k.e, k.sp); }
+double* surface_sums(State& s, const WallStrike& k) { return &s.eng.SURF_SAMPLE(SS_STRIKES, k.e, k.sp); }
 
 // Records the arrival of a strike and returns the energy it brings.
 float sample_arrival(State& s, const WallStrike& k) {

@@ -111,9 +111,9 @@ void build_points_and_elements(State& s) {
     for (int32_t i = 1; i < g.SURF_POINT_COUNT(sf); ++i) {
       const int32_t e = e0 + i, p1 = p0 + i, p2 = p0 + i + 1;
       const float x1 = g.PT_X(p1), y1 = g.PT_Y(p1), x2 = g.PT_X(p2), y2 = g.PT_Y(p2);
-      g.EL_PTS(1, e) = p1;
-      g.EL_PTS(2, e) = p2;
-      g.EL_PTS(3, e) = std::fabs(y2 - y1) <= std::fabs(x2 - x1) ? 1 : 2;
+      g.EL_PTS(EP_FIRST, e) = p1;
+      g.EL_PTS(EP_SECOND, e) = p2;
+      g.EL_PTS(EP_ORIENTATION, e) = std::fabs(y2 - y1) <= std::fabs(x2 - x1) ? EP_ALONG_X : EP_ALONG_Y;
       set_line(g.EL_DATA, e, x1, y1, x2, y2);
       const float a = g.EL_DATA(ED_A, e), b = g.EL_DATA(ED_B, e);
       const float len = std::sqrt(a * a + b * b);

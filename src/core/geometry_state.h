@@ -25,6 +25,14 @@ constexpr int32_t EP_ALONG_Y = 2;              // located by y
 constexpr int32_t IG_GROUPS = 1;      // groups of cells in it
 constexpr int32_t IG_OFFSET = 2;      // entries of INDIV before its groups
 constexpr int32_t IG_LEVEL = 3;       // level code
+// The offset of a grid cell wholly before the flow disturbance boundary.
+constexpr int32_t IG_BEFORE_DISTURBANCE = -1;
+// Level codes: -n for cut cell n, LEVEL_BURIED for a grid cell within a body, the level
+// 1, 2, ... of a grid cell in the flow (its distance in grid cells from the surfaces), and
+// LEVEL_NO_SURFACES throughout a flow without surfaces. While the levels are set,
+// LEVEL_CUT marks the cut cells and LEVEL_UNSET the cells that no level has reached.
+constexpr int32_t LEVEL_BURIED = 0, LEVEL_NO_SURFACES = 100;
+constexpr int32_t LEVEL_CUT = 0, LEVEL_UNSET = -1;
 
 // Rows of RCELL, per active cell.
 constexpr int32_t RC_VOLUME = 1;

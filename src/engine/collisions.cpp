@@ -64,7 +64,7 @@ int32_t draw_partner(State& s, int32_t m1, int32_t k, int32_t off, int32_t n, in
 
 // Larsen-Borgnakke exchange of molecule m (species i, partner species j); ec is the
 // collision's translational energy, updated.
-void exchange_internal(State& s, int32_t m, int32_t i, int32_t j, float omega_pq, int32_t reacted, float& ec) {
+void exchange_internal(State& s, int32_t m, int32_t i, int32_t j, float omega_pq, bool reacted, float& ec) {
   EngineState& e = s.eng;
   const GasState& g = s.gas;
   const float omega = e.PAIR_DATA(PD_OMEGA, i, j);
@@ -73,7 +73,7 @@ void exchange_internal(State& s, int32_t m, int32_t i, int32_t j, float omega_pq
       const float kt = phys::BOLTZ * g.VIB_TEMP(v, i);
       const float energy = ec + static_cast<float>(e.MOL_VIB(v, m)) * kt;
       // Zv is computed only when the fraction drawn lies below the bound of 1 / Zv.
-      bool exchange = reacted == 1;
+      bool exchange = reacted;
       if (!exchange) {
         const float r = s.rf();
         exchange = r < vib_probability_bound(s, v, i, j, energy) &&
@@ -95,7 +95,7 @@ void exchange_internal(State& s, int32_t m, int32_t i, int32_t j, float omega_pq
   }
   const int32_t dof = g.SPECIES_INT(SI_ROTATIONAL_DOF, i);
   if (dof > 0) {
-    if (reacted == 1 || s.rf() < e.PAIR_DATA(PD_ROTATION_PROBABILITY, i, j)) {
+    if (reacted || s.rf() < e.PAIR_DATA(PD_ROTATION_PROBABILITY, i, j)) {
       const float energy = e.MOL_VEL(MV_ROTATION, m) + ec;
       float x = 0;
       if (dof == 2) x = 1.0f - std::pow(s.rf(), 1.0f / (2.5f - omega));
@@ -186,12 +186,13 @@ void collide_pair(State& s, int32_t c, const CandidatePair& pr) {
   float vcm[3];
   for (int d = 0; d < 3; ++d) vcm[d] = f1 * v1[d] + f2 * v2[d];
 
-  int32_t reacted = 0;
+  int32_t reaction = 0;
   if (g.REACTION_COUNT > 0 && e.MOL_IDX_COUNT == 3) {
-    TRY_REACTION(s, reacted, c, m1, m2, p, q, cr2, cr, vcm, f1, f2);
+    TRY_REACTION(s, reaction, c, m1, m2, p, q, cr2, cr, vcm, f1, f2);
     v1 = &e.MOL_VEL(MV_U, m1);  // the store may have grown, and m2 may be a third body now
     v2 = &e.MOL_VEL(MV_U, m2);
   }
+  const bool reacted = reaction == 1;
   if (g.SPECIES_INT(SI_ROTATIONAL_DOF, p) > 0 || g.SPECIES_INT(SI_ROTATIONAL_DOF, q) > 0) {
     const float mrpq = e.PAIR_DATA(PD_REDUCED_MASS, p, q), omega_pq = e.PAIR_DATA(PD_OMEGA, p, q);
     float ec = 0.5f * mrpq * cr2;

@@ -247,7 +247,7 @@ bool complete_sub_move(State& s, int32_t& m, int32_t c, Move& mv) {
   const int32_t l0 = g.IGRP(IG_LEVEL, i0, j0);
   const bool same = i0 == i1 && j0 == j1;
   if (same && l0 > g.MAX_GROUP_LEVEL + 1) return complete_far_move(s, m, c, mv);
-  if (!same && g.IGRP(IG_OFFSET, i1, j1) == -1) {  // before the flow disturbance boundary
+  if (!same && g.IGRP(IG_OFFSET, i1, j1) == IG_BEFORE_DISTURBANCE) {  // before the flow disturbance boundary
     exit_flow(s, m, c);
     return false;
   }

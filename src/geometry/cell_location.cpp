@@ -109,7 +109,7 @@ std::vector<float> grid_edges(int32_t count, float low, float high, Index index)
 int32_t far_cell_in_flow(const State& s, int32_t i, int32_t j) {
   const GeometryState& g = s.geom;
   if (i < 1 || i > s.cas.X_DIVISIONS || j < 1 || j > s.cas.Y_DIVISIONS) return 0;
-  if (!far_from_surfaces(s, i, j) || g.IGRP(IG_OFFSET, i, j) == -1) return 0;
+  if (!far_from_surfaces(s, i, j) || g.IGRP(IG_OFFSET, i, j) == IG_BEFORE_DISTURBANCE) return 0;
   const int32_t c = g.ICELL(2, (j - 1) * s.cas.X_DIVISIONS + i);
   return c > 0 ? c : 0;
 }

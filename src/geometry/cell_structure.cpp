@@ -87,7 +87,7 @@ void list_elements(State& s) {
       j = j < 1 ? 1 : (j > c.Y_DIVISIONS ? c.Y_DIVISIONS : j);
       const int32_t n = grid_index(s, i, j);
       if (g.IASS.append_new(n, e) && g.IASS.count(n) == 1) {
-        g.IGRP(IG_LEVEL, i, j) = 0;
+        g.IGRP(IG_LEVEL, i, j) = LEVEL_CUT;
         ++g.CUT_CELL_COUNT;
       }
     }
@@ -102,14 +102,14 @@ void set_levels(State& s) {
   const std::vector<PointItems> items = point_items(s);
   for (int32_t i = 1; i <= nx; ++i)
     for (int32_t j = 1; j <= ny; ++j) {
-      if (g.IGRP(IG_LEVEL, i, j) != 0) continue;
+      if (g.IGRP(IG_LEVEL, i, j) != LEVEL_CUT) continue;
       const float x0 = s.cas.XMIN + static_cast<float>(i - 1) * g.CELL_WIDTH_X, x1 = x0 + g.CELL_WIDTH_X;
       const float y0 = s.cas.YMIN + static_cast<float>(j - 1) * g.CELL_WIDTH_Y, y1 = y0 + g.CELL_WIDTH_Y;
       const int32_t n = grid_index(s, i, j);
       const bool corner[5] = {false, corner_in_flow(s, items, n, x0, y0), corner_in_flow(s, items, n, x0, y1),
                               corner_in_flow(s, items, n, x1, y1), corner_in_flow(s, items, n, x1, y0)};
       auto level_one = [&](int32_t ii, int32_t jj, bool both) {
-        if (both && inside_grid(s, ii, jj) && g.IGRP(IG_LEVEL, ii, jj) == -1) g.IGRP(IG_LEVEL, ii, jj) = 1;
+        if (both && inside_grid(s, ii, jj) && g.IGRP(IG_LEVEL, ii, jj) == LEVEL_UNSET) g.IGRP(IG_LEVEL, ii, jj) = 1;
       };
       level_one(i - 1, j, corner[1] && corner[2]);
       level_one(i, j + 1, corner[2] && corner[3]);
@@ -123,7 +123,7 @@ void set_levels(State& s) {
         if (g.IGRP(IG_LEVEL, i, j) != level - 1) continue;
         for (int32_t di = -1; di <= 1; ++di)
           for (int32_t dj = -1; dj <= 1; ++dj)
-            if (inside_grid(s, i + di, j + dj) && g.IGRP(IG_LEVEL, i + di, j + dj) == -1) {
+            if (inside_grid(s, i + di, j + dj) && g.IGRP(IG_LEVEL, i + di, j + dj) == LEVEL_UNSET) {
               g.IGRP(IG_LEVEL, i + di, j + dj) = level;
               set = true;
             }
@@ -212,7 +212,7 @@ void set_disturbance_boundary(State& s) {
       xb = c.XMIN + (c.DISTURBANCE_X - c.XMIN) * (y0 - c.DISTURBANCE_Y) / (c.YMAX - c.DISTURBANCE_Y);
     for (int32_t i = 1; i <= c.X_DIVISIONS; ++i)
       if (c.XMIN + static_cast<float>(i) * g.CELL_WIDTH_X < xb) {
-        g.IGRP(IG_OFFSET, i, j) = -1;
+        g.IGRP(IG_OFFSET, i, j) = IG_BEFORE_DISTURBANCE;
         g.NDISP(1, j) += 1;
         g.NDISP(4, i) += 1;
       }
@@ -255,9 +255,9 @@ void number_cut_cells(State& s) {
   int32_t n = 0, total = 0;
   for (int32_t i = 1; i <= s.cas.X_DIVISIONS; ++i)
     for (int32_t j = 1; j <= s.cas.Y_DIVISIONS; ++j) {
-      if (g.IGRP(IG_LEVEL, i, j) == -1) {
-        g.IGRP(IG_LEVEL, i, j) = 0;
-      } else if (g.IGRP(IG_LEVEL, i, j) == 0) {
+      if (g.IGRP(IG_LEVEL, i, j) == LEVEL_UNSET) {
+        g.IGRP(IG_LEVEL, i, j) = LEVEL_BURIED;
+      } else if (g.IGRP(IG_LEVEL, i, j) == LEVEL_CUT) {
         ++n;
         g.IGRP(IG_LEVEL, i, j) = -n;
         g.CUT_INDEX(2, n) = total;
@@ -305,14 +305,14 @@ void measure_cells(State& s, CellSums& cs) {
       // A grid cell without groups (or before the disturbance boundary, where the cell
       // location ignores its groups) is whole, unless it is buried or cut: then the cell
       // location puts none of its points in the flow, and it holds none.
-      if (g.IGRP(IG_GROUPS, i, j) == 0 || g.IGRP(IG_OFFSET, i, j) == -1) {
+      if (g.IGRP(IG_GROUPS, i, j) == 0 || g.IGRP(IG_OFFSET, i, j) == IG_BEFORE_DISTURBANCE) {
         if (g.IGRP(IG_LEVEL, i, j) < 1) {
           cs.area[own] = -1.0f;
           continue;
         }
         const float area = cwx * cwy;
         float volume = axi ? phys::PI * (y0 + y1) * area : area;
-        if (g.IGRP(IG_OFFSET, i, j) == -1) volume = -volume;
+        if (g.IGRP(IG_OFFSET, i, j) == IG_BEFORE_DISTURBANCE) volume = -volume;
         cs.area[own] = area;
         cs.volume[own] = volume;
         cs.mx[own] = area * (x0 + x1) / 2.0f;
@@ -405,7 +405,7 @@ void SET_GROUPS_AND_LEVELS(State& s) {
   GeometryState& g = s.geom;
   g.IGRP.allocate({3, s.cas.X_DIVISIONS, s.cas.Y_DIVISIONS});
   for (int32_t i = 1; i <= s.cas.X_DIVISIONS; ++i)
-    for (int32_t j = 1; j <= s.cas.Y_DIVISIONS; ++j) g.IGRP(IG_LEVEL, i, j) = s.cas.SURFACE_COUNT == 0 ? 100 : -1;
+    for (int32_t j = 1; j <= s.cas.Y_DIVISIONS; ++j) g.IGRP(IG_LEVEL, i, j) = s.cas.SURFACE_COUNT == 0 ? LEVEL_NO_SURFACES : LEVEL_UNSET;
   list_elements(s);
   g.ICHECK.allocate({4 * g.ELEMENT_LIST_ROOM});
   set_levels(s);

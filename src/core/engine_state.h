@@ -127,9 +127,13 @@ struct EngineState {
   int32_t HISTORY_NEXT = 1;
 };
 
+// Whether the molecules carry a rotational energy, and a species.
+inline bool carries_rotation(const EngineState& e) { return e.MOL_VEL_COUNT == MV_ROTATION; }
+inline bool carries_species(const EngineState& e) { return e.MOL_IDX_COUNT == MI_SPECIES; }
+
 // The species of molecule m (1 in a one-species gas).
 inline int32_t species_of(const EngineState& e, int32_t m) {
-  return e.MOL_IDX_COUNT == 3 ? std::abs(e.MOL_IDX(MI_SPECIES, m)) : 1;
+  return carries_species(e) ? std::abs(e.MOL_IDX(MI_SPECIES, m)) : 1;
 }
 
 }  // namespace kolv

@@ -177,7 +177,7 @@ void collide_pair(State& s, int32_t c, const CandidatePair& pr) {
 
   const float mr = e.PAIR_DATA(PD_REDUCED_MASS, p, q);
   float f1 = 0.5f, f2 = 0.5f;  // mr / m(q) and mr / m(p)
-  if (e.MOL_IDX_COUNT == 3) {
+  if (carries_species(e)) {
     f1 = mr / g.SPECIES_DATA(SD_MASS, q);
     f2 = mr / g.SPECIES_DATA(SD_MASS, p);
   }
@@ -187,7 +187,7 @@ void collide_pair(State& s, int32_t c, const CandidatePair& pr) {
   for (int d = 0; d < 3; ++d) vcm[d] = f1 * v1[d] + f2 * v2[d];
 
   int32_t reaction = 0;
-  if (g.REACTION_COUNT > 0 && e.MOL_IDX_COUNT == 3) {
+  if (g.REACTION_COUNT > 0 && carries_species(e)) {
     TRY_REACTION(s, reaction, c, m1, m2, p, q, cr2, cr, vcm, f1, f2);
     v1 = &e.MOL_VEL(MV_U, m1);  // the store may have grown, and m2 may be a third body now
     v2 = &e.MOL_VEL(MV_U, m2);

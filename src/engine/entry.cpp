@@ -62,7 +62,7 @@ void enter_molecule(State& s, int32_t sp, int32_t k, int32_t c, float x, float y
   }
   e.MOL_VEL(MV_W, m) = b;
   sample_internal_energies(s, m, sp, s.cas.STREAM_TEMPERATURE);
-  if (e.MOL_IDX_COUNT == 3) e.MOL_IDX(MI_SPECIES, m) = sp;
+  if (carries_species(e)) e.MOL_IDX(MI_SPECIES, m) = sp;
   const float t0 = s.clock.FLOW_TIME - s.rf() * s.clock.ENTRY_INTERVAL;
   e.MOL_TIME(m) = t0 + (2.0f * s.rf() - 1.0f) * s.geom.RCELL(RC_HALF_INTERVAL, c);
   e.MOL_IDX(MI_CELL, m) = c;

@@ -39,7 +39,7 @@ void SAMPLE_VIBRATION(State& s, int32_t sp, float temperature, int8_t& level, in
 void sample_internal_energies(State& s, int32_t m, int32_t sp, float temperature) {
   EngineState& e = s.eng;
   const GasState& g = s.gas;
-  if (e.MOL_VEL_COUNT == 4) {
+  if (carries_rotation(e)) {
     e.MOL_VEL(MV_ROTATION, m) = 0.0f;
     if (g.SPECIES_INT(SI_ROTATIONAL_DOF, sp) > 0) SAMPLE_ROTATION(s, sp, temperature, e.MOL_VEL(MV_ROTATION, m));
   }

@@ -161,7 +161,7 @@ void fill_cells(State& s) {
         e.MOL_IDX(MI_SLOT, m) = k;
         e.CELL_XREF(k) = m;
         e.MOL_IDX(MI_CELL, m) = c;
-        if (e.MOL_IDX_COUNT == 3) e.MOL_IDX(MI_SPECIES, m) = sp;
+        if (carries_species(e)) e.MOL_IDX(MI_SPECIES, m) = sp;
         fill_molecule(s, m, c, sp, x, y);
       }
       e.CELL_SLOTS(CS_ALLOTMENT, c) = cell_allotment(a0, e.CELL_SLOTS(CS_COUNT, c));
@@ -320,10 +320,10 @@ void INITIALISE_FLOW(State& s) {
   set_entry_rates(s);
   s.report->keep_alive();
 
-  e.MOL_VEL_COUNT = 3;
+  e.MOL_VEL_COUNT = MV_W;
   for (int32_t sp = 1; sp <= nsp; ++sp)
-    if (g.SPECIES_INT(SI_ROTATIONAL_DOF, sp) > 0) e.MOL_VEL_COUNT = 4;
-  e.MOL_IDX_COUNT = nsp > 1 ? 3 : 2;
+    if (g.SPECIES_INT(SI_ROTATIONAL_DOF, sp) > 0) e.MOL_VEL_COUNT = MV_ROTATION;
+  e.MOL_IDX_COUNT = nsp > 1 ? MI_SPECIES : MI_CELL;
   e.XREF_SIZE = static_cast<int32_t>(6.0f * static_cast<float>(s.cas.MNM));
   allocate_molecule_arrays(s, g.MAX_VIB_MODES, "INITIAL MOLECULES");
   allocate_sample_arrays(s);

@@ -19,7 +19,7 @@ void pair_energies(const State& s, int32_t m1, int32_t m2, int32_t p, int32_t q,
   const GasState& g = s.gas;
   et = 0.5f * e.PAIR_DATA(PD_REDUCED_MASS, p, q) * cr2;
   er = 0;
-  if (e.MOL_VEL_COUNT == 4) {
+  if (carries_rotation(e)) {
     if (g.SPECIES_INT(SI_ROTATIONAL_DOF, p) > 0) er += e.MOL_VEL(MV_ROTATION, m1);
     if (g.SPECIES_INT(SI_ROTATIONAL_DOF, q) > 0) er += e.MOL_VEL(MV_ROTATION, m2);
   }
@@ -128,7 +128,7 @@ void dissociate(State& s, int32_t r, int32_t c, int32_t m1, const float vcm[3]) 
   e.MOL_POS(1, m) = e.MOL_POS(1, m1);
   e.MOL_POS(2, m) = e.MOL_POS(2, m1);
   for (int d = 1; d <= 3; ++d) e.MOL_VEL(d, m) = vcm[d - 1];
-  if (e.MOL_VEL_COUNT == 4) e.MOL_VEL(MV_ROTATION, m) = 0;
+  if (carries_rotation(e)) e.MOL_VEL(MV_ROTATION, m) = 0;
   for (int32_t k = 1; k <= g.MAX_VIB_MODES; ++k) e.MOL_VIB(k, m) = 0;
   e.MOL_TIME(m) = e.MOL_TIME(m1);  // the new molecule is as far on in time as its parent
   e.MOL_IDX(MI_SLOT, m) = 0;
@@ -203,7 +203,7 @@ void TRY_REACTION(State& s, int32_t& F, int32_t c, int32_t m1, int32_t& m2, int3
   if (products == 3) dissociate(s, r, c, m1, vcm);
 
   for (int32_t m : {m1, m2}) {
-    if (e.MOL_VEL_COUNT == 4) e.MOL_VEL(MV_ROTATION, m) = 0;
+    if (carries_rotation(e)) e.MOL_VEL(MV_ROTATION, m) = 0;
     for (int32_t k = 1; k <= g.MAX_VIB_MODES; ++k) e.MOL_VIB(k, m) = 0;
   }
   const float mr = e.PAIR_DATA(PD_REDUCED_MASS, p, q);

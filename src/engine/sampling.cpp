@@ -55,7 +55,7 @@ void SAMPLE_FLOW(State& s) {
   EngineState& e = s.eng;
   s.count.SAMPLE_COUNT += 1;
   const bool weighted = s.sw.RADIAL_WEIGHTING == 1;
-  const bool rot = e.MOL_VEL_COUNT == 4;
+  const bool rot = carries_rotation(e);
   const bool vib = s.gas.MAX_VIB_MODES > 0;
   const int32_t nmol = s.count.MOLECULE_COUNT;
   for (int32_t m = 1; m <= nmol; ++m) {

@@ -201,7 +201,7 @@ void list_in_cell_order(EngineState& e, int32_t ncell, std::vector<int32_t>& ord
 // cell of each place.
 bool listed_in_own_cells(const EngineState& e, int32_t ncell, const unsigned char* idx, int32_t rows) {
   const size_t stride = sizeof(int32_t) * static_cast<size_t>(rows);
-  const unsigned char* field = idx + sizeof(int32_t);  // the cell, second of the fields
+  const unsigned char* field = idx + sizeof(int32_t) * (MI_CELL - 1);  // the cell field
   bool own = true;
   for (int32_t c = 1; c <= ncell; ++c) {
     for (int32_t k = e.CELL_SLOTS(CS_COUNT, c); k > 0; --k, field += stride) {

@@ -10,7 +10,7 @@ namespace kolv {
 namespace {
 
 float internal_energy(const State& s, int32_t m, int32_t sp) {
-  float e = s.eng.MOL_VEL_COUNT == 4 ? s.eng.MOL_VEL(MV_ROTATION, m) : 0.0f;
+  float e = carries_rotation(s.eng) ? s.eng.MOL_VEL(MV_ROTATION, m) : 0.0f;
   if (s.gas.MAX_VIB_MODES > 0)
     for (int32_t k = 1; k <= s.gas.VIB_MODES(sp); ++k)
       e += static_cast<float>(s.eng.MOL_VIB(k, m)) * phys::BOLTZ * s.gas.VIB_TEMP(k, sp);

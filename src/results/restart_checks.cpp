@@ -159,8 +159,8 @@ void check_counts(Checker& c, const State& s) {
   bool rotating = false;
   for (int32_t k = 1; k <= std::min(sp, gas.SPECIES_INT.extent(1)); ++k)
     rotating = rotating || gas.SPECIES_INT(SI_ROTATIONAL_DOF, k) > 0;
-  c.that(e.MOL_VEL_COUNT == (rotating ? 4 : 3), P, "MOL_VEL_COUNT = " + std::to_string(e.MOL_VEL_COUNT));
-  c.that(e.MOL_IDX_COUNT == (sp > 1 ? 3 : 2), P, "MOL_IDX_COUNT = " + std::to_string(e.MOL_IDX_COUNT));
+  c.that(e.MOL_VEL_COUNT == (rotating ? MV_ROTATION : MV_W), P, "MOL_VEL_COUNT = " + std::to_string(e.MOL_VEL_COUNT));
+  c.that(e.MOL_IDX_COUNT == (sp > 1 ? MI_SPECIES : MI_CELL), P, "MOL_IDX_COUNT = " + std::to_string(e.MOL_IDX_COUNT));
   c.that(e.XREF_SIZE == e.CELL_XREF.extent(), P, "XREF_SIZE = " + std::to_string(e.XREF_SIZE));
   c.count(gas.MAX_VIB_MODES, gas.MAX_VIB_MODES == 0 ? 0 : e.MOL_VIB.extent(0), "MAX_VIB_MODES");
   if (gas.MAX_VIB_MODES > 0) {

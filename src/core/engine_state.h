@@ -58,6 +58,14 @@ constexpr int32_t SS_INCIDENT_ENERGY = 5;     // brought, in the wall's frame
 constexpr int32_t SS_REFLECTED_ENERGY = 6;    // taken away, negative
 constexpr int32_t SS_ROWS = 7;
 
+// Rows of SURF_TEMP_SAMPLE, per element: the energy balance of an adiabatic wall.
+constexpr int32_t TS_DEGREES = 1;  // degrees of freedom brought, weighted
+constexpr int32_t TS_ENERGY = 2;   // energy brought, weighted
+
+// Rows of SURF_FORCE_SAMPLE, per surface: momentum given to it.
+constexpr int32_t FS_X = 1, FS_Y = 2;  // along x and y
+constexpr int32_t FS_MOMENT = 3;       // its moment about the origin, in plane flow
+
 constexpr int32_t VIB_BOUND_BINS = 256;
 constexpr float VIB_BOUND_LOWEST = 1.0e-24f;
 
@@ -119,8 +127,8 @@ struct EngineState {
   Array1<double> CELL_COLLISIONS;  // (CELL_COUNT)
   Array1<double> CELL_SEPARATION;  // (CELL_COUNT)
   Array3<double> SURF_SAMPLE{{0, 0, 0}, {0, 1, 1}};  // (0..SS_ROWS-1, element, sp)
-  Array2<double> SURF_TEMP_SAMPLE; // (2, element)
-  Array2<double> SURF_FORCE_SAMPLE;// (3, surface)
+  Array2<double> SURF_TEMP_SAMPLE; // (2, element): TS_* rows
+  Array2<double> SURF_FORCE_SAMPLE;// (3, surface): FS_* rows
 
   // ---- molecule-number history: a ring of 200 points (time, count)
   Array2<float> HISTORY;  // (2, 200)

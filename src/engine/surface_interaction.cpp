@@ -70,18 +70,20 @@ void REFLECT_PLANE(State& s, int32_t m, int32_t e) {
   float& u = es.MOL_VEL(MV_U, m);
   float& v = es.MOL_VEL(MV_V, m);
   float& w = es.MOL_VEL(MV_W, m);
-  double* force = &es.SURF_FORCE_SAMPLE(1, surf);
-  force[0] += mass * u;
-  force[1] += mass * v;
-  force[2] += mass * (y * u - x * v);
+  double& fx = es.SURF_FORCE_SAMPLE(FS_X, surf);
+  double& fy = es.SURF_FORCE_SAMPLE(FS_Y, surf);
+  double& moment = es.SURF_FORCE_SAMPLE(FS_MOMENT, surf);
+  fx += mass * u;
+  fy += mass * v;
+  moment += mass * (y * u - x * v);
   const WallVelocity d =
       reflect(s, m, e, surf, mass, {nx * u + ny * v, ny * u - nx * v, w}, g.SURF_VEL(1, surf), g.SURF_VEL(2, surf), 1.0f);
   u = nx * d.vn + ny * d.vt;
   v = ny * d.vn - nx * d.vt;
   w = d.w;
-  force[0] -= mass * u;
-  force[1] -= mass * v;
-  force[2] -= mass * (y * u - x * v);
+  fx -= mass * u;
+  fy -= mass * v;
+  moment -= mass * (y * u - x * v);
 }
 
 void REFLECT_AXI(State& s, int32_t m, int32_t e, float x, float y, float z, float r, float W) {
@@ -95,13 +97,13 @@ void REFLECT_AXI(State& s, int32_t m, int32_t e, float x, float y, float z, floa
   float& w = es.MOL_VEL(MV_W, m);
   (void)x;
   const float vr = (v * y + w * z) / r, vc = (w * y - v * z) / r;
-  es.SURF_FORCE_SAMPLE(1, surf) += mass * W * u;
+  es.SURF_FORCE_SAMPLE(FS_X, surf) += mass * W * u;
   const WallVelocity d = reflect(s, m, e, surf, mass, {nx * u + ny * vr, ny * u - nx * vr, vc}, g.SURF_VEL(1, surf),
                                  g.SURF_VEL(2, surf) * r, W);
   u = nx * d.vn + ny * d.vt;
   v = ny * d.vn - nx * d.vt;
   w = d.w;
-  es.SURF_FORCE_SAMPLE(1, surf) -= mass * W * u;
+  es.SURF_FORCE_SAMPLE(FS_X, surf) -= mass * W * u;
 }
 
 }  // namespace kolv

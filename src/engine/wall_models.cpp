@@ -33,13 +33,13 @@ WallVelocity diffuse(State& s, const WallStrike& k, float t) {
 WallVelocity adiabatic(State& s, const WallStrike& k) {
   EngineState& es = s.eng;
   const GasState& g = s.gas;
-  es.SURF_TEMP_SAMPLE(1, k.e) += (static_cast<float>(g.SPECIES_INT(SI_ROTATIONAL_DOF, k.sp)) + 4.0f) * k.W;
-  es.SURF_TEMP_SAMPLE(2, k.e) += k.energy;
-  const float t = static_cast<float>((2.0 / phys::BOLTZ) * es.SURF_TEMP_SAMPLE(2, k.e) / es.SURF_TEMP_SAMPLE(1, k.e));
+  es.SURF_TEMP_SAMPLE(TS_DEGREES, k.e) += (static_cast<float>(g.SPECIES_INT(SI_ROTATIONAL_DOF, k.sp)) + 4.0f) * k.W;
+  es.SURF_TEMP_SAMPLE(TS_ENERGY, k.e) += k.energy;
+  const float t = static_cast<float>((2.0 / phys::BOLTZ) * es.SURF_TEMP_SAMPLE(TS_ENERGY, k.e) / es.SURF_TEMP_SAMPLE(TS_DEGREES, k.e));
   if (g.MAX_VIB_MODES > 0) {
     for (int32_t v = 1; v <= g.VIB_MODES(k.sp); ++v) {
       const float x = g.VIB_TEMP(v, k.sp) / t;
-      if (x < 50.0f) es.SURF_TEMP_SAMPLE(1, k.e) += 2.0f * x / (std::exp(x) - 1.0f) * k.W;
+      if (x < 50.0f) es.SURF_TEMP_SAMPLE(TS_DEGREES, k.e) += 2.0f * x / (std::exp(x) - 1.0f) * k.W;
     }
   }
   return t > 0.0f ? diffuse(s, k, t) : specular(k);

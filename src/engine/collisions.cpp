@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 #include "engine/engine_state.h"
+#include "engine/collision_model.h"
 #include "engine/reactions.h"
 #include "engine/store.h"
 
@@ -19,7 +20,7 @@ namespace {
 inline int32_t in_block(const EngineState& e, int32_t off, int32_t t) { return e.CELL_XREF(off + t); }
 
 // A molecule that may take part: neither created in this step nor marked for removal.
-inline bool usable(const EngineState& e, int32_t m) { return e.MOL_IDX(1, m) > 0 && e.MOL_IDX(2, m) > 0; }
+inline bool usable(const EngineState& e, int32_t m) { return e.MOL_IDX(MI_SLOT, m) > 0 && e.MOL_IDX(MI_CELL, m) > 0; }
 
 // Molecule of sub-cell run `sub` at a position drawn only when the run holds several.
 inline int32_t from_subcell(EngineLevel& s, int32_t sub) {
@@ -63,7 +64,7 @@ int32_t draw_partner(EngineLevel& s, int32_t m1, int32_t k, int32_t off, int32_t
 
 // Larsen-Borgnakke exchange of molecule m (species i, partner species j); ec is the
 // collision's translational energy, updated.
-void exchange_internal(EngineLevel& s, int32_t m, int32_t i, int32_t j, float omega_pq, int32_t reacted, float& ec) {
+void exchange_internal(EngineLevel& s, int32_t m, int32_t i, int32_t j, float omega_pq, bool reacted, float& ec) {
   EngineState& e = s.eng;
   const GasState& g = s.gas;
   const float omega = e.PAIR_DATA(PD_OMEGA, i, j);
@@ -72,7 +73,7 @@ void exchange_internal(EngineLevel& s, int32_t m, int32_t i, int32_t j, float om
       const float kt = phys::BOLTZ * g.VIB_TEMP(v, i);
       const float energy = ec + static_cast<float>(e.MOL_VIB(v, m)) * kt;
       // Zv is computed only when the fraction drawn lies below the bound of 1 / Zv.
-      bool exchange = reacted == 1;
+      bool exchange = reacted;
       if (!exchange) {
         const float r = s.rf();
         exchange = r < vib_probability_bound(s, v, i, j, energy) &&
@@ -94,12 +95,12 @@ void exchange_internal(EngineLevel& s, int32_t m, int32_t i, int32_t j, float om
   }
   const int32_t dof = g.SPECIES_INT(SI_ROTATIONAL_DOF, i);
   if (dof > 0) {
-    if (reacted == 1 || s.rf() < e.PAIR_DATA(PD_ROTATION_PROBABILITY, i, j)) {
-      const float energy = e.MOL_VEL(4, m) + ec;
+    if (reacted || s.rf() < e.PAIR_DATA(PD_ROTATION_PROBABILITY, i, j)) {
+      const float energy = e.MOL_VEL(MV_ROTATION, m) + ec;
       float x = 0;
       if (dof == 2) x = 1.0f - std::pow(s.rf(), 1.0f / (2.5f - omega));
       else SAMPLE_ENERGY_FRACTION(s, 0.5f * static_cast<float>(dof) - 1.0f, 1.5f - omega, x);
-      e.MOL_VEL(4, m) = x * energy;
+      e.MOL_VEL(MV_ROTATION, m) = x * energy;
       ec = energy - x * energy;
     }
   }
@@ -130,20 +131,18 @@ CandidatePair select_pair(EngineLevel& s, int32_t off, int32_t n, int32_t ns) {
   for (int32_t draws = 0; reacting && pr.m2 != pr.m1 && !usable(e, pr.m2) && draws < 20; ++draws)
     pr.m2 = in_block(e, off, s.rf.slot(n));
   if (reacting && !usable(e, pr.m2)) pr.m2 = pr.m1;
-  if (e.MOL_IDX_COUNT == 3) {
-    pr.p = std::abs(e.MOL_IDX(3, pr.m1));
-    pr.q = std::abs(e.MOL_IDX(3, pr.m2));
-  }
+  pr.p = species_of(e, pr.m1);
+  pr.q = species_of(e, pr.m2);
   return pr;
 }
 
-// Acceptance of a variable-hard-sphere pair in cell c with the probability
+// Acceptance of a pair in cell c with the probability
 // sigma cr / (sigma cr)max, raising the cell's maximum when it is exceeded. A pair
 // without relative motion is not a candidate: its share goes back to the remainder.
 bool accept_pair(EngineLevel& s, int32_t c, CandidatePair& pr) {
   const EngineState& e = s.eng;
-  const float* v1 = &e.MOL_VEL(1, pr.m1);
-  const float* v2 = &e.MOL_VEL(1, pr.m2);
+  const float* v1 = &e.MOL_VEL(MV_U, pr.m1);
+  const float* v2 = &e.MOL_VEL(MV_U, pr.m2);
   const float du = v1[0] - v2[0], dv = v1[1] - v2[1], dw = v1[2] - v2[2];
   pr.cr2 = du * du + dv * dv + dw * dw;
   if (pr.cr2 <= 1.0e-6f) {
@@ -152,16 +151,14 @@ bool accept_pair(EngineLevel& s, int32_t c, CandidatePair& pr) {
   }
   pr.cr = std::sqrt(pr.cr2);
   const PairConstants pair{&e.PAIR_DATA(1, pr.p, pr.q)};
-  const float omega = pair[PD_OMEGA];
-  float sigma_cr = pair[PD_CROSS_SECTION] * pr.cr * pair[PD_INV_GAMMA];
-  if (omega != 0.5f) sigma_cr *= std::pow(phys::BOLTZ2 * pair[PD_TREF] / (pair[PD_REDUCED_MASS] * pr.cr2), omega - 0.5f);
+  const float sigma_cr = CollisionModel::sigma_cr(pair, pr.cr, pr.cr2);
   float& max_sigma_cr = s.geom.RCELL(RC_MAX_SIGMA_CR, c);
   if (sigma_cr > max_sigma_cr) max_sigma_cr = sigma_cr;
   return s.rf() < sigma_cr / max_sigma_cr;
 }
 
 // The collision of an accepted pair in cell c: the tallies, a possible reaction, the
-// internal-energy exchange and isotropic scattering about the centre of mass.
+// internal-energy exchange and the scattering about the centre of mass.
 void collide_pair(EngineLevel& s, int32_t c, const CandidatePair& pr) {
   EngineState& e = s.eng;
   const GasState& g = s.gas;
@@ -180,21 +177,22 @@ void collide_pair(EngineLevel& s, int32_t c, const CandidatePair& pr) {
 
   const float mr = e.PAIR_DATA(PD_REDUCED_MASS, p, q);
   float f1 = 0.5f, f2 = 0.5f;  // mr / m(q) and mr / m(p)
-  if (e.MOL_IDX_COUNT == 3) {
+  if (carries_species(e)) {
     f1 = mr / g.SPECIES_DATA(SD_MASS, q);
     f2 = mr / g.SPECIES_DATA(SD_MASS, p);
   }
-  float* v1 = &e.MOL_VEL(1, m1);
-  float* v2 = &e.MOL_VEL(1, m2);
+  float* v1 = &e.MOL_VEL(MV_U, m1);
+  float* v2 = &e.MOL_VEL(MV_U, m2);
   float vcm[3];
   for (int d = 0; d < 3; ++d) vcm[d] = f1 * v1[d] + f2 * v2[d];
 
-  int32_t reacted = 0;
-  if (g.REACTION_COUNT > 0 && e.MOL_IDX_COUNT == 3) {
-    TRY_REACTION(s, reacted, c, m1, m2, p, q, cr2, cr, vcm, f1, f2);
-    v1 = &e.MOL_VEL(1, m1);  // the store may have grown, and m2 may be a third body now
-    v2 = &e.MOL_VEL(1, m2);
+  int32_t reaction = 0;
+  if (g.REACTION_COUNT > 0 && carries_species(e)) {
+    TRY_REACTION(s, reaction, c, m1, m2, p, q, cr2, cr, vcm, f1, f2);
+    v1 = &e.MOL_VEL(MV_U, m1);  // the store may have grown, and m2 may be a third body now
+    v2 = &e.MOL_VEL(MV_U, m2);
   }
+  const bool reacted = reaction == 1;
   if (g.SPECIES_INT(SI_ROTATIONAL_DOF, p) > 0 || g.SPECIES_INT(SI_ROTATIONAL_DOF, q) > 0) {
     const float mrpq = e.PAIR_DATA(PD_REDUCED_MASS, p, q), omega_pq = e.PAIR_DATA(PD_OMEGA, p, q);
     float ec = 0.5f * mrpq * cr2;
@@ -202,17 +200,11 @@ void collide_pair(EngineLevel& s, int32_t c, const CandidatePair& pr) {
     exchange_internal(s, m2, q, p, omega_pq, reacted, ec);
     cr = std::sqrt(2.0f * ec / mrpq);
   }
-  const float cos_chi = 2.0f * s.rf() - 1.0f;
-  const float sin_chi = std::sqrt(1.0f - cos_chi * cos_chi);
-  const float eps = phys::TWO_PI * s.rf();
-  const float c0 = cr * cos_chi, c1 = cr * sin_chi * std::cos(eps), c2 = cr * sin_chi * std::sin(eps);
+  float rel[3];
+  CollisionModel::scatter(s.rf, cr, rel);
   // v(m1) = vcm + (mr / m(p)) c', v(m2) = vcm - (mr / m(q)) c'
-  v1[0] = vcm[0] + f2 * c0;
-  v1[1] = vcm[1] + f2 * c1;
-  v1[2] = vcm[2] + f2 * c2;
-  v2[0] = vcm[0] - f1 * c0;
-  v2[1] = vcm[1] - f1 * c1;
-  v2[2] = vcm[2] - f1 * c2;
+  for (int d = 0; d < 3; ++d) v1[d] = vcm[d] + f2 * rel[d];
+  for (int d = 0; d < 3; ++d) v2[d] = vcm[d] - f1 * rel[d];
 }
 
 
@@ -221,7 +213,7 @@ void remove_marked(EngineLevel& s, int32_t c) {
   EngineState& e = s.eng;
   for (int32_t t = e.CELL_SLOTS(CS_COUNT, c); t >= 1; --t) {
     int32_t m = e.CELL_XREF(e.CELL_SLOTS(CS_OFFSET, c) + t);
-    if (e.MOL_IDX(1, m) < 0) REMOVE_MOLECULE(s, m, c);
+    if (e.MOL_IDX(MI_SLOT, m) < 0) REMOVE_MOLECULE(s, m, c);
   }
 }
 
@@ -430,9 +422,9 @@ void COLLIDE_MOLECULES(EngineLevel& s) {
   if (s.gas.REACTION_COUNT > 0) {
     EngineState& e = s.eng;
     for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) {
-      if (e.MOL_IDX(2, m) < 0) {
-        e.MOL_IDX(2, m) = -e.MOL_IDX(2, m);
-        ADD_TO_CELL(s, e.MOL_IDX(2, m), m);
+      if (e.MOL_IDX(MI_CELL, m) < 0) {
+        e.MOL_IDX(MI_CELL, m) = -e.MOL_IDX(MI_CELL, m);
+        ADD_TO_CELL(s, e.MOL_IDX(MI_CELL, m), m);
       }
     }
   }

@@ -1,7 +1,7 @@
 #pragma once
 // Intermolecular collisions: no-time-counter candidates per cell with its own time,
-// partners from transient adaptive sub-cells, variable-hard-sphere acceptance,
-// Larsen-Borgnakke rotational and quantised vibrational exchange, isotropic scattering.
+// partners from transient adaptive sub-cells, acceptance and scattering by the molecular
+// model (collision_model.h), Larsen-Borgnakke rotational and quantised vibrational exchange.
 #include <cstdint>
 
 namespace kolv {

@@ -1,6 +1,7 @@
 #pragma once
 // Molecule store, pair data, sub-cells and sample sums.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,16 @@
 #include "geometry/geometry_state.h"
 
 namespace kolv {
+
+// Rows of MOL_IDX, per molecule. The slot is negative while the molecule is marked for
+// removal, the cell negative while a molecule created in the step is not yet listed.
+constexpr int32_t MI_SLOT = 1;     // its slot in CELL_XREF
+constexpr int32_t MI_CELL = 2;     // its active cell
+constexpr int32_t MI_SPECIES = 3;  // its species, only with several species
+
+// Rows of MOL_VEL, per molecule.
+constexpr int32_t MV_U = 1, MV_V = 2, MV_W = 3;  // velocity components
+constexpr int32_t MV_ROTATION = 4;               // rotational energy, only when a species rotates
 
 // Rows of CELL_SLOTS, per active cell.
 constexpr int32_t CS_OFFSET = 1;     // slots of CELL_XREF before the cell's block
@@ -28,6 +39,34 @@ struct PairConstants {
   const float* column;
   float operator[](int32_t row) const { return column[row - 1]; }
 };
+
+// Rows of CELL_SAMPLE, per cell and species: sums over the molecules at the samples,
+// weighted but for the count.
+constexpr int32_t SM_COUNT = 0;                        // molecules
+constexpr int32_t SM_WEIGHT = 1;                       // their weights
+constexpr int32_t SM_U = 2, SM_V = 3, SM_W = 4;        // velocity components
+constexpr int32_t SM_UU = 5, SM_VV = 6, SM_WW = 7;     // their squares
+constexpr int32_t SM_ROTATION = 8;                     // rotational energy
+constexpr int32_t SM_VIBRATION = 8;                    // plus the mode 1..: its vibrational energy
+constexpr int32_t SM_ROWS = 9;                         // rows but the vibrational ones
+
+// Rows of SURF_SAMPLE, per element and species: sums over the molecules striking it.
+constexpr int32_t SS_STRIKES = 0;             // molecules
+constexpr int32_t SS_WEIGHT = 1;              // their weights
+constexpr int32_t SS_NORMAL_MOMENTUM = 2;     // momentum into the wall, brought and taken away
+constexpr int32_t SS_TANGENT_MOMENTUM = 3;    // along (ny, -nx), in the wall's frame
+constexpr int32_t SS_THIRD_MOMENTUM = 4;      // out of plane or circumferential, likewise
+constexpr int32_t SS_INCIDENT_ENERGY = 5;     // brought, in the wall's frame
+constexpr int32_t SS_REFLECTED_ENERGY = 6;    // taken away, negative
+constexpr int32_t SS_ROWS = 7;
+
+// Rows of SURF_TEMP_SAMPLE, per element: the energy balance of an adiabatic wall.
+constexpr int32_t TS_DEGREES = 1;  // degrees of freedom brought, weighted
+constexpr int32_t TS_ENERGY = 2;   // energy brought, weighted
+
+// Rows of SURF_FORCE_SAMPLE, per surface: momentum given to it.
+constexpr int32_t FS_X = 1, FS_Y = 2;  // along x and y
+constexpr int32_t FS_MOMENT = 3;       // its moment about the origin, in plane flow
 
 constexpr int32_t VIB_BOUND_BINS = 256;
 constexpr float VIB_BOUND_LOWEST = 1.0e-24f;
@@ -82,16 +121,16 @@ struct EngineState {
   Array2<int32_t> SUBCELL_RC;  // (2, sub-cells): row, column; sub-cell (row - 1) NS + column
 
   // ---- sample sums (cleared together by RESET_SAMPLE)
-  Array3<double> CELL_SAMPLE{{0, 0, 0}, {0, 1, 1}};  // (0..MAX_VIB_MODES+8, cell, sp)
-  // (CELL_COUNT): the sum over the species of CELL_SAMPLE(1, c, sp), in species order,
+  Array3<double> CELL_SAMPLE{{0, 0, 0}, {0, 1, 1}};  // (0..SM_VIBRATION+MAX_VIB_MODES, cell, sp)
+  // (CELL_COUNT): the sum over the species of CELL_SAMPLE(SM_WEIGHT, c, sp), in species order,
   // renewed by every change of the sums (the collisions read it for every cell they
   // collide, where the species' entries lie far apart).
   Array1<double> CELL_SAMPLED;
   Array1<double> CELL_COLLISIONS;  // (CELL_COUNT)
   Array1<double> CELL_SEPARATION;  // (CELL_COUNT)
-  Array3<double> SURF_SAMPLE{{0, 0, 0}, {0, 1, 1}};  // (0..6, element, sp)
-  Array2<double> SURF_TEMP_SAMPLE; // (2, element)
-  Array2<double> SURF_FORCE_SAMPLE;// (3, surface)
+  Array3<double> SURF_SAMPLE{{0, 0, 0}, {0, 1, 1}};  // (0..SS_ROWS-1, element, sp)
+  Array2<double> SURF_TEMP_SAMPLE; // (2, element): TS_* rows
+  Array2<double> SURF_FORCE_SAMPLE;// (3, surface): FS_* rows
 
   // ---- molecule-number history: a ring of 200 points (time, count)
   Array2<float> HISTORY;  // (2, 200)
@@ -139,5 +178,13 @@ struct EngineLevel : GeometryLevel {
   Counters count;
   EngineState eng;
 };
+// Whether the molecules carry a rotational energy, and a species.
+inline bool carries_rotation(const EngineState& e) { return e.MOL_VEL_COUNT == MV_ROTATION; }
+inline bool carries_species(const EngineState& e) { return e.MOL_IDX_COUNT == MI_SPECIES; }
+
+// The species of molecule m (1 in a one-species gas).
+inline int32_t species_of(const EngineState& e, int32_t m) {
+  return carries_species(e) ? std::abs(e.MOL_IDX(MI_SPECIES, m)) : 1;
+}
 
 }  // namespace kolv

@@ -54,18 +54,18 @@ void enter_molecule(EngineLevel& s, int32_t sp, int32_t k, int32_t c, float x, f
   float a = 0, b = 0;
   NORMAL_PAIR(s, a, b, vmp);
   if (k <= 2) {
-    e.MOL_VEL(1, m) = k == 1 ? qn : -qn;
-    e.MOL_VEL(2, m) = a + s.cas.STREAM_V;
+    e.MOL_VEL(MV_U, m) = k == 1 ? qn : -qn;
+    e.MOL_VEL(MV_V, m) = a + s.cas.STREAM_V;
   } else {
-    e.MOL_VEL(2, m) = k == 3 ? qn : -qn;
-    e.MOL_VEL(1, m) = a + s.cas.STREAM_U;
+    e.MOL_VEL(MV_V, m) = k == 3 ? qn : -qn;
+    e.MOL_VEL(MV_U, m) = a + s.cas.STREAM_U;
   }
-  e.MOL_VEL(3, m) = b;
+  e.MOL_VEL(MV_W, m) = b;
   sample_internal_energies(s, m, sp, s.cas.STREAM_TEMPERATURE);
-  if (e.MOL_IDX_COUNT == 3) e.MOL_IDX(3, m) = sp;
+  if (carries_species(e)) e.MOL_IDX(MI_SPECIES, m) = sp;
   const float t0 = s.clock.FLOW_TIME - s.rf() * s.clock.ENTRY_INTERVAL;
   e.MOL_TIME(m) = t0 + (2.0f * s.rf() - 1.0f) * s.geom.RCELL(RC_HALF_INTERVAL, c);
-  e.MOL_IDX(2, m) = c;
+  e.MOL_IDX(MI_CELL, m) = c;
   ADD_TO_CELL(s, c, m);
 }
 

@@ -39,9 +39,9 @@ void SAMPLE_VIBRATION(EngineLevel& s, int32_t sp, float temperature, int8_t& lev
 void sample_internal_energies(EngineLevel& s, int32_t m, int32_t sp, float temperature) {
   EngineState& e = s.eng;
   const GasState& g = s.gas;
-  if (e.MOL_VEL_COUNT == 4) {
-    e.MOL_VEL(4, m) = 0.0f;
-    if (g.SPECIES_INT(SI_ROTATIONAL_DOF, sp) > 0) SAMPLE_ROTATION(s, sp, temperature, e.MOL_VEL(4, m));
+  if (carries_rotation(e)) {
+    e.MOL_VEL(MV_ROTATION, m) = 0.0f;
+    if (g.SPECIES_INT(SI_ROTATIONAL_DOF, sp) > 0) SAMPLE_ROTATION(s, sp, temperature, e.MOL_VEL(MV_ROTATION, m));
   }
   if (g.MAX_VIB_MODES > 0) {
     for (int32_t k = 1; k <= g.MAX_VIB_MODES; ++k) e.MOL_VIB(k, m) = 0;

@@ -119,9 +119,9 @@ void fill_molecule(EngineLevel& s, int32_t m, int32_t c, int32_t sp, float x, fl
     const float r2 = s.rf();
     v = std::sqrt(-std::log(r1)) * std::sin(2.0f * phys::PI * r2);
   }
-  e.MOL_VEL(1, m) = e.VMP(sp) * comp[0] + s.cas.STREAM_U;
-  e.MOL_VEL(2, m) = e.VMP(sp) * comp[1] + s.cas.STREAM_V;
-  e.MOL_VEL(3, m) = e.VMP(sp) * comp[2];
+  e.MOL_VEL(MV_U, m) = e.VMP(sp) * comp[0] + s.cas.STREAM_U;
+  e.MOL_VEL(MV_V, m) = e.VMP(sp) * comp[1] + s.cas.STREAM_V;
+  e.MOL_VEL(MV_W, m) = e.VMP(sp) * comp[2];
   sample_internal_energies(s, m, sp, s.cas.STREAM_TEMPERATURE);
 }
 
@@ -158,10 +158,10 @@ void fill_cells(EngineLevel& s) {
           e.CELL_XREF.resize_last(k);
           e.XREF_SIZE = k;
         }
-        e.MOL_IDX(1, m) = k;
+        e.MOL_IDX(MI_SLOT, m) = k;
         e.CELL_XREF(k) = m;
-        e.MOL_IDX(2, m) = c;
-        if (e.MOL_IDX_COUNT == 3) e.MOL_IDX(3, m) = sp;
+        e.MOL_IDX(MI_CELL, m) = c;
+        if (carries_species(e)) e.MOL_IDX(MI_SPECIES, m) = sp;
         fill_molecule(s, m, c, sp, x, y);
       }
       e.CELL_SLOTS(CS_ALLOTMENT, c) = cell_allotment(a0, e.CELL_SLOTS(CS_COUNT, c));
@@ -307,10 +307,10 @@ void INITIALISE_FLOW(EngineLevel& s) {
   set_entry_rates(s);
   s.report->keep_alive();
 
-  e.MOL_VEL_COUNT = 3;
+  e.MOL_VEL_COUNT = MV_W;
   for (int32_t sp = 1; sp <= nsp; ++sp)
-    if (g.SPECIES_INT(SI_ROTATIONAL_DOF, sp) > 0) e.MOL_VEL_COUNT = 4;
-  e.MOL_IDX_COUNT = nsp > 1 ? 3 : 2;
+    if (g.SPECIES_INT(SI_ROTATIONAL_DOF, sp) > 0) e.MOL_VEL_COUNT = MV_ROTATION;
+  e.MOL_IDX_COUNT = nsp > 1 ? MI_SPECIES : MI_CELL;
   e.XREF_SIZE = static_cast<int32_t>(6.0f * static_cast<float>(s.cas.MNM));
   allocate_molecule_arrays(s, g.MAX_VIB_MODES, "INITIAL MOLECULES");
   allocate_sample_arrays(s);

@@ -39,7 +39,7 @@ void substitute(EngineLevel& s, int32_t& m, int32_t c) {
 
 // Moves molecule m from active cell c to active cell a.
 void move_to_cell(EngineLevel& s, int32_t m, int32_t c, int32_t a) {
-  s.eng.MOL_IDX(2, m) = a;
+  s.eng.MOL_IDX(MI_CELL, m) = a;
   if (a != c) {
     DROP_FROM_CELL(s, c, m);
     ADD_TO_CELL(s, a, m);
@@ -52,11 +52,16 @@ void cell_update(EngineLevel& s, int32_t m, int32_t c, int32_t n) {
   move_to_cell(s, m, c, a == 0 ? c : a);
 }
 
+// The element a sub-move strikes first, and the fraction of the sub-move at the strike.
+struct SurfaceHit {
+  int32_t element = 0;  // 0 none
+  float t = 0.0f;
+};
+
 // Searches the elements of cut cell n (level code -n) for the nearest crossing approached
 // from the flow side. `checked`: elements already searched in this sub-move (or null).
 template <class Move>
-void search_cut_cell(EngineLevel& s, int32_t n, Move& mv, int32_t* checked, int32_t& nchecked, float& tmin,
-                     int32_t& hit) {
+void search_cut_cell(EngineLevel& s, int32_t n, Move& mv, int32_t* checked, int32_t& nchecked, SurfaceHit& hit) {
   const GeometryState& g = s.geom;
   const int32_t off = g.CUT_INDEX(2, n);
   for (int32_t k = off + 1; k <= off + g.CUT_INDEX(1, n); ++k) {
@@ -67,12 +72,9 @@ void search_cut_cell(EngineLevel& s, int32_t n, Move& mv, int32_t* checked, int3
       if (seen) continue;
       checked[nchecked++] = el;
     }
-    float t = 1.2f, vn = 0.0f;
-    mv.cross(el, t, vn);
-    if (t < tmin && vn <= 0.0f) {
-      tmin = t;
-      hit = el;
-    }
+    float vn = 0.0f;
+    const ElementCrossing x = mv.cross(el, vn);
+    if (x.crosses && (hit.element == 0 || x.t < hit.t) && vn <= 0.0f) hit = {el, x.t};
   }
 }
 
@@ -82,21 +84,22 @@ struct PlaneMove {
   int32_t m;
   float x0, y0, dx, dy, DT, rem, x1, y1;
 
-  void cross(int32_t el, float& t, float& vn) {
-    ELEMENT_CROSSING(s, el, x0, y0, dx, dy, t);
-    vn = s.geom.EL_DATA(ED_NX, el) * s.eng.MOL_VEL(1, m) + s.geom.EL_DATA(ED_NY, el) * s.eng.MOL_VEL(2, m);
+  // The crossing of element el, and the normal velocity vn towards it.
+  ElementCrossing cross(int32_t el, float& vn) {
+    const ElementCrossing x = ELEMENT_CROSSING(s, el, x0, y0, dx, dy);
+    vn = s.geom.EL_DATA(ED_NX, el) * s.eng.MOL_VEL(MV_U, m) + s.geom.EL_DATA(ED_NY, el) * s.eng.MOL_VEL(MV_V, m);
+    return x;
   }
   // Side check; a plane of symmetry reached before `limit` shortens the sub-move.
-  float side_check(float limit) {
-    if (inside_section(s.cas, x1, y1)) return 1.1f;
-    float f = 1.1f;
-    SIDE_CHECK(s, m, x1, dx, y1, dy, f);
-    if (f >= 0.0f && f < limit) {
-      x1 = x0 + f * dx;
-      y1 = y0 + f * dy;
-      rem += (1.0f - f) * DT;
+  SideReach side_check(float limit) {
+    if (inside_section(s.cas, x1, y1)) return {};
+    const SideReach r = SIDE_CHECK(s, m, x1, dx, y1, dy);
+    if (r.outcome == SideOutcome::SYMMETRY && r.fraction < limit) {
+      x1 = x0 + r.fraction * dx;
+      y1 = y0 + r.fraction * dy;
+      rem += (1.0f - r.fraction) * DT;
     }
-    return f;
+    return r;
   }
   void place_end() {
     s.eng.MOL_POS(1, m) = x1;
@@ -113,10 +116,10 @@ struct PlaneMove {
 // The velocity of molecule m turned into the meridional plane of the end (yy, dz) of its
 // straight 3-D path, at radius r: the radial and the circumferential components.
 inline void turn_into_plane(EngineState& e, int32_t m, float yy, float dz, float r) {
-  const float v = e.MOL_VEL(2, m), w = e.MOL_VEL(3, m);
+  const float v = e.MOL_VEL(MV_V, m), w = e.MOL_VEL(MV_W, m);
   if (r > 0.0f) {
-    e.MOL_VEL(2, m) = (v * yy + w * dz) / r;
-    e.MOL_VEL(3, m) = (w * yy - v * dz) / r;
+    e.MOL_VEL(MV_V, m) = (v * yy + w * dz) / r;
+    e.MOL_VEL(MV_W, m) = (w * yy - v * dz) / r;
   }
 }
 
@@ -130,30 +133,31 @@ struct AxiMove {
   float r_end = 0;  // the radius at the end of the steps, kept when y1 is limited
 
   void steps() {
-    dx = s.eng.MOL_VEL(1, m) * DT;
-    dy = s.eng.MOL_VEL(2, m) * DT;
-    dz = s.eng.MOL_VEL(3, m) * DT;
+    dx = s.eng.MOL_VEL(MV_U, m) * DT;
+    dy = s.eng.MOL_VEL(MV_V, m) * DT;
+    dz = s.eng.MOL_VEL(MV_W, m) * DT;
     x1 = x0 + dx;
     r_end = std::sqrt((y0 + dy) * (y0 + dy) + dz * dz);
     y1 = r_end;
   }
-  void cross(int32_t el, float& t, float& vn) {
+  ElementCrossing cross(int32_t el, float& vn) {
     float xc, yc, zc, rc;
-    ELEMENT_CROSSING_AXI(s, el, x0, y0, dx, dy, dz, xc, yc, zc, rc, t);
-    const float vr = t < 1.1f ? (s.eng.MOL_VEL(2, m) * yc + s.eng.MOL_VEL(3, m) * zc) / rc : 0.0f;
-    vn = s.geom.EL_DATA(ED_NX, el) * s.eng.MOL_VEL(1, m) + s.geom.EL_DATA(ED_NY, el) * vr;
+    const ElementCrossing x = ELEMENT_CROSSING_AXI(s, el, x0, y0, dx, dy, dz, xc, yc, zc, rc);
+    const float vr = x.crosses ? (s.eng.MOL_VEL(MV_V, m) * yc + s.eng.MOL_VEL(MV_W, m) * zc) / rc : 0.0f;
+    vn = s.geom.EL_DATA(ED_NX, el) * s.eng.MOL_VEL(MV_U, m) + s.geom.EL_DATA(ED_NY, el) * vr;
+    return x;
   }
-  float side_check(float) {
+  SideReach side_check(float) {
     side = 0;
-    if (inside_section(s.cas, x1, y1)) return 1.1f;
-    float f = 1.1f;
-    SIDE_CHECK_AXI(s, m, x1, dx, y1, y0, DT, f, side);
-    if (f >= 0.0f && f < 1.0f) {
-      rem += (1.0f - f) * DT;
-      DT *= f;
+    if (inside_section(s.cas, x1, y1)) return {};
+    const SideReach r = SIDE_CHECK_AXI(s, m, x1, dx, y1, y0, DT);
+    side = r.side;
+    if (r.outcome == SideOutcome::SYMMETRY && r.fraction < 1.0f) {
+      rem += (1.0f - r.fraction) * DT;
+      DT *= r.fraction;
       steps();
     }
-    return f;
+    return r;
   }
   // The end of the 3-D path folded back into the meridional plane, with the velocity
   // turned into the new plane and the plane of symmetry reached reversing its component.
@@ -161,8 +165,8 @@ struct AxiMove {
     EngineState& e = s.eng;
     const float r = r_end;
     turn_into_plane(e, m, y0 + dy, dz, r);
-    if (side == 1 || side == 2) e.MOL_VEL(1, m) = -e.MOL_VEL(1, m);
-    if (side == 3 || side == 4) e.MOL_VEL(2, m) = -e.MOL_VEL(2, m);
+    if (side == 1 || side == 2) e.MOL_VEL(MV_U, m) = -e.MOL_VEL(MV_U, m);
+    if (side == 3 || side == 4) e.MOL_VEL(MV_V, m) = -e.MOL_VEL(MV_V, m);
     x1 = x0 + dx;
     y1 = r;
     e.MOL_POS(1, m) = x1;
@@ -218,7 +222,7 @@ inline int32_t far_end_cell(const GeometryState& g, int32_t c, float x0, float y
 // working section can intervene, and the molecule stays in its cell.
 template <class Move>
 bool complete_far_move(EngineLevel& s, int32_t& m, int32_t c, Move& mv) {
-  if (mv.side_check(1.0f) < 0.0f) {
+  if (mv.side_check(1.0f).outcome == SideOutcome::EXIT) {
     exit_flow(s, m, c);
     return false;
   }
@@ -240,43 +244,42 @@ bool complete_sub_move(EngineLevel& s, int32_t& m, int32_t c, Move& mv) {
   }
   const int32_t i0 = grid_column(s, mv.x0), j0 = grid_row(s, mv.y0);
   const int32_t i1 = grid_column(s, mv.x1), j1 = grid_row(s, mv.y1);
-  const int32_t l0 = g.IGRP(3, i0, j0);
+  const int32_t l0 = g.IGRP(IG_LEVEL, i0, j0);
   const bool same = i0 == i1 && j0 == j1;
   if (same && l0 > g.MAX_GROUP_LEVEL + 1) return complete_far_move(s, m, c, mv);
-  if (!same && g.IGRP(2, i1, j1) == -1) {  // before the flow disturbance boundary
+  if (!same && g.IGRP(IG_OFFSET, i1, j1) == IG_BEFORE_DISTURBANCE) {  // before the flow disturbance boundary
     exit_flow(s, m, c);
     return false;
   }
-  float tmin = 1.1f;
-  int32_t hit = 0;
+  SurfaceHit hit;
   if (same) {
     int32_t none = 0;
-    if (l0 < 0) search_cut_cell(s, -l0, mv, nullptr, none, tmin, hit);
+    if (l0 < 0) search_cut_cell(s, -l0, mv, nullptr, none, hit);
   } else {
     const int32_t ci[4] = {i0, i1, i0, i1}, cj[4] = {j0, j1, j1, j0};
     const int32_t ncells = (i0 != i1 && j0 != j1) ? 4 : 2;
     int32_t lowest = l0;
-    for (int32_t k = 1; k < ncells; ++k) lowest = std::min(lowest, g.IGRP(3, ci[k], cj[k]));
+    for (int32_t k = 1; k < ncells; ++k) lowest = std::min(lowest, g.IGRP(IG_LEVEL, ci[k], cj[k]));
     if (lowest < 1) {
       int32_t nchecked = 0;
       int32_t* checked = s.geom.ICHECK.data();
       for (int32_t k = 0; k < ncells; ++k) {
-        const int32_t level = g.IGRP(3, ci[k], cj[k]);
-        if (level < 0) search_cut_cell(s, -level, mv, checked, nchecked, tmin, hit);
+        const int32_t level = g.IGRP(IG_LEVEL, ci[k], cj[k]);
+        if (level < 0) search_cut_cell(s, -level, mv, checked, nchecked, hit);
       }
     }
   }
-  if (hit > 0 && tmin <= 1.01f) {
+  if (hit.element > 0) {
     s.count.TOTAL_SURFACE_HITS += 1.0;
-    const float t = tmin - 0.01f;
-    mv.place_hit(hit, t);
+    const float t = hit.t - 0.01f;
+    mv.place_hit(hit.element, t);
     if (!settle(s, m, c, mv, same, j1, i1)) return false;
     mv.rem += (1.0f - t) * mv.DT;
     const float least = 0.001f * g.RCELL(RC_HALF_INTERVAL, c);
     if (mv.rem < least) mv.rem = least;
     return true;
   }
-  if (mv.side_check(0.99999f) < 0.0f) {
+  if (mv.side_check(0.99999f).outcome == SideOutcome::EXIT) {
     exit_flow(s, m, c);
     return false;
   }
@@ -290,7 +293,7 @@ bool reweight(EngineLevel& s, int32_t& m, float r0) {
   if (s.sw.RADIAL_WEIGHTING != 1) return true;
   const EngineState& e = s.eng;
   int32_t status = 0;
-  APPLY_WEIGHT_RATIO(s, m, e.MOL_IDX(2, m), radial_weight(s.cas, r0), radial_weight(s.cas, e.MOL_POS(2, m)), status);
+  APPLY_WEIGHT_RATIO(s, m, e.MOL_IDX(MI_CELL, m), radial_weight(s.cas, r0), radial_weight(s.cas, e.MOL_POS(2, m)), status);
   return status >= 0;
 }
 
@@ -316,7 +319,7 @@ void MOVE_PLANE(EngineLevel& s, int32_t& m, int32_t& c, float& DT) {
   const GeometryState& g = s.geom;
   const float tol = g.GEOMETRY_TOLERANCE;
   const float dt0 = DT;
-  const float u = s.eng.MOL_VEL(1, m), v = s.eng.MOL_VEL(2, m);
+  const float u = s.eng.MOL_VEL(MV_U, m), v = s.eng.MOL_VEL(MV_V, m);
   PlaneMove mv{s, m, s.eng.MOL_POS(1, m), s.eng.MOL_POS(2, m), 0, 0, DT, 0, 0, 0};
   limit_step(u, g.CELL_WIDTH_X - tol, mv.dx, mv.DT);
   if (limit_step(v, g.CELL_WIDTH_Y - tol, mv.dy, mv.DT)) mv.dx = u * mv.DT;
@@ -324,7 +327,7 @@ void MOVE_PLANE(EngineLevel& s, int32_t& m, int32_t& c, float& DT) {
   mv.y1 = mv.y0 + mv.dy;
   mv.rem = dt0 - mv.DT;
   if (complete_sub_move(s, m, c, mv)) {
-    c = s.eng.MOL_IDX(2, m);
+    c = s.eng.MOL_IDX(MI_CELL, m);
     DT = mv.rem;
   } else {
     DT = 0.0f;
@@ -337,7 +340,7 @@ void MOVE_AXI(EngineLevel& s, int32_t& m, int32_t& c, float& DT) {
   const float tol = g.GEOMETRY_TOLERANCE;
   const float dt0 = DT;
   const float r0 = e.MOL_POS(2, m);
-  const float u = e.MOL_VEL(1, m), v = e.MOL_VEL(2, m), w = e.MOL_VEL(3, m);
+  const float u = e.MOL_VEL(MV_U, m), v = e.MOL_VEL(MV_V, m), w = e.MOL_VEL(MV_W, m);
   AxiMove mv{s, m, e.MOL_POS(1, m), r0, 0, 0, DT, 0, 0, 0, 0};
   float d = 0;
   limit_step(u, g.CELL_WIDTH_X - tol, d, mv.DT);
@@ -366,7 +369,7 @@ void MOVE_AXI(EngineLevel& s, int32_t& m, int32_t& c, float& DT) {
     DT = 0.0f;
     return;
   }
-  c = e.MOL_IDX(2, m);
+  c = e.MOL_IDX(MI_CELL, m);
   DT = mv.rem;
 }
 
@@ -380,7 +383,7 @@ bool far_plane_move(EngineLevel& s, int32_t m, int32_t c, float dt) {
   const GeometryState& g = s.geom;
   const float tol = g.GEOMETRY_TOLERANCE;
   const float x0 = e.MOL_POS(1, m), y0 = e.MOL_POS(2, m);
-  const float dx = e.MOL_VEL(1, m) * dt, dy = e.MOL_VEL(2, m) * dt;
+  const float dx = e.MOL_VEL(MV_U, m) * dt, dy = e.MOL_VEL(MV_V, m) * dt;
   const float x1 = x0 + dx, y1 = y0 + dy;
   const bool unlimited = (std::fabs(dx) <= g.CELL_WIDTH_X - tol) & (std::fabs(dy) <= g.CELL_WIDTH_Y - tol);
   if (!(unlimited & inside_section(s.cas, x1, y1))) return false;
@@ -401,7 +404,7 @@ bool far_axi_move(EngineLevel& s, int32_t& m, int32_t c, float dt) {
   const GeometryState& g = s.geom;
   const float tol = g.GEOMETRY_TOLERANCE;
   const float x0 = e.MOL_POS(1, m), r0 = e.MOL_POS(2, m);
-  const float u = e.MOL_VEL(1, m), v = e.MOL_VEL(2, m), w = e.MOL_VEL(3, m);
+  const float u = e.MOL_VEL(MV_U, m), v = e.MOL_VEL(MV_V, m), w = e.MOL_VEL(MV_W, m);
   const float dx = u * dt, dy = v * dt, dz = w * dt;
   const float x1 = x0 + dx, yy = r0 + dy;
   const float r1 = std::sqrt(yy * yy + dz * dz);
@@ -425,7 +428,7 @@ template <bool axi>
 void move_if_due(EngineLevel& s, int32_t& m, float now) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
-  int32_t c = e.MOL_IDX(2, m);
+  int32_t c = e.MOL_IDX(MI_CELL, m);
   const float h = g.RCELL(RC_HALF_INTERVAL, c);
   if (now - e.MOL_TIME(m) <= h) return;
   float dt = 2.0f * h;
@@ -452,7 +455,7 @@ int32_t list_due_slots(const EngineLevel& s, float now, int32_t first, int32_t l
   const EngineState& e = s.eng;
   const size_t idx_stride = static_cast<size_t>(e.MOL_IDX.extent(0));
   const size_t cell_stride = static_cast<size_t>(s.geom.RCELL.extent(0));
-  const int32_t* cell = &e.MOL_IDX(2, first);
+  const int32_t* cell = &e.MOL_IDX(MI_CELL, first);
   const float* time = &e.MOL_TIME(first);
   const float* half = &s.geom.RCELL(RC_HALF_INTERVAL, 1);
   int32_t n = 0;
@@ -518,44 +521,39 @@ void MOVE_MOLECULES(EngineLevel& s) {
   else move_all<false>(s);
 }
 
-void ELEMENT_CROSSING(const EngineLevel& s, int32_t e, float x0, float y0, float dx, float dy, float& t) {
+ElementCrossing ELEMENT_CROSSING(const EngineLevel& s, int32_t e, float x0, float y0, float dx, float dy) {
   const GeometryState& g = s.geom;
   const float a = g.EL_DATA(ED_A, e), b = g.EL_DATA(ED_B, e), c = g.EL_DATA(ED_C, e);
   const float d = a * dx + b * dy;
-  t = 1.2f;
-  if (std::fabs(d) <= 1.0e-20f) return;
+  if (std::fabs(d) <= 1.0e-20f) return {};
   const float tt = -(a * x0 + b * y0 + c) / d;
-  if (tt < 0.0f || tt >= 1.01f) return;
-  const int32_t p1 = g.EL_PTS(1, e);
-  const float sfrac = g.EL_PTS(3, e) == 1 ? (x0 + tt * dx - g.PT_X(p1)) / (-b) : (y0 + tt * dy - g.PT_Y(p1)) / a;
-  if (sfrac < 0.0f || sfrac > 1.0f) return;
-  t = tt;
+  if (tt < 0.0f || tt >= 1.01f) return {};
+  const int32_t p1 = g.EL_PTS(EP_FIRST, e);
+  const float sfrac = g.EL_PTS(EP_ORIENTATION, e) == EP_ALONG_X ? (x0 + tt * dx - g.PT_X(p1)) / (-b) : (y0 + tt * dy - g.PT_Y(p1)) / a;
+  if (sfrac < 0.0f || sfrac > 1.0f) return {};
+  return {true, tt};
 }
 
-void ELEMENT_CROSSING_AXI(const EngineLevel& s, int32_t e, float x0, float r0, float dx, float dy, float dz, float& xc,
-                          float& yc, float& zc, float& rc, float& t) {
+ElementCrossing ELEMENT_CROSSING_AXI(const EngineLevel& s, int32_t e, float x0, float r0, float dx, float dy, float dz,
+                                     float& xc, float& yc, float& zc, float& rc) {
   const GeometryState& g = s.geom;
   const float a = g.EL_DATA(ED_A, e), b = g.EL_DATA(ED_B, e), c = g.EL_DATA(ED_C, e);
-  const int32_t p1 = g.EL_PTS(1, e);
+  const int32_t p1 = g.EL_PTS(EP_FIRST, e);
   auto point = [&](float tt) {
     xc = x0 + tt * dx;
     yc = r0 + tt * dy;
     zc = tt * dz;
     rc = std::sqrt(yc * yc + zc * zc);
   };
-  t = 1.2f;
   if (std::fabs(b) <= 1.0e-6f) {  // an element at constant x: a disc or annulus
     const float d = a * dx;
-    if (std::fabs(d) <= 1.0e-20f) return;
+    if (std::fabs(d) <= 1.0e-20f) return {};
     const float tt = -(a * x0 + c) / d;
-    if (tt < 0.0f || tt >= 1.01f) {
-      t = 1.1f;
-      return;
-    }
+    if (tt < 0.0f || tt >= 1.01f) return {};
     point(tt);
     const float sfrac = (rc - g.PT_Y(p1)) / a;
-    if (sfrac >= 0.0f && sfrac <= 1.0f) t = tt;
-    return;
+    if (sfrac >= 0.0f && sfrac <= 1.0f) return {true, tt};
+    return {};
   }
   // A cone or cylinder a x + b r + c = 0 with r = sqrt(y^2 + z^2).
   const float ax = a * x0 + c;
@@ -563,63 +561,64 @@ void ELEMENT_CROSSING_AXI(const EngineLevel& s, int32_t e, float x0, float r0, f
   const float bb = ax * a * dx - b * b * dy * r0;
   const float cc = ax * ax - (b * r0) * (b * r0);
   const float q = bb * bb - aa * cc;
-  if (q <= 0.0f || std::fabs(aa) <= 1.0e-20f) return;
+  if (q <= 0.0f || std::fabs(aa) <= 1.0e-20f) return {};
   const float root = std::sqrt(q);
-  float best = 1.2f;
+  ElementCrossing best;
   for (float tt : {(-bb + root) / aa, (-bb - root) / aa}) {
-    if (tt < 0.0f || tt >= 1.01f || tt >= best) continue;
+    if (tt < 0.0f || tt >= 1.01f || (best.crosses && tt >= best.t)) continue;
     const float x = x0 + tt * dx;
     const float sfrac = (x - g.PT_X(p1)) / (-b);
-    if (sfrac > 0.0f && sfrac < 1.0f) best = tt;
+    if (sfrac > 0.0f && sfrac < 1.0f) best = {true, tt};
   }
-  t = best;
-  if (t < 1.1f) point(t);
+  if (best.crosses) point(best.t);
+  return best;
 }
 
-void SIDE_CHECK(EngineLevel& s, int32_t m, float& x1, float dx, float& y1, float dy, float& f) {
+SideReach SIDE_CHECK(EngineLevel& s, int32_t m, float& x1, float dx, float& y1, float dy) {
   const CaseParams& p = s.cas;
   const float tol = s.geom.GEOMETRY_TOLERANCE;
   const float x0 = x1 - dx, y0 = y1 - dy;
   bool leaving = false;
-  f = 1.1f;
+  SideReach r;
   // One side: crossed when the end is at or beyond it; a plane of symmetry reflects.
   auto side = [&](bool crossed, int32_t type, float plane, float start, float d, float& end, int32_t comp) {
     if (!crossed) return;
     if (type != 2) {
-      if (f > 1.0f) leaving = true;
+      if (r.fraction > 1.0f) leaving = true;
       return;
     }
     const float g = (plane - start) / d;
-    if (g >= f) return;
-    f = g < 1.0e-5f ? 1.0e-5f : g;
+    if (g >= r.fraction) return;
+    r.outcome = SideOutcome::SYMMETRY;
+    r.fraction = g < 1.0e-5f ? 1.0e-5f : g;
     end = plane;
     s.eng.MOL_VEL(comp, m) = -s.eng.MOL_VEL(comp, m);
   };
-  side(x1 <= p.XMIN, s.sw.SIDE_TYPE[1], p.XMIN + tol, x0, dx, x1, 1);
-  side(x1 >= p.XMAX, s.sw.SIDE_TYPE[2], p.XMAX - tol, x0, dx, x1, 1);
-  side(y1 <= p.YMIN, s.sw.SIDE_TYPE[3], p.YMIN + tol, y0, dy, y1, 2);
-  side(y1 >= p.YMAX, s.sw.SIDE_TYPE[4], p.YMAX - tol, y0, dy, y1, 2);
-  if (leaving) f = -1.0f;
+  side(x1 <= p.XMIN, s.sw.SIDE_TYPE[1], p.XMIN + tol, x0, dx, x1, MV_U);
+  side(x1 >= p.XMAX, s.sw.SIDE_TYPE[2], p.XMAX - tol, x0, dx, x1, MV_U);
+  side(y1 <= p.YMIN, s.sw.SIDE_TYPE[3], p.YMIN + tol, y0, dy, y1, MV_V);
+  side(y1 >= p.YMAX, s.sw.SIDE_TYPE[4], p.YMAX - tol, y0, dy, y1, MV_V);
+  if (leaving) r.outcome = SideOutcome::EXIT;
+  return r;
 }
 
-void SIDE_CHECK_AXI(EngineLevel& s, int32_t m, float x1, float dx, float r1, float r0, float DT, float& f,
-                    int32_t& side) {
+SideReach SIDE_CHECK_AXI(EngineLevel& s, int32_t m, float x1, float dx, float r1, float r0, float DT) {
   const CaseParams& p = s.cas;
   const float tol = s.geom.GEOMETRY_TOLERANCE;
   const float x0 = x1 - dx;
-  const float v = s.eng.MOL_VEL(2, m), w = s.eng.MOL_VEL(3, m);
+  const float v = s.eng.MOL_VEL(MV_V, m), w = s.eng.MOL_VEL(MV_W, m);
   bool leaving = false;
-  f = 1.1f;
-  side = 0;
+  SideReach r;
   auto check = [&](bool crossed, int32_t k, float g) {
     if (!crossed) return;
     if (s.sw.SIDE_TYPE[k] != 2) {
-      if (f > 1.0f) leaving = true;
+      if (r.fraction > 1.0f) leaving = true;
       return;
     }
-    if (g >= f) return;
-    f = g < 1.0e-5f ? 1.0e-5f : g;
-    side = k;
+    if (g >= r.fraction) return;
+    r.outcome = SideOutcome::SYMMETRY;
+    r.fraction = g < 1.0e-5f ? 1.0e-5f : g;
+    r.side = k;
   };
   // Time at which the radius reaches Y, as a fraction of DT (outward or inward root).
   auto radial = [&](float y, float sign) {
@@ -631,7 +630,8 @@ void SIDE_CHECK_AXI(EngineLevel& s, int32_t m, float x1, float dx, float r1, flo
   if (x1 >= p.XMAX) check(true, 2, (p.XMAX - tol - x0) / dx);
   if (r1 <= p.YMIN) check(true, 3, s.sw.SIDE_TYPE[3] == 2 ? radial(p.YMIN, -1.0f) : 0.0f);
   if (r1 >= p.YMAX) check(true, 4, s.sw.SIDE_TYPE[4] == 2 ? radial(p.YMAX, 1.0f) : 0.0f);
-  if (leaving) f = -1.0f;
+  if (leaving) r.outcome = SideOutcome::EXIT;
+  return r;
 }
 
 }  // namespace kolv

@@ -12,18 +12,37 @@ void MOVE_MOLECULES(EngineLevel& s);
 // One sub-move of molecule m in active cell c with DT still to move; see the moves.
 void MOVE_PLANE(EngineLevel& s, int32_t& m, int32_t& c, float& DT);
 void MOVE_AXI(EngineLevel& s, int32_t& m, int32_t& c, float& DT);
-// t = fraction of the sub-move (x0, y0) + t (dx, dy) at which it crosses element e, or 1.2.
-void ELEMENT_CROSSING(const EngineLevel& s, int32_t e, float x0, float y0, float dx, float dy, float& t);
+// Where a sub-move crosses a surface element: at the fraction t of the sub-move, which is
+// stretched by 1 % (t < 1.01).
+struct ElementCrossing {
+  bool crosses = false;
+  float t = 0.0f;
+};
+// The crossing of element e by the sub-move (x0, y0) + t (dx, dy).
+ElementCrossing ELEMENT_CROSSING(const EngineLevel& s, int32_t e, float x0, float y0, float dx, float dy);
 // The same for the 3-D sub-move (x0, r0, 0) + t (dx, dy, dz) and the surface of
 // revolution of element e; (xc, yc, zc) the crossing point and rc its radius.
-void ELEMENT_CROSSING_AXI(const EngineLevel& s, int32_t e, float x0, float r0, float dx, float dy, float dz,
-                          float& xc, float& yc, float& zc, float& rc, float& t);
-// f = 1.1 no side reached, (0, 1] fraction at a plane of symmetry (end coordinate and
-// normal velocity changed), -1 the molecule leaves the flow.
-void SIDE_CHECK(EngineLevel& s, int32_t m, float& x1, float dx, float& y1, float dy, float& f);
-// The same in axially symmetric flow; changes nothing but reports the side of the plane
-// of symmetry reached first.
-void SIDE_CHECK_AXI(EngineLevel& s, int32_t m, float x1, float dx, float r1, float r0, float DT, float& f,
-                    int32_t& side);
+ElementCrossing ELEMENT_CROSSING_AXI(const EngineLevel& s, int32_t e, float x0, float r0, float dx, float dy, float dz,
+                                     float& xc, float& yc, float& zc, float& rc);
+
+// What a sub-move ending outside the working section meets at its sides.
+enum class SideOutcome {
+  NONE,      // no side
+  SYMMETRY,  // a plane of symmetry first, at `fraction` of the sub-move
+  EXIT,      // a side through which the molecule leaves the flow
+};
+struct SideReach {
+  SideOutcome outcome = SideOutcome::NONE;
+  // The fraction of the sub-move at the plane of symmetry reached first; a plane reached
+  // only at 1.1 of the sub-move or later is not counted.
+  float fraction = 1.1f;
+  int32_t side = 0;  // that plane's side, in axially symmetric flow
+};
+// The sides reached by the sub-move of molecule m ending at (x1, y1) after (dx, dy); at a
+// plane of symmetry the end coordinate is put on the plane and the normal velocity reversed.
+SideReach SIDE_CHECK(EngineLevel& s, int32_t m, float& x1, float dx, float& y1, float dy);
+// The same in axially symmetric flow (end radius r1, start radius r0, duration DT); changes
+// nothing.
+SideReach SIDE_CHECK_AXI(EngineLevel& s, int32_t m, float x1, float dx, float r1, float r0, float DT);
 
 }  // namespace kolv

@@ -1,7 +1,6 @@
 #include "engine/reactions.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "core/errors.h"
 #include "engine/engine_state.h"
@@ -13,8 +12,6 @@ namespace {
 
 constexpr float BOLTZ = phys::BOLTZ;
 
-int32_t species_of(const EngineState& e, int32_t m) { return std::abs(e.MOL_IDX(3, m)); }
-
 // Translational, rotational and vibrational energy of the pair.
 void pair_energies(const EngineLevel& s, int32_t m1, int32_t m2, int32_t p, int32_t q, float cr2, float& et, float& er,
                    float& ev) {
@@ -22,9 +19,9 @@ void pair_energies(const EngineLevel& s, int32_t m1, int32_t m2, int32_t p, int3
   const GasState& g = s.gas;
   et = 0.5f * e.PAIR_DATA(PD_REDUCED_MASS, p, q) * cr2;
   er = 0;
-  if (e.MOL_VEL_COUNT == 4) {
-    if (g.SPECIES_INT(SI_ROTATIONAL_DOF, p) > 0) er += e.MOL_VEL(4, m1);
-    if (g.SPECIES_INT(SI_ROTATIONAL_DOF, q) > 0) er += e.MOL_VEL(4, m2);
+  if (carries_rotation(e)) {
+    if (g.SPECIES_INT(SI_ROTATIONAL_DOF, p) > 0) er += e.MOL_VEL(MV_ROTATION, m1);
+    if (g.SPECIES_INT(SI_ROTATIONAL_DOF, q) > 0) er += e.MOL_VEL(MV_ROTATION, m2);
   }
   ev = 0;
   if (g.MAX_VIB_MODES > 0) {
@@ -56,7 +53,7 @@ float contributing_energy(const EngineLevel& s, int32_t m1, int32_t m2, int32_t 
     const float pairs = 0.5f * static_cast<float>(g.SPECIES_INT(SI_ROTATIONAL_DOF, species[i]));
     if (pairs <= 0.0f) continue;
     const float share = left >= pairs ? 1.0f : left / pairs;
-    energy += share * s.eng.MOL_VEL(4, molecule[i]);
+    energy += share * s.eng.MOL_VEL(MV_ROTATION, molecule[i]);
     left -= share * pairs;
   }
   return energy;
@@ -104,9 +101,9 @@ void recombine(EngineLevel& s, int32_t r, int32_t m1, int32_t& m2, int32_t& p, i
   if (p == b) {
     e.MOL_POS(1, m1) = e.MOL_POS(1, m2);
     e.MOL_POS(2, m1) = e.MOL_POS(2, m2);
-    e.MOL_IDX(3, m1) = e.MOL_IDX(3, m2);
+    e.MOL_IDX(MI_SPECIES, m1) = e.MOL_IDX(MI_SPECIES, m2);
   }
-  if (e.MOL_IDX(1, m2) > 0) e.MOL_IDX(1, m2) = -e.MOL_IDX(1, m2);
+  if (e.MOL_IDX(MI_SLOT, m2) > 0) e.MOL_IDX(MI_SLOT, m2) = -e.MOL_IDX(MI_SLOT, m2);
   for (int d = 1; d <= 3; ++d) e.MOL_VEL(d, m1) = vcm[d - 1];
   m2 = body;
   q = species_of(e, m2);
@@ -131,12 +128,12 @@ void dissociate(EngineLevel& s, int32_t r, int32_t c, int32_t m1, const float vc
   e.MOL_POS(1, m) = e.MOL_POS(1, m1);
   e.MOL_POS(2, m) = e.MOL_POS(2, m1);
   for (int d = 1; d <= 3; ++d) e.MOL_VEL(d, m) = vcm[d - 1];
-  if (e.MOL_VEL_COUNT == 4) e.MOL_VEL(4, m) = 0;
+  if (carries_rotation(e)) e.MOL_VEL(MV_ROTATION, m) = 0;
   for (int32_t k = 1; k <= g.MAX_VIB_MODES; ++k) e.MOL_VIB(k, m) = 0;
   e.MOL_TIME(m) = e.MOL_TIME(m1);  // the new molecule is as far on in time as its parent
-  e.MOL_IDX(1, m) = 0;
-  e.MOL_IDX(2, m) = -c;
-  e.MOL_IDX(3, m) = sp;
+  e.MOL_IDX(MI_SLOT, m) = 0;
+  e.MOL_IDX(MI_CELL, m) = -c;
+  e.MOL_IDX(MI_SPECIES, m) = sp;
 }
 
 }  // namespace
@@ -193,20 +190,20 @@ void TRY_REACTION(EngineLevel& s, int32_t& F, int32_t c, int32_t m1, int32_t& m2
   etot += g.REACTION_DATA(RD_REACTION_ENERGY, r);
 
   if (p == g.REACTANTS(1, r)) {
-    e.MOL_IDX(3, m1) = g.PRODUCTS(1, r, 1);
-    e.MOL_IDX(3, m2) = g.PRODUCTS(2, r, 1);
+    e.MOL_IDX(MI_SPECIES, m1) = g.PRODUCTS(1, r, 1);
+    e.MOL_IDX(MI_SPECIES, m2) = g.PRODUCTS(2, r, 1);
   } else {
-    e.MOL_IDX(3, m2) = g.PRODUCTS(1, r, 1);
-    e.MOL_IDX(3, m1) = g.PRODUCTS(2, r, 1);
+    e.MOL_IDX(MI_SPECIES, m2) = g.PRODUCTS(1, r, 1);
+    e.MOL_IDX(MI_SPECIES, m1) = g.PRODUCTS(2, r, 1);
   }
-  p = e.MOL_IDX(3, m1);
-  q = e.MOL_IDX(3, m2);
+  p = e.MOL_IDX(MI_SPECIES, m1);
+  q = e.MOL_IDX(MI_SPECIES, m2);
   const int32_t products = g.PRODUCT_COUNT(1, r) + g.PRODUCT_COUNT(2, r);
   if (products < 2) recombine(s, r, m1, m2, p, q, cr2, etot, vcm, body[chosen]);
   if (products == 3) dissociate(s, r, c, m1, vcm);
 
   for (int32_t m : {m1, m2}) {
-    if (e.MOL_VEL_COUNT == 4) e.MOL_VEL(4, m) = 0;
+    if (carries_rotation(e)) e.MOL_VEL(MV_ROTATION, m) = 0;
     for (int32_t k = 1; k <= g.MAX_VIB_MODES; ++k) e.MOL_VIB(k, m) = 0;
   }
   const float mr = e.PAIR_DATA(PD_REDUCED_MASS, p, q);

@@ -14,11 +14,11 @@ void allocate_sample_arrays(EngineLevel& s) {
   const int32_t nel = s.geom.ELEMENT_COUNT > 0 ? s.geom.ELEMENT_COUNT : 1;
   const int32_t nsurf = s.cas.SURFACE_COUNT > 0 ? s.cas.SURFACE_COUNT : 1;
   try {
-    e.CELL_SAMPLE.allocate({s.gas.MAX_VIB_MODES + 9, ncell, nsp}, {0, 1, 1});
+    e.CELL_SAMPLE.allocate({SM_ROWS + s.gas.MAX_VIB_MODES, ncell, nsp}, {0, 1, 1});
     e.CELL_SAMPLED.allocate({ncell});
     e.CELL_COLLISIONS.allocate({ncell});
     e.CELL_SEPARATION.allocate({ncell});
-    e.SURF_SAMPLE.allocate({7, nel, nsp}, {0, 1, 1});
+    e.SURF_SAMPLE.allocate({SS_ROWS, nel, nsp}, {0, 1, 1});
     e.SURF_TEMP_SAMPLE.allocate({2, nel});
     e.SURF_FORCE_SAMPLE.allocate({3, nsurf});
     s.count.REACTION_TALLY.allocate({s.gas.REACTION_DIM});
@@ -31,7 +31,7 @@ void sum_cell_samples(EngineLevel& s) {
   EngineState& e = s.eng;
   for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
     double sampled = 0.0;
-    for (int32_t sp = 1; sp <= s.gas.SPECIES_COUNT; ++sp) sampled += e.CELL_SAMPLE(1, c, sp);
+    for (int32_t sp = 1; sp <= s.gas.SPECIES_COUNT; ++sp) sampled += e.CELL_SAMPLE(SM_WEIGHT, c, sp);
     e.CELL_SAMPLED(c) = sampled;
   }
 }
@@ -56,29 +56,28 @@ void SAMPLE_FLOW(EngineLevel& s) {
   EngineState& e = s.eng;
   s.count.SAMPLE_COUNT += 1;
   const bool weighted = s.sw.RADIAL_WEIGHTING == 1;
-  const bool rot = e.MOL_VEL_COUNT == 4;
-  const bool multi = e.MOL_IDX_COUNT == 3;
+  const bool rot = carries_rotation(e);
   const bool vib = s.gas.MAX_VIB_MODES > 0;
   const int32_t nmol = s.count.MOLECULE_COUNT;
   for (int32_t m = 1; m <= nmol; ++m) {
-    const int32_t c = std::abs(e.MOL_IDX(2, m));
-    const int32_t sp = multi ? std::abs(e.MOL_IDX(3, m)) : 1;
+    const int32_t c = std::abs(e.MOL_IDX(MI_CELL, m));
+    const int32_t sp = species_of(e, m);
     const float y = e.MOL_POS(2, m);
     const double w = weighted ? static_cast<double>(radial_weight(s.cas, y)) : 1.0;
-    const double u = e.MOL_VEL(1, m), v = e.MOL_VEL(2, m), ww = e.MOL_VEL(3, m);
-    double* cs = &e.CELL_SAMPLE(0, c, sp);
-    cs[0] += 1.0;
-    cs[1] += w;
-    cs[2] += w * u;
-    cs[3] += w * v;
-    cs[4] += w * ww;
-    cs[5] += w * u * u;
-    cs[6] += w * v * v;
-    cs[7] += w * ww * ww;
-    if (rot) cs[8] += w * e.MOL_VEL(4, m);
+    const double u = e.MOL_VEL(MV_U, m), v = e.MOL_VEL(MV_V, m), ww = e.MOL_VEL(MV_W, m);
+    double* cs = &e.CELL_SAMPLE(SM_COUNT, c, sp);
+    cs[SM_COUNT] += 1.0;
+    cs[SM_WEIGHT] += w;
+    cs[SM_U] += w * u;
+    cs[SM_V] += w * v;
+    cs[SM_W] += w * ww;
+    cs[SM_UU] += w * u * u;
+    cs[SM_VV] += w * v * v;
+    cs[SM_WW] += w * ww * ww;
+    if (rot) cs[SM_ROTATION] += w * e.MOL_VEL(MV_ROTATION, m);
     if (vib) {
       for (int32_t k = 1; k <= s.gas.VIB_MODES(sp); ++k)
-        cs[8 + k] += w * static_cast<double>(static_cast<float>(e.MOL_VIB(k, m)) * phys::BOLTZ *
+        cs[SM_VIBRATION + k] += w * static_cast<double>(static_cast<float>(e.MOL_VIB(k, m)) * phys::BOLTZ *
                                              s.gas.VIB_TEMP(k, sp));
     }
   }

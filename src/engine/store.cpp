@@ -39,7 +39,7 @@ void copy_molecule(EngineState& e, int32_t a, int32_t b) {
 
 // Whether molecule m is listed in the block of cell c.
 bool listed_in(const EngineState& e, int32_t c, int32_t m) {
-  const int32_t k = std::abs(e.MOL_IDX(1, m));
+  const int32_t k = std::abs(e.MOL_IDX(MI_SLOT, m));
   return k > e.CELL_SLOTS(CS_OFFSET, c) && k <= e.CELL_SLOTS(CS_OFFSET, c) + e.CELL_SLOTS(CS_COUNT, c) && e.CELL_XREF(k) == m;
 }
 
@@ -78,7 +78,7 @@ void INDEX_ALL_MOLECULES(EngineLevel& s) {
   for (int32_t c = 1; c <= ncell; ++c) e.CELL_SLOTS(CS_COUNT, c) = 0;
   const int32_t nmol = s.count.MOLECULE_COUNT;
   if (nmol == 0) return;
-  for (int32_t m = 1; m <= nmol; ++m) e.CELL_SLOTS(CS_COUNT, std::abs(e.MOL_IDX(2, m))) += 1;
+  for (int32_t m = 1; m <= nmol; ++m) e.CELL_SLOTS(CS_COUNT, std::abs(e.MOL_IDX(MI_CELL, m))) += 1;
   const int32_t base = s.cas.MNM / ncell;
   int32_t sum = 0;
   for (int32_t c = 1; c <= ncell; ++c) {
@@ -93,23 +93,23 @@ void INDEX_ALL_MOLECULES(EngineLevel& s) {
     e.XREF_SIZE = sum;
   }
   for (int32_t m = 1; m <= nmol; ++m) {
-    const int32_t c = std::abs(e.MOL_IDX(2, m));
+    const int32_t c = std::abs(e.MOL_IDX(MI_CELL, m));
     const int32_t k = e.CELL_SLOTS(CS_OFFSET, c) + ++e.CELL_SLOTS(CS_COUNT, c);
     e.CELL_XREF(k) = m;
-    e.MOL_IDX(1, m) = k;
+    e.MOL_IDX(MI_SLOT, m) = k;
   }
 }
 
 void DROP_FROM_CELL(EngineLevel& s, int32_t c, int32_t m) {
   EngineState& e = s.eng;
-  const int32_t k = std::abs(e.MOL_IDX(1, m));
+  const int32_t k = std::abs(e.MOL_IDX(MI_SLOT, m));
   const int32_t last = e.CELL_SLOTS(CS_OFFSET, c) + e.CELL_SLOTS(CS_COUNT, c);
   e.CELL_SLOTS(CS_COUNT, c) -= 1;
   if (k > 0 && k < last) {
     const int32_t m2 = e.CELL_XREF(last);
     // A moved molecule marked for removal (only in a reacting gas) keeps its mark; the
     // common case writes the field without reading it, as the read is a cache miss.
-    e.MOL_IDX(1, m2) = (s.gas.REACTION_COUNT > 0 && e.MOL_IDX(1, m2) < 0) ? -k : k;
+    e.MOL_IDX(MI_SLOT, m2) = (s.gas.REACTION_COUNT > 0 && e.MOL_IDX(MI_SLOT, m2) < 0) ? -k : k;
     e.CELL_XREF(k) = m2;
   }
 }
@@ -135,7 +135,7 @@ void ADD_TO_CELL(EngineLevel& s, int32_t c, int32_t m) {
         for (int32_t k = off + e.CELL_SLOTS(CS_COUNT, cc); k > off; --k) {
           const int32_t mm = e.CELL_XREF(k);
           e.CELL_XREF(k + extra) = mm;
-          e.MOL_IDX(1, mm) = e.MOL_IDX(1, mm) < 0 ? -(k + extra) : k + extra;
+          e.MOL_IDX(MI_SLOT, mm) = e.MOL_IDX(MI_SLOT, mm) < 0 ? -(k + extra) : k + extra;
         }
         e.CELL_SLOTS(CS_OFFSET, cc) = off + extra;
       }
@@ -143,7 +143,7 @@ void ADD_TO_CELL(EngineLevel& s, int32_t c, int32_t m) {
   }
   const int32_t k = e.CELL_SLOTS(CS_OFFSET, c) + ++e.CELL_SLOTS(CS_COUNT, c);
   e.CELL_XREF(k) = m;
-  e.MOL_IDX(1, m) = k;
+  e.MOL_IDX(MI_SLOT, m) = k;
 }
 
 void REMOVE_MOLECULE(EngineLevel& s, int32_t& m, int32_t c) {
@@ -154,7 +154,7 @@ void REMOVE_MOLECULE(EngineLevel& s, int32_t& m, int32_t c) {
     copy_molecule(e, last, m);
     // Repoint its entry; a molecule not yet listed (created in this collision step)
     // carries a stale slot field and has no entry.
-    const int32_t k = std::abs(e.MOL_IDX(1, m));
+    const int32_t k = std::abs(e.MOL_IDX(MI_SLOT, m));
     if (k != 0 && e.CELL_XREF(k) == last) e.CELL_XREF(k) = m;
   }
   s.count.MOLECULE_COUNT -= 1;
@@ -201,7 +201,7 @@ void list_in_cell_order(EngineState& e, int32_t ncell, std::vector<int32_t>& ord
 // cell of each place.
 bool listed_in_own_cells(const EngineState& e, int32_t ncell, const unsigned char* idx, int32_t rows) {
   const size_t stride = sizeof(int32_t) * static_cast<size_t>(rows);
-  const unsigned char* field = idx + sizeof(int32_t);  // the cell, second of the fields
+  const unsigned char* field = idx + sizeof(int32_t) * (MI_CELL - 1);  // the cell field
   bool own = true;
   for (int32_t c = 1; c <= ncell; ++c) {
     for (int32_t k = e.CELL_SLOTS(CS_COUNT, c); k > 0; --k, field += stride) {
@@ -270,8 +270,8 @@ void transfer_store(EngineState& e, int32_t n, int32_t nxref, int32_t nvib, std:
   const size_t nvel = static_cast<size_t>(e.MOL_VEL_COUNT), nidx = static_cast<size_t>(e.MOL_IDX_COUNT);
   for (int32_t m = 1; m <= n; ++m) {
     check_io(io(&e.MOL_POS(1, m), sizeof(float), 2, fs) == 2);
-    check_io(io(&e.MOL_VEL(1, m), sizeof(float), nvel, fs) == nvel);
-    check_io(io(&e.MOL_IDX(1, m), sizeof(int32_t), nidx, fs) == nidx);
+    check_io(io(&e.MOL_VEL(MV_U, m), sizeof(float), nvel, fs) == nvel);
+    check_io(io(&e.MOL_IDX(MI_SLOT, m), sizeof(int32_t), nidx, fs) == nidx);
     check_io(io(&e.MOL_TIME(m), sizeof(float), 1, fs) == 1);
     if (nvib > 0) check_io(io(&e.MOL_VIB(1, m), 1, static_cast<size_t>(nvib), fs) == static_cast<size_t>(nvib));
   }
@@ -324,7 +324,7 @@ void SCALE_MOLECULE_NUMBER(EngineLevel& s, float f) {
     const float g = static_cast<float>(n0) * f * 1.1f / static_cast<float>(s.cas.MNM);
     if (g > 1.0f) EXTEND_MNM(s, g);
     for (int32_t m = 1; m <= n0; ++m) {
-      const int32_t c = e.MOL_IDX(2, m);
+      const int32_t c = e.MOL_IDX(MI_CELL, m);
       float r = f - 1.0f;
       while (r > 1.0f) {
         DUPLICATE_MOLECULE(s, m, c);
@@ -334,7 +334,7 @@ void SCALE_MOLECULE_NUMBER(EngineLevel& s, float f) {
     }
   } else {
     for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m)
-      if (s.rf() > f) REMOVE_MOLECULE(s, m, e.MOL_IDX(2, m));
+      if (s.rf() > f) REMOVE_MOLECULE(s, m, e.MOL_IDX(MI_CELL, m));
   }
   INDEX_ALL_MOLECULES(s);
 }
@@ -361,7 +361,7 @@ void DELAY_EXCHANGE(EngineLevel& s, int32_t m) {
     const int32_t n = ++s.count.MOLECULE_COUNT;
     copy_slot(e.DELAY_POS, e.DELAY_VEL, e.DELAY_TIME, e.DELAY_IDX, e.DELAY_VIB, k, e.MOL_POS,
               e.MOL_VEL, e.MOL_TIME, e.MOL_IDX, e.MOL_VIB, n);
-    ADD_TO_CELL(s, e.MOL_IDX(2, n), n);
+    ADD_TO_CELL(s, e.MOL_IDX(MI_CELL, n), n);
   }
   if (e.DELAY_COUNT < e.DELAY_CAPACITY) k = ++e.DELAY_COUNT;
   copy_slot(e.MOL_POS, e.MOL_VEL, e.MOL_TIME, e.MOL_IDX, e.MOL_VIB, m, e.DELAY_POS, e.DELAY_VEL,

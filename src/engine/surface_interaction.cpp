@@ -1,80 +1,62 @@
 #include "engine/surface_interaction.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/engine_state.h"
-#include "engine/equilibrium.h"
+#include "engine/wall_models.h"
 
 namespace kolv {
 
 namespace {
 
-int32_t species_of(const EngineLevel& s, int32_t m) {
-  return s.eng.MOL_IDX_COUNT == 3 ? std::abs(s.eng.MOL_IDX(3, m)) : 1;
-}
-
 float internal_energy(const EngineLevel& s, int32_t m, int32_t sp) {
-  float e = s.eng.MOL_VEL_COUNT == 4 ? s.eng.MOL_VEL(4, m) : 0.0f;
+  float e = carries_rotation(s.eng) ? s.eng.MOL_VEL(MV_ROTATION, m) : 0.0f;
   if (s.gas.MAX_VIB_MODES > 0)
     for (int32_t k = 1; k <= s.gas.VIB_MODES(sp); ++k)
       e += static_cast<float>(s.eng.MOL_VIB(k, m)) * phys::BOLTZ * s.gas.VIB_TEMP(k, sp);
   return e;
 }
 
-// Velocity components relative to the element: normal into the flow, tangential along
-// (ny, -nx) and the third one (out of plane, or circumferential).
-struct Departure {
-  float vn, vt, w;
-};
+// The sums of element e for the species of a strike.
+double* surface_sums(EngineLevel& s, const WallStrike& k) { return &s.eng.SURF_SAMPLE(SS_STRIKES, k.e, k.sp); }
 
-// Records the arrival, chooses the departure and records it. vn, vt, w arrive; v1, v2
-// are the wall's velocities along the tangent and in the third direction; W the weight.
-Departure reflect(EngineLevel& s, int32_t m, int32_t e, float vn, float vt, float w, float v1, float v2, float W) {
-  EngineState& es = s.eng;
-  const GasState& g = s.gas;
-  const int32_t sp = species_of(s, m);
-  const float mass = g.SPECIES_DATA(SD_MASS, sp);
-  double* ss = &es.SURF_SAMPLE(0, e, sp);
-  ss[0] += 1.0;
-  ss[1] += W;
-  ss[2] -= mass * W * vn;
-  ss[3] += mass * W * (vt - v1);
-  ss[4] += mass * W * (w - v2);
-  const float ei = W * (0.5f * mass * (vn * vn + (vt - v1) * (vt - v1) + (w - v2) * (w - v2)) + internal_energy(s, m, sp));
-  ss[5] += ei;
+// Records the arrival of a strike and returns the energy it brings.
+float sample_arrival(EngineLevel& s, const WallStrike& k) {
+  const float mass = k.mass, W = k.W, vn = k.in.vn, vt = k.in.vt - k.v1, w = k.in.w - k.v2;
+  double* ss = surface_sums(s, k);
+  ss[SS_STRIKES] += 1.0;
+  ss[SS_WEIGHT] += W;
+  ss[SS_NORMAL_MOMENTUM] -= mass * W * vn;
+  ss[SS_TANGENT_MOMENTUM] += mass * W * vt;
+  ss[SS_THIRD_MOMENTUM] += mass * W * w;
+  const float energy = W * (0.5f * mass * (vn * vn + vt * vt + w * w) + internal_energy(s, k.m, k.sp));
+  ss[SS_INCIDENT_ENERGY] += energy;
+  return energy;
+}
 
-  Departure d{-vn, vt, w};
-  float t = s.geom.EL_DATA(ED_TEMPERATURE, e);
-  if (t < -1.5f) {  // adiabatic: the wall temperature that balances the energy brought so far
-    es.SURF_TEMP_SAMPLE(1, e) += (static_cast<float>(g.SPECIES_INT(SI_ROTATIONAL_DOF, sp)) + 4.0f) * W;
-    es.SURF_TEMP_SAMPLE(2, e) += ei;
-    t = static_cast<float>((2.0 / phys::BOLTZ) * es.SURF_TEMP_SAMPLE(2, e) / es.SURF_TEMP_SAMPLE(1, e));
-    if (g.MAX_VIB_MODES > 0) {
-      for (int32_t k = 1; k <= g.VIB_MODES(sp); ++k) {
-        const float x = g.VIB_TEMP(k, sp) / t;
-        if (x < 50.0f) es.SURF_TEMP_SAMPLE(1, e) += 2.0f * x / (std::exp(x) - 1.0f) * W;
-      }
-    }
-  }
-  if (t > 0.0f) {  // diffuse at temperature t
-    const float c = std::sqrt(2.0f * phys::BOLTZ * t / mass);
-    d.vn = std::sqrt(-std::log(s.rf())) * c;
-    float a = 0, b = 0;
-    NORMAL_PAIR(s, a, b, c);
-    d.vt = v1 + a;
-    d.w = v2 + b;
-    sample_internal_energies(s, m, sp, t);
-  }
-  ss[2] += mass * W * d.vn;
-  ss[3] -= mass * W * (d.vt - v1);
-  ss[4] -= mass * W * (d.w - v2);
-  ss[6] -= W * (0.5f * mass * (d.vn * d.vn + (d.vt - v1) * (d.vt - v1) + (d.w - v2) * (d.w - v2)) +
-                internal_energy(s, m, sp));
+// Records the departure d of a strike.
+void sample_departure(EngineLevel& s, const WallStrike& k, const WallVelocity& d) {
+  const float mass = k.mass, W = k.W, vn = d.vn, vt = d.vt - k.v1, w = d.w - k.v2;
+  double* ss = surface_sums(s, k);
+  ss[SS_NORMAL_MOMENTUM] += mass * W * vn;
+  ss[SS_TANGENT_MOMENTUM] -= mass * W * vt;
+  ss[SS_THIRD_MOMENTUM] -= mass * W * w;
+  ss[SS_REFLECTED_ENERGY] -= W * (0.5f * mass * (vn * vn + vt * vt + w * w) + internal_energy(s, k.m, k.sp));
+}
+
+// Records the arrival of molecule m (mass `mass`) at element e of surface surf, chooses
+// its departure by the surface's wall model and records it. `in` arrives; v1, v2 are the
+// wall's velocities along the tangent and in the third direction; W the weight.
+WallVelocity reflect(EngineLevel& s, int32_t m, int32_t e, int32_t surf, float mass, WallVelocity in, float v1, float v2,
+                     float W) {
+  WallStrike k{m, e, species_of(s.eng, m), mass, W, in, v1, v2, 0.0f};
+  k.energy = sample_arrival(s, k);
+  const WallVelocity d = wall_departure(s, s.geom.SURF_WALL_MODEL(surf), k);
+  sample_departure(s, k, d);
   return d;
 }
 
-int32_t surface_of(const EngineLevel& s, int32_t e) { return s.geom.PT_SURF(s.geom.EL_PTS(1, e)); }
+int32_t surface_of(const EngineLevel& s, int32_t e) { return s.geom.PT_SURF(s.geom.EL_PTS(EP_FIRST, e)); }
 
 }  // namespace
 
@@ -83,22 +65,25 @@ void REFLECT_PLANE(EngineLevel& s, int32_t m, int32_t e) {
   const GeometryState& g = s.geom;
   const int32_t surf = surface_of(s, e);
   const float nx = g.EL_DATA(ED_NX, e), ny = g.EL_DATA(ED_NY, e);
-  const float mass = s.gas.SPECIES_DATA(SD_MASS, species_of(s, m));
+  const float mass = s.gas.SPECIES_DATA(SD_MASS, species_of(es, m));
   const float x = es.MOL_POS(1, m), y = es.MOL_POS(2, m);
-  float& u = es.MOL_VEL(1, m);
-  float& v = es.MOL_VEL(2, m);
-  float& w = es.MOL_VEL(3, m);
-  double* force = &es.SURF_FORCE_SAMPLE(1, surf);
-  force[0] += mass * u;
-  force[1] += mass * v;
-  force[2] += mass * (y * u - x * v);
-  const Departure d = reflect(s, m, e, nx * u + ny * v, ny * u - nx * v, w, s.surf.SURF_VEL(1, surf), s.surf.SURF_VEL(2, surf), 1.0f);
+  float& u = es.MOL_VEL(MV_U, m);
+  float& v = es.MOL_VEL(MV_V, m);
+  float& w = es.MOL_VEL(MV_W, m);
+  double& fx = es.SURF_FORCE_SAMPLE(FS_X, surf);
+  double& fy = es.SURF_FORCE_SAMPLE(FS_Y, surf);
+  double& moment = es.SURF_FORCE_SAMPLE(FS_MOMENT, surf);
+  fx += mass * u;
+  fy += mass * v;
+  moment += mass * (y * u - x * v);
+  const WallVelocity d =
+      reflect(s, m, e, surf, mass, {nx * u + ny * v, ny * u - nx * v, w}, s.surf.SURF_VEL(1, surf), s.surf.SURF_VEL(2, surf), 1.0f);
   u = nx * d.vn + ny * d.vt;
   v = ny * d.vn - nx * d.vt;
   w = d.w;
-  force[0] -= mass * u;
-  force[1] -= mass * v;
-  force[2] -= mass * (y * u - x * v);
+  fx -= mass * u;
+  fy -= mass * v;
+  moment -= mass * (y * u - x * v);
 }
 
 void REFLECT_AXI(EngineLevel& s, int32_t m, int32_t e, float x, float y, float z, float r, float W) {
@@ -106,19 +91,19 @@ void REFLECT_AXI(EngineLevel& s, int32_t m, int32_t e, float x, float y, float z
   const GeometryState& g = s.geom;
   const int32_t surf = surface_of(s, e);
   const float nx = g.EL_DATA(ED_NX, e), ny = g.EL_DATA(ED_NY, e);
-  const float mass = s.gas.SPECIES_DATA(SD_MASS, species_of(s, m));
-  float& u = es.MOL_VEL(1, m);
-  float& v = es.MOL_VEL(2, m);
-  float& w = es.MOL_VEL(3, m);
+  const float mass = s.gas.SPECIES_DATA(SD_MASS, species_of(es, m));
+  float& u = es.MOL_VEL(MV_U, m);
+  float& v = es.MOL_VEL(MV_V, m);
+  float& w = es.MOL_VEL(MV_W, m);
   (void)x;
   const float vr = (v * y + w * z) / r, vc = (w * y - v * z) / r;
-  es.SURF_FORCE_SAMPLE(1, surf) += mass * W * u;
-  const Departure d = reflect(s, m, e, nx * u + ny * vr, ny * u - nx * vr, vc, s.surf.SURF_VEL(1, surf),
-                              s.surf.SURF_VEL(2, surf) * r, W);
+  es.SURF_FORCE_SAMPLE(FS_X, surf) += mass * W * u;
+  const WallVelocity d = reflect(s, m, e, surf, mass, {nx * u + ny * vr, ny * u - nx * vr, vc}, s.surf.SURF_VEL(1, surf),
+                                 s.surf.SURF_VEL(2, surf) * r, W);
   u = nx * d.vn + ny * d.vt;
   v = ny * d.vn - nx * d.vt;
   w = d.w;
-  es.SURF_FORCE_SAMPLE(1, surf) -= mass * W * u;
+  es.SURF_FORCE_SAMPLE(FS_X, surf) -= mass * W * u;
 }
 
 }  // namespace kolv

@@ -96,19 +96,19 @@ void ADJACENT_CELLS(const GeometryLevel& s, int32_t p, int32_t& N1, int32_t& N2)
   const GeometryState& g = s.geom;
   const float shift = 10.0f * g.GEOMETRY_TOLERANCE;
   auto next_to = [&](int32_t e) {
-    const float x = 0.5f * (g.PT_X(g.EL_PTS(1, e)) + g.PT_X(g.EL_PTS(2, e))) + shift * g.EL_DATA(ED_NX, e);
-    const float y = 0.5f * (g.PT_Y(g.EL_PTS(1, e)) + g.PT_Y(g.EL_PTS(2, e))) + shift * g.EL_DATA(ED_NY, e);
+    const float x = 0.5f * (g.PT_X(g.EL_PTS(EP_FIRST, e)) + g.PT_X(g.EL_PTS(EP_SECOND, e))) + shift * g.EL_DATA(ED_NX, e);
+    const float y = 0.5f * (g.PT_Y(g.EL_PTS(EP_FIRST, e)) + g.PT_Y(g.EL_PTS(EP_SECOND, e))) + shift * g.EL_DATA(ED_NY, e);
     return cell_at(s, x, y);
   };
   N1 = 0;
   N2 = 0;
   bool start = false, end = false;
   for (int32_t e = 1; e <= g.ELEMENT_COUNT && !(start && end); ++e) {
-    if (g.EL_PTS(1, e) == p) {
+    if (g.EL_PTS(EP_FIRST, e) == p) {
       N1 = next_to(e);
       start = true;
     }
-    if (g.EL_PTS(2, e) == p) {
+    if (g.EL_PTS(EP_SECOND, e) == p) {
       N2 = next_to(e);
       end = true;
     }

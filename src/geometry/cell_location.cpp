@@ -17,8 +17,8 @@ void FIND_CELL_IN_GRID_CELL(const GeometryLevel& s, int32_t& N, float X, float Y
   const GeometryState& g = s.geom;
   const float tol = g.GEOMETRY_TOLERANCE;
   // A grid cell before the flow disturbance boundary has no list offset: no groups.
-  const int32_t offset = g.IGRP(2, I, J);
-  const int32_t count = offset < 0 ? 0 : g.IGRP(1, I, J);
+  const int32_t offset = g.IGRP(IG_OFFSET, I, J);
+  const int32_t count = offset < 0 ? 0 : g.IGRP(IG_GROUPS, I, J);
   float best = 1.00001f;
   int32_t taken = 0;
   for (int32_t n = offset + 1; n <= offset + count; ++n) {
@@ -36,7 +36,7 @@ void FIND_CELL_IN_GRID_CELL(const GeometryLevel& s, int32_t& N, float X, float Y
         taken = grp;
       }
     } else if (line_value(g.EL_SIDE1, grp, X, Y) + tol > 0.0f && line_value(g.EL_SIDE2, grp, X, Y) + tol > 0.0f) {
-      const float depth = s.surf.SURF_DEPTH(g.PT_SURF(g.EL_PTS(1, grp)));
+      const float depth = s.surf.SURF_DEPTH(g.PT_SURF(g.EL_PTS(EP_FIRST, grp)));
       const float d = line_value(g.EL_DATA, grp, X, Y) / (depth * g.EL_DATA(ED_LENGTH, grp));
       if (d > -1.0E-5f && d <= best) {
         best = d;
@@ -45,11 +45,11 @@ void FIND_CELL_IN_GRID_CELL(const GeometryLevel& s, int32_t& N, float X, float Y
     }
   }
   if (taken == 0) {
-    N = g.IGRP(3, I, J) < 1 ? -1 : (J - 1) * s.cas.X_DIVISIONS + I;
+    N = g.IGRP(IG_LEVEL, I, J) < 1 ? -1 : (J - 1) * s.cas.X_DIVISIONS + I;
     return;
   }
   const int32_t sf = taken > g.ELEMENT_COUNT ? g.PT_SURF(g.VG_PT(taken - g.ELEMENT_COUNT))
-                                             : g.PT_SURF(g.EL_PTS(1, taken));
+                                             : g.PT_SURF(g.EL_PTS(EP_FIRST, taken));
   int32_t k = static_cast<int32_t>(1000.0f * best);
   k = k < 1 ? 1 : (k > 1000 ? 1000 : k);
   N = g.IPC(taken) + g.LAYER_TABLE(k, sf);
@@ -57,14 +57,14 @@ void FIND_CELL_IN_GRID_CELL(const GeometryLevel& s, int32_t& N, float X, float Y
 
 bool far_from_surfaces(const GeometryLevel& s, int32_t i, int32_t j) {
   const GeometryState& g = s.geom;
-  const int32_t level = g.IGRP(3, i, j);
+  const int32_t level = g.IGRP(IG_LEVEL, i, j);
   if (level > g.MAX_GROUP_LEVEL + 1) return true;
   // Nearer the surfaces, a grid cell in the flow (not cut, not buried) that holds no group
   // is one whole cell, and no element passes through it. The border rows and columns are
   // left out: the sides of the working section pass through them, and there a move that
   // ends outside the section keeps the side check of the cells near the surfaces.
   const bool border = i == 1 || j == 1 || i == s.cas.X_DIVISIONS || j == s.cas.Y_DIVISIONS;
-  return level >= 1 && g.IGRP(1, i, j) == 0 && !border;
+  return level >= 1 && g.IGRP(IG_GROUPS, i, j) == 0 && !border;
 }
 
 namespace {
@@ -109,7 +109,7 @@ std::vector<float> grid_edges(int32_t count, float low, float high, Index index)
 int32_t far_cell_in_flow(const GeometryLevel& s, int32_t i, int32_t j) {
   const GeometryState& g = s.geom;
   if (i < 1 || i > s.cas.X_DIVISIONS || j < 1 || j > s.cas.Y_DIVISIONS) return 0;
-  if (!far_from_surfaces(s, i, j) || g.IGRP(2, i, j) == -1) return 0;
+  if (!far_from_surfaces(s, i, j) || g.IGRP(IG_OFFSET, i, j) == IG_BEFORE_DISTURBANCE) return 0;
   const int32_t c = g.ICELL(2, (j - 1) * s.cas.X_DIVISIONS + i);
   return c > 0 ? c : 0;
 }

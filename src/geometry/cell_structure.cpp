@@ -72,8 +72,8 @@ void list_elements(GeometryLevel& s) {
   g.IASS.start(g.GRID_CELL_COUNT, 2);
   g.CUT_CELL_COUNT = 0;
   for (int32_t e = 1; e <= g.ELEMENT_COUNT; ++e) {
-    const float x1 = g.PT_X(g.EL_PTS(1, e)), y1 = g.PT_Y(g.EL_PTS(1, e));
-    const float dx = g.PT_X(g.EL_PTS(2, e)) - x1, dy = g.PT_Y(g.EL_PTS(2, e)) - y1;
+    const float x1 = g.PT_X(g.EL_PTS(EP_FIRST, e)), y1 = g.PT_Y(g.EL_PTS(EP_FIRST, e));
+    const float dx = g.PT_X(g.EL_PTS(EP_SECOND, e)) - x1, dy = g.PT_Y(g.EL_PTS(EP_SECOND, e)) - y1;
     for (int32_t m = 0; m <= 10000; ++m) {
       const float f = static_cast<float>(m) / 10000.0f;
       const float qx = x1 + f * dx, qy = y1 + f * dy;
@@ -87,7 +87,7 @@ void list_elements(GeometryLevel& s) {
       j = j < 1 ? 1 : (j > c.Y_DIVISIONS ? c.Y_DIVISIONS : j);
       const int32_t n = grid_index(s, i, j);
       if (g.IASS.append_new(n, e) && g.IASS.count(n) == 1) {
-        g.IGRP(3, i, j) = 0;
+        g.IGRP(IG_LEVEL, i, j) = LEVEL_CUT;
         ++g.CUT_CELL_COUNT;
       }
     }
@@ -102,14 +102,14 @@ void set_levels(GeometryLevel& s) {
   const std::vector<PointItems> items = point_items(s);
   for (int32_t i = 1; i <= nx; ++i)
     for (int32_t j = 1; j <= ny; ++j) {
-      if (g.IGRP(3, i, j) != 0) continue;
+      if (g.IGRP(IG_LEVEL, i, j) != LEVEL_CUT) continue;
       const float x0 = s.cas.XMIN + static_cast<float>(i - 1) * g.CELL_WIDTH_X, x1 = x0 + g.CELL_WIDTH_X;
       const float y0 = s.cas.YMIN + static_cast<float>(j - 1) * g.CELL_WIDTH_Y, y1 = y0 + g.CELL_WIDTH_Y;
       const int32_t n = grid_index(s, i, j);
       const bool corner[5] = {false, corner_in_flow(s, items, n, x0, y0), corner_in_flow(s, items, n, x0, y1),
                               corner_in_flow(s, items, n, x1, y1), corner_in_flow(s, items, n, x1, y0)};
       auto level_one = [&](int32_t ii, int32_t jj, bool both) {
-        if (both && inside_grid(s, ii, jj) && g.IGRP(3, ii, jj) == -1) g.IGRP(3, ii, jj) = 1;
+        if (both && inside_grid(s, ii, jj) && g.IGRP(IG_LEVEL, ii, jj) == LEVEL_UNSET) g.IGRP(IG_LEVEL, ii, jj) = 1;
       };
       level_one(i - 1, j, corner[1] && corner[2]);
       level_one(i, j + 1, corner[2] && corner[3]);
@@ -120,11 +120,11 @@ void set_levels(GeometryLevel& s) {
     bool set = false;
     for (int32_t i = 1; i <= nx; ++i)
       for (int32_t j = 1; j <= ny; ++j) {
-        if (g.IGRP(3, i, j) != level - 1) continue;
+        if (g.IGRP(IG_LEVEL, i, j) != level - 1) continue;
         for (int32_t di = -1; di <= 1; ++di)
           for (int32_t dj = -1; dj <= 1; ++dj)
-            if (inside_grid(s, i + di, j + dj) && g.IGRP(3, i + di, j + dj) == -1) {
-              g.IGRP(3, i + di, j + dj) = level;
+            if (inside_grid(s, i + di, j + dj) && g.IGRP(IG_LEVEL, i + di, j + dj) == LEVEL_UNSET) {
+              g.IGRP(IG_LEVEL, i + di, j + dj) = level;
               set = true;
             }
       }
@@ -144,10 +144,10 @@ void list_groups(GeometryLevel& s, GridLists& igs) {
   auto add = [&](int32_t grp, float x, float y) {
     if (x < c.XMIN || x > c.XMAX || y < c.YMIN || y > c.YMAX) return;
     const int32_t i = grid_column(s, x), j = grid_row(s, y);
-    if (igs.append_new(grid_index(s, i, j), grp)) g.IGRP(1, i, j) += 1;
+    if (igs.append_new(grid_index(s, i, j), grp)) g.IGRP(IG_GROUPS, i, j) += 1;
   };
   for (int32_t e = 1; e <= g.ELEMENT_COUNT; ++e) {
-    const float depth = s.surf.SURF_DEPTH(g.PT_SURF(g.EL_PTS(1, e)));
+    const float depth = s.surf.SURF_DEPTH(g.PT_SURF(g.EL_PTS(EP_FIRST, e)));
     const float a = g.EL_DATA(ED_A, e), b = g.EL_DATA(ED_B, e), ce = g.EL_DATA(ED_C, e), len = g.EL_DATA(ED_LENGTH, e);
     const float a1 = g.EL_SIDE1(1, e), b1 = g.EL_SIDE1(2, e), c1 = g.EL_SIDE1(3, e);
     const float a2 = g.EL_SIDE2(1, e), b2 = g.EL_SIDE2(2, e), c2 = g.EL_SIDE2(3, e);
@@ -189,12 +189,12 @@ void set_indiv(GeometryLevel& s, const GridLists& igs) {
   GeometryState& g = s.geom;
   int32_t total = 0;
   for (int32_t i = 1; i <= s.cas.X_DIVISIONS; ++i)
-    for (int32_t j = 1; j <= s.cas.Y_DIVISIONS; ++j) total += g.IGRP(1, i, j);
+    for (int32_t j = 1; j <= s.cas.Y_DIVISIONS; ++j) total += g.IGRP(IG_GROUPS, i, j);
   g.INDIV.allocate({total});
   int32_t n = 0;
   for (int32_t i = 1; i <= s.cas.X_DIVISIONS; ++i)
     for (int32_t j = 1; j <= s.cas.Y_DIVISIONS; ++j) {
-      g.IGRP(2, i, j) = n;
+      g.IGRP(IG_OFFSET, i, j) = n;
       const int32_t cell = grid_index(s, i, j);
       for (int32_t k = 1; k <= igs.count(cell); ++k) g.INDIV(++n) = igs.item(cell, k);
     }
@@ -212,7 +212,7 @@ void set_disturbance_boundary(GeometryLevel& s) {
       xb = c.XMIN + (c.DISTURBANCE_X - c.XMIN) * (y0 - c.DISTURBANCE_Y) / (c.YMAX - c.DISTURBANCE_Y);
     for (int32_t i = 1; i <= c.X_DIVISIONS; ++i)
       if (c.XMIN + static_cast<float>(i) * g.CELL_WIDTH_X < xb) {
-        g.IGRP(2, i, j) = -1;
+        g.IGRP(IG_OFFSET, i, j) = IG_BEFORE_DISTURBANCE;
         g.NDISP(1, j) += 1;
         g.NDISP(4, i) += 1;
       }
@@ -226,7 +226,7 @@ void set_cell_numbers(GeometryLevel& s) {
   int32_t count = g.GRID_CELL_COUNT;
   for (int32_t grp = 1; grp <= g.GROUP_COUNT; ++grp) {
     g.IPC(grp) = count;
-    const int32_t p = grp > g.ELEMENT_COUNT ? g.VG_PT(grp - g.ELEMENT_COUNT) : g.EL_PTS(1, grp);
+    const int32_t p = grp > g.ELEMENT_COUNT ? g.VG_PT(grp - g.ELEMENT_COUNT) : g.EL_PTS(EP_FIRST, grp);
     count += s.surf.SURF_LAYERS(g.PT_SURF(p));
   }
   g.CELL_NUMBER_COUNT = count;
@@ -255,11 +255,11 @@ void number_cut_cells(GeometryLevel& s) {
   int32_t n = 0, total = 0;
   for (int32_t i = 1; i <= s.cas.X_DIVISIONS; ++i)
     for (int32_t j = 1; j <= s.cas.Y_DIVISIONS; ++j) {
-      if (g.IGRP(3, i, j) == -1) {
-        g.IGRP(3, i, j) = 0;
-      } else if (g.IGRP(3, i, j) == 0) {
+      if (g.IGRP(IG_LEVEL, i, j) == LEVEL_UNSET) {
+        g.IGRP(IG_LEVEL, i, j) = LEVEL_BURIED;
+      } else if (g.IGRP(IG_LEVEL, i, j) == LEVEL_CUT) {
         ++n;
-        g.IGRP(3, i, j) = -n;
+        g.IGRP(IG_LEVEL, i, j) = -n;
         g.CUT_INDEX(2, n) = total;
         g.CUT_INDEX(1, n) = g.IASS.count(grid_index(s, i, j));
         total += g.CUT_INDEX(1, n);
@@ -269,7 +269,7 @@ void number_cut_cells(GeometryLevel& s) {
   int32_t k = 0;
   for (int32_t i = 1; i <= s.cas.X_DIVISIONS; ++i)
     for (int32_t j = 1; j <= s.cas.Y_DIVISIONS; ++j) {
-      if (g.IGRP(3, i, j) >= 0) continue;
+      if (g.IGRP(IG_LEVEL, i, j) >= 0) continue;
       const int32_t cell = grid_index(s, i, j);
       for (int32_t e = 1; e <= g.IASS.count(cell); ++e) g.ISFE(++k) = g.IASS.item(cell, e);
     }
@@ -305,14 +305,14 @@ void measure_cells(GeometryLevel& s, CellSums& cs) {
       // A grid cell without groups (or before the disturbance boundary, where the cell
       // location ignores its groups) is whole, unless it is buried or cut: then the cell
       // location puts none of its points in the flow, and it holds none.
-      if (g.IGRP(1, i, j) == 0 || g.IGRP(2, i, j) == -1) {
-        if (g.IGRP(3, i, j) < 1) {
+      if (g.IGRP(IG_GROUPS, i, j) == 0 || g.IGRP(IG_OFFSET, i, j) == IG_BEFORE_DISTURBANCE) {
+        if (g.IGRP(IG_LEVEL, i, j) < 1) {
           cs.area[own] = -1.0f;
           continue;
         }
         const float area = cwx * cwy;
         float volume = axi ? phys::PI * (y0 + y1) * area : area;
-        if (g.IGRP(2, i, j) == -1) volume = -volume;
+        if (g.IGRP(IG_OFFSET, i, j) == IG_BEFORE_DISTURBANCE) volume = -volume;
         cs.area[own] = area;
         cs.volume[own] = volume;
         cs.mx[own] = area * (x0 + x1) / 2.0f;
@@ -323,7 +323,7 @@ void measure_cells(GeometryLevel& s, CellSums& cs) {
         cs.yhi[own] = y1;
         continue;
       }
-      g.MAX_GROUP_LEVEL = std::max(g.MAX_GROUP_LEVEL, g.IGRP(3, i, j));
+      g.MAX_GROUP_LEVEL = std::max(g.MAX_GROUP_LEVEL, g.IGRP(IG_LEVEL, i, j));
       for (int32_t p = 1; p <= 100; ++p) {
         const float x = x0 + (static_cast<float>(p) - 0.5f) * cwx / 100.0f;
         for (int32_t q = 1; q <= 100; ++q) {
@@ -353,7 +353,7 @@ void set_active_cells(GeometryLevel& s, const CellSums& cs) {
   const float half = 0.5f * g.CELL_WIDTH_X * g.CELL_WIDTH_Y / 10000.0f;
   g.ICELL.allocate({2, g.CELL_NUMBER_COUNT});
   for (int32_t grp = 1; grp <= g.GROUP_COUNT; ++grp) {
-    const int32_t p = grp > g.ELEMENT_COUNT ? g.VG_PT(grp - g.ELEMENT_COUNT) : g.EL_PTS(1, grp);
+    const int32_t p = grp > g.ELEMENT_COUNT ? g.VG_PT(grp - g.ELEMENT_COUNT) : g.EL_PTS(EP_FIRST, grp);
     for (int32_t k = 1; k <= s.surf.SURF_LAYERS(g.PT_SURF(p)); ++k) g.ICELL(1, g.IPC(grp) + k) = grp;
   }
   float total = 0.0f;
@@ -405,7 +405,7 @@ void SET_GROUPS_AND_LEVELS(GeometryLevel& s) {
   GeometryState& g = s.geom;
   g.IGRP.allocate({3, s.cas.X_DIVISIONS, s.cas.Y_DIVISIONS});
   for (int32_t i = 1; i <= s.cas.X_DIVISIONS; ++i)
-    for (int32_t j = 1; j <= s.cas.Y_DIVISIONS; ++j) g.IGRP(3, i, j) = s.cas.SURFACE_COUNT == 0 ? 100 : -1;
+    for (int32_t j = 1; j <= s.cas.Y_DIVISIONS; ++j) g.IGRP(IG_LEVEL, i, j) = s.cas.SURFACE_COUNT == 0 ? LEVEL_NO_SURFACES : LEVEL_UNSET;
   list_elements(s);
   g.ICHECK.allocate({4 * g.ELEMENT_LIST_ROOM});
   set_levels(s);
@@ -416,7 +416,7 @@ void SET_CELL_STRUCTURE(GeometryLevel& s) {
   GeometryState& g = s.geom;
   s.report->set_up_phase("Setting the geometry and cell structure");
   for (int32_t i = 1; i <= s.cas.X_DIVISIONS; ++i)
-    for (int32_t j = 1; j <= s.cas.Y_DIVISIONS; ++j) g.IGRP(1, i, j) = 0;
+    for (int32_t j = 1; j <= s.cas.Y_DIVISIONS; ++j) g.IGRP(IG_GROUPS, i, j) = 0;
   {
     GridLists igs;
     list_groups(s, igs);

@@ -16,6 +16,25 @@ constexpr int32_t ED_AREA = 7;                   // length, or 2 pi r times it i
 constexpr int32_t ED_DISTANCE = 8;               // along the surface to the element's middle
 constexpr int32_t ED_TEMPERATURE = 9;
 
+// Rows of EL_PTS, per surface element.
+constexpr int32_t EP_FIRST = 1, EP_SECOND = 2;  // its points
+constexpr int32_t EP_ORIENTATION = 3;          // EP_ALONG_X or EP_ALONG_Y
+constexpr int32_t EP_ALONG_X = 1;              // it rises no more than it runs: located by x
+constexpr int32_t EP_ALONG_Y = 2;              // located by y
+
+// Rows of IGRP, per grid cell.
+constexpr int32_t IG_GROUPS = 1;      // groups of cells in it
+constexpr int32_t IG_OFFSET = 2;      // entries of INDIV before its groups
+constexpr int32_t IG_LEVEL = 3;       // level code
+// The offset of a grid cell wholly before the flow disturbance boundary.
+constexpr int32_t IG_BEFORE_DISTURBANCE = -1;
+// Level codes: -n for cut cell n, LEVEL_BURIED for a grid cell within a body, the level
+// 1, 2, ... of a grid cell in the flow (its distance in grid cells from the surfaces), and
+// LEVEL_NO_SURFACES throughout a flow without surfaces. While the levels are set,
+// LEVEL_CUT marks the cut cells and LEVEL_UNSET the cells that no level has reached.
+constexpr int32_t LEVEL_BURIED = 0, LEVEL_NO_SURFACES = 100;
+constexpr int32_t LEVEL_CUT = 0, LEVEL_UNSET = -1;
+
 // Rows of RCELL, per active cell.
 constexpr int32_t RC_VOLUME = 1;
 constexpr int32_t RC_CENTROID_X = 2, RC_CENTROID_Y = 3;
@@ -26,8 +45,19 @@ constexpr int32_t RC_HALF_INTERVAL = 10;   // half the cell's time interval
 constexpr int32_t RC_MAX_SIGMA_CR = 11;    // largest cross-section times relative speed met
 constexpr int32_t RC_REMAINDER = 12;       // fraction of a candidate pair carried over
 
+// The wall model of a surface. The case data give it as the surface's temperature code
+// SURF_TEMP: a positive temperature is a diffuse wall at that temperature, a code below
+// -1.5 (-2) a diffuse wall with zero heat transfer, any other (-1) a specular wall. The
+// code is decoded once into SURF_WALL_MODEL; the kernels are in engine/wall_models.cpp.
+enum class WallModel : int8_t { DIFFUSE, SPECULAR, ADIABATIC };
+inline WallModel wall_model_of(float temperature_code) {
+  if (temperature_code > 0.0f) return WallModel::DIFFUSE;
+  return temperature_code < -1.5f ? WallModel::ADIABATIC : WallModel::SPECULAR;
+}
+
 struct GeometryState {
   // Filled by the surface geometry.
+  Array1<WallModel> SURF_WALL_MODEL;  // (SURFACE_COUNT) decoded from SURF_TEMP; derived, not saved
   Array2<int32_t> SURF_POINT_OFFSET;  // (2, SURFACE_COUNT): point offset, closed flag
   Array2<int32_t> SURF_ELEMENT_COUNT; // (2, SURFACE_COUNT): element count, element offset
   // Filled by the cell structure.

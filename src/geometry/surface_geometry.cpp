@@ -127,9 +127,9 @@ void build_points_and_elements(GeometryLevel& s) {
     for (int32_t i = 1; i < s.surf.SURF_POINT_COUNT(sf); ++i) {
       const int32_t e = e0 + i, p1 = p0 + i, p2 = p0 + i + 1;
       const float x1 = g.PT_X(p1), y1 = g.PT_Y(p1), x2 = g.PT_X(p2), y2 = g.PT_Y(p2);
-      g.EL_PTS(1, e) = p1;
-      g.EL_PTS(2, e) = p2;
-      g.EL_PTS(3, e) = std::fabs(y2 - y1) <= std::fabs(x2 - x1) ? 1 : 2;
+      g.EL_PTS(EP_FIRST, e) = p1;
+      g.EL_PTS(EP_SECOND, e) = p2;
+      g.EL_PTS(EP_ORIENTATION, e) = std::fabs(y2 - y1) <= std::fabs(x2 - x1) ? EP_ALONG_X : EP_ALONG_Y;
       set_line(g.EL_DATA, e, x1, y1, x2, y2);
       const float a = g.EL_DATA(ED_A, e), b = g.EL_DATA(ED_B, e);
       const float len = std::sqrt(a * a + b * b);
@@ -350,11 +350,18 @@ void set_entry_segments(GeometryLevel& s) {
 
 }  // namespace
 
+void set_wall_models(GeometryLevel& s) {
+  GeometryState& g = s.geom;
+  g.SURF_WALL_MODEL.allocate({s.cas.SURFACE_COUNT});
+  for (int32_t sf = 1; sf <= s.cas.SURFACE_COUNT; ++sf) g.SURF_WALL_MODEL(sf) = wall_model_of(s.surf.SURF_TEMP(sf));
+}
+
 void SET_SURFACE_GEOMETRY(GeometryLevel& s) {
   allocate_geometry_tables(s);
   set_grid_quantities(s);
   classify_surfaces(s);
   build_points_and_elements(s);
+  set_wall_models(s);
   s.report->keep_alive();
   std::vector<PointWork> pw(static_cast<size_t>(s.geom.POINT_COUNT + 1));
   for (int32_t sf = 1; sf <= s.cas.SURFACE_COUNT; ++sf) build_outer_points(s, sf, pw);

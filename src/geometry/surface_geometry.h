@@ -10,5 +10,7 @@ namespace kolv {
 // per-surface point arrays. Stops with the geometry-error message box when a surface is
 // neither open nor closed, or when two consecutive points coincide.
 void SET_SURFACE_GEOMETRY(GeometryLevel& s);
+// The wall model of every surface, SURF_WALL_MODEL, decoded from its temperature code.
+void set_wall_models(GeometryLevel& s);
 
 }  // namespace kolv

@@ -22,6 +22,7 @@
 #include "engine/collisions.h"
 #include "engine/sampling.h"
 #include "geometry/cell_location.h"
+#include "geometry/surface_geometry.h"
 #include "results/restart_checks.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the restart files are little-endian");
@@ -461,11 +462,13 @@ void RESTART_READ(ResultsLevel& s) {
     fail_allocation("ALLOCATE", "RESTART VARIABLES");
   }
   // Not saved: the work list of the molecule moves and the boxes of the cells far from the
-  // surfaces, the cells' sampled totals, the rotational relaxation probability of a
-  // one-species gas, which the pair data hold, and the bounds of the vibrational exchange
-  // probability, which the gas and pair data give.
+  // surfaces, the surfaces' wall models, which their temperature codes give, the cells'
+  // sampled totals, the rotational relaxation probability of a one-species gas, which the
+  // pair data hold, and the bounds of the vibrational exchange probability, which the gas
+  // and pair data give.
   s.geom.ICHECK.allocate({4 * s.geom.ELEMENT_LIST_ROOM});
   set_far_boxes(s);
+  set_wall_models(s);
   s.eng.CELL_SAMPLED.allocate({s.geom.CELL_COUNT});
   sum_cell_samples(s);
   if (s.gas.SPECIES_COUNT == 1 && s.eng.PAIR_DATA.size() >= 7) s.eng.SP_ROT_PROB = s.eng.PAIR_DATA(PD_ROTATION_PROBABILITY, 1, 1);

@@ -76,8 +76,8 @@ void check_rows(Checker& c, const ResultsLevel& s) {
   rows(c, gas.SPECIES_DATA, {4}, "SPECIES_DATA"), rows(c, gas.SPECIES_INT, {2}, "SPECIES_INT");
   rows(c, e.ENTRY_RATE, {2, sp}, "ENTRY_RATE"), rows(c, e.SIDE_SPEED_RATIO, {3, sp}, "SIDE_SPEED_RATIO");
   rows(c, e.PAIR_DATA, {7, sp}, "PAIR_DATA"), rows(c, e.PAIR_COLLISIONS, {sp}, "PAIR_COLLISIONS");
-  rows(c, e.CELL_SAMPLE, {modes + 9, g.CELL_COUNT}, "CELL_SAMPLE");
-  rows(c, e.SURF_SAMPLE, {7, std::max(g.ELEMENT_COUNT, 1)}, "SURF_SAMPLE");
+  rows(c, e.CELL_SAMPLE, {SM_ROWS + modes, g.CELL_COUNT}, "CELL_SAMPLE");
+  rows(c, e.SURF_SAMPLE, {SS_ROWS, std::max(g.ELEMENT_COUNT, 1)}, "SURF_SAMPLE");
   rows(c, e.SURF_FORCE_SAMPLE, {3}, "SURF_FORCE_SAMPLE"), rows(c, e.SURF_TEMP_SAMPLE, {2}, "SURF_TEMP_SAMPLE");
   rows(c, gas.VIB_TEMP, {modes}, "VIB_TEMP"), rows(c, gas.VIB_CONST, {2, modes}, "VIB_CONST");
   rows(c, gas.REACTION_DATA, {6}, "REACTION_DATA"), rows(c, gas.REACTANTS, {2}, "REACTANTS");
@@ -159,8 +159,8 @@ void check_counts(Checker& c, const ResultsLevel& s) {
   bool rotating = false;
   for (int32_t k = 1; k <= std::min(sp, gas.SPECIES_INT.extent(1)); ++k)
     rotating = rotating || gas.SPECIES_INT(SI_ROTATIONAL_DOF, k) > 0;
-  c.that(e.MOL_VEL_COUNT == (rotating ? 4 : 3), P, "MOL_VEL_COUNT = " + std::to_string(e.MOL_VEL_COUNT));
-  c.that(e.MOL_IDX_COUNT == (sp > 1 ? 3 : 2), P, "MOL_IDX_COUNT = " + std::to_string(e.MOL_IDX_COUNT));
+  c.that(e.MOL_VEL_COUNT == (rotating ? MV_ROTATION : MV_W), P, "MOL_VEL_COUNT = " + std::to_string(e.MOL_VEL_COUNT));
+  c.that(e.MOL_IDX_COUNT == (sp > 1 ? MI_SPECIES : MI_CELL), P, "MOL_IDX_COUNT = " + std::to_string(e.MOL_IDX_COUNT));
   c.that(e.XREF_SIZE == e.CELL_XREF.extent(), P, "XREF_SIZE = " + std::to_string(e.XREF_SIZE));
   c.count(gas.MAX_VIB_MODES, gas.MAX_VIB_MODES == 0 ? 0 : e.MOL_VIB.extent(0), "MAX_VIB_MODES");
   if (gas.MAX_VIB_MODES > 0) {
@@ -197,9 +197,9 @@ void check_tables(Checker& c, const ResultsLevel& s) {
   if (g.IGRP.extent(0) >= 3)
     for (int32_t j = 1; j <= s.cas.Y_DIVISIONS; ++j)
       for (int32_t i = 1; i <= s.cas.X_DIVISIONS; ++i)
-        c.that((g.IGRP(2, i, j) < 0 ||
-                (g.IGRP(1, i, j) >= 0 && int64_t{g.IGRP(2, i, j)} + g.IGRP(1, i, j) <= g.INDIV.extent())) &&
-                   g.IGRP(3, i, j) >= -g.CUT_CELL_COUNT,
+        c.that((g.IGRP(IG_OFFSET, i, j) < 0 ||
+                (g.IGRP(IG_GROUPS, i, j) >= 0 && int64_t{g.IGRP(IG_OFFSET, i, j)} + g.IGRP(IG_GROUPS, i, j) <= g.INDIV.extent())) &&
+                   g.IGRP(IG_LEVEL, i, j) >= -g.CUT_CELL_COUNT,
                V, "IGRP of grid cell " + std::to_string(i) + ", " + std::to_string(j) +
                       " reaches beyond INDIV or the cut cells");
   if (g.CUT_INDEX.extent(0) >= 2)
@@ -249,7 +249,7 @@ void check_molecules(Checker& c, const ResultsLevel& s) {
       for (int32_t k = e.CELL_SLOTS(CS_OFFSET, cell) + 1; k <= e.CELL_SLOTS(CS_OFFSET, cell) + e.CELL_SLOTS(CS_COUNT, cell);
            ++k) {
         const int32_t m = e.CELL_XREF(k);
-        if (m < 1 || m > n || std::abs(e.MOL_IDX(1, m)) != k || e.MOL_IDX(2, m) != cell) {
+        if (m < 1 || m > n || std::abs(e.MOL_IDX(MI_SLOT, m)) != k || e.MOL_IDX(MI_CELL, m) != cell) {
           c.that(false, M, "CELL_XREF slot " + std::to_string(k) + " of cell " + std::to_string(cell) +
                                " does not hold a molecule of that cell");
           return;
@@ -258,13 +258,13 @@ void check_molecules(Checker& c, const ResultsLevel& s) {
   const CaseParams& p = s.cas;
   const bool species = e.MOL_IDX.extent(0) >= 3;
   for (int32_t m = 1; m <= n && m <= e.MOL_IDX.extent(1) && m <= e.MOL_POS.extent(1); ++m) {
-    const int32_t slot = std::abs(e.MOL_IDX(1, m)), cell = e.MOL_IDX(2, m);
+    const int32_t slot = std::abs(e.MOL_IDX(MI_SLOT, m)), cell = e.MOL_IDX(MI_CELL, m);
     const float x = e.MOL_POS(1, m), y = e.MOL_POS(2, m);
     bool motion_ok = std::isfinite(e.MOL_TIME(m));
     for (int32_t k = 1; k <= e.MOL_VEL.extent(0); ++k) motion_ok = motion_ok && std::isfinite(e.MOL_VEL(k, m));
-    if (e.MOL_VEL.extent(0) >= 4) motion_ok = motion_ok && e.MOL_VEL(4, m) >= 0.0f;  // rotational energy
+    if (e.MOL_VEL.extent(0) >= 4) motion_ok = motion_ok && e.MOL_VEL(MV_ROTATION, m) >= 0.0f;  // rotational energy
     if (!motion_ok || slot < 1 || slot > xref || e.CELL_XREF(slot) != m || cell < 1 || cell > cells ||
-        (species && (e.MOL_IDX(3, m) < 1 || e.MOL_IDX(3, m) > s.gas.SPECIES_COUNT)) || !(x >= p.XMIN && x <= p.XMAX) ||
+        (species && (e.MOL_IDX(MI_SPECIES, m) < 1 || e.MOL_IDX(MI_SPECIES, m) > s.gas.SPECIES_COUNT)) || !(x >= p.XMIN && x <= p.XMAX) ||
         !(y >= p.YMIN && y <= p.YMAX)) {
       c.that(false, M, "molecule " + std::to_string(m) + " has a slot, cell, species, place, velocity or time out of range, or is not in the cell index");
       return;

@@ -8,6 +8,7 @@
 #include "engine/initialisation.h"
 #include "engine/surface_interaction.h"
 #include "engine_fixture.h"
+#include "geometry/surface_geometry.h"
 
 namespace kolv {
 namespace {
@@ -40,6 +41,9 @@ struct Wall {
     s.surf.SURF_VEL.allocate({2, 1});
     s.surf.SURF_VEL(1, 1) = v1;  // along the tangent (ny, -nx) = (1, 0)
     s.cas.SURFACE_COUNT = 1;
+    s.surf.SURF_TEMP.allocate({1});
+    s.surf.SURF_TEMP(1) = temperature;
+    set_wall_models(s);
     allocate_sample_arrays(s);
     s.count.MOLECULE_COUNT = 1;
   }

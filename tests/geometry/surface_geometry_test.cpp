@@ -184,6 +184,21 @@ const char* const kNeitherOpenNorClosed =
     "Surface   2 is neither open or closed!  (A closed surface requires coincident endpoints. "
     "Open surface must begin and end on a boundary.)";
 
+TEST(SurfaceGeometry, EachSurfacesWallModelIsDecodedFromItsTemperatureCode) {
+  const struct {
+    float code;
+    WallModel model;
+  } cases[] = {{500.0f, WallModel::DIFFUSE},    {1.0e-3f, WallModel::DIFFUSE},   {0.0f, WallModel::SPECULAR},
+               {-1.0f, WallModel::SPECULAR},    {-1.5f, WallModel::SPECULAR},    {-1.51f, WallModel::ADIABATIC},
+               {-2.0f, WallModel::ADIABATIC}};
+  CaseSpec c;
+  for (int k = 0; k < 7; ++k) c.surfaces.push_back({testing::square(-0.95 + 0.27 * k, -0.1, -0.8 + 0.27 * k, 0.1)});
+  auto s = make_case(c);
+  for (int32_t k = 1; k <= 7; ++k) s->surf.SURF_TEMP(k) = cases[k - 1].code;
+  SET_SURFACE_GEOMETRY(*s);
+  for (int32_t k = 1; k <= 7; ++k) EXPECT_EQ(s->geom.SURF_WALL_MODEL(k), cases[k - 1].model) << cases[k - 1].code;
+}
+
 TEST(SurfaceGeometry, SurfaceNeitherOpenNorClosedIsAFatalGeometryError) {
   CaseSpec c;
   c.surfaces.push_back({testing::square(-0.5, -0.5, -0.2, -0.2)});

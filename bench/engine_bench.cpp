@@ -32,7 +32,7 @@ std::unique_ptr<State> closed_box_of_air() {
   CaseParams& p = s->cas;
   p.XMIN = 0.0f, p.XMAX = 0.1f, p.YMIN = 0.0f, p.YMAX = 0.1f;
   p.X_DIVISIONS = p.Y_DIVISIONS = 100;
-  for (int k = 1; k <= 4; ++k) s->sw.SIDE_TYPE[k] = 2;
+  for (int k = 1; k <= 4; ++k) s->sw.SIDE_TYPE[k] = SideType::Symmetry;
   s->geom.NDISP.allocate({4, 100});
   TextWriter summary;
   LOAD_GAS_MODEL(*s, 1, summary);

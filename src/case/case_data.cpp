@@ -232,8 +232,14 @@ void check_element_lengths(const CaseLevel& s, int32_t surface, const TextReader
 }
 
 const char* reflection_text(float t) {
-  if (t > 0.0f) return " is diffusely reflecting at temperature";
-  if (t > -1.5f) return " is specularly reflecting";
+  switch (wall_model_of(t)) {
+    case WallModel::Diffuse:
+      return " is diffusely reflecting at temperature";
+    case WallModel::Specular:
+      return " is specularly reflecting";
+    case WallModel::Adiabatic:
+      break;
+  }
   return " is a diffuse adiabatic surface";
 }
 
@@ -301,13 +307,13 @@ void read_flow(Reading& r) {
   static const char* const side_names[4] = {"minimum x", "maximum x", "minimum y", "maximum y"};
   static const char* const kind_names[4] = {"the axis of symmetry", "a plane of symmetry", "a stream boundary",
                                             "a vacuum boundary"};
-  for (int side = 1; side <= 4; ++side) {
+  for (int side = SIDE_MIN_X; side <= SIDE_MAX_Y; ++side) {
     const std::string name = side_names[side - 1];
     // The axis (kind 1) can only be the minimum y side of an axially symmetric flow.
     const bool axis = side == 3 && s.sw.AXISYMMETRIC == 1;
-    s.sw.SIDE_TYPE[side] = in.read_int_in("the kind of the side at " + name, axis ? 1 : 2, 4);
+    s.sw.SIDE_TYPE[side] = static_cast<SideType>(in.read_int_in("the kind of the side at " + name, axis ? 1 : 2, 4));
     say(r.summary, ("The side at the " + name + " coord is").c_str());
-    say(r.summary, kind_names[s.sw.SIDE_TYPE[side] - 1]);
+    say(r.summary, kind_names[static_cast<int32_t>(s.sw.SIDE_TYPE[side]) - 1]);
   }
   s.cas.STREAM_DENSITY = in.read_positive("the stream number density", case_limits::DENSITY);
   say(r.summary, "The number density of the stream or reference gas is", s.cas.STREAM_DENSITY);

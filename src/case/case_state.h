@@ -31,6 +31,12 @@ struct Options {
   int32_t CELL_HEIGHT_REDUCTION = 1;  // 1..20
 };
 
+// The sides of the working section, in the order of SIDE_TYPE.
+constexpr int32_t SIDE_MIN_X = 1, SIDE_MAX_X = 2, SIDE_MIN_Y = 3, SIDE_MAX_Y = 4;
+
+// What a side of the working section is, coded as in the case data.
+enum class SideType : int32_t { Unset = 0, Axis = 1, Symmetry = 2, Stream = 3, Vacuum = 4 };
+
 // Switches selecting the kind of flow and of sampling.
 struct Switches {
   int32_t GUI_MODE = 1;  // 1 dialogs and displays, 0 text prompts
@@ -38,7 +44,7 @@ struct Switches {
   int32_t RADIAL_WEIGHTING = 0;
   int32_t STEADY_SAMPLING = 1;
   int32_t DISTURBANCE_BOUNDARY = 0;
-  int32_t SIDE_TYPE[5] = {0, 0, 0, 0, 0};  // 1..4: min x, max x, min y, max y
+  SideType SIDE_TYPE[5] = {};  // by side SIDE_MIN_X .. SIDE_MAX_Y
 };
 
 // Case parameters from the case data.
@@ -63,13 +69,22 @@ struct CaseParams {
   float VMP = 0, VMP_MAX = 0;
 };
 
+// SURF_TEMP: a positive temperature is a diffuse wall at that temperature, a code below
+// -1.5 (-2) a diffuse wall with zero heat transfer, any other (-1) a specular wall. The
+// code is decoded once into SURF_WALL_MODEL; the kernels are in engine/wall_models.cpp.
+enum class WallModel : int8_t { Diffuse, Specular, Adiabatic };
+inline WallModel wall_model_of(float temperature_code) {
+  if (temperature_code > 0.0f) return WallModel::Diffuse;
+  return temperature_code < -1.5f ? WallModel::Adiabatic : WallModel::Specular;
+}
+
 // The surfaces of the model as the case data give them, allocated and filled by the
 // case data reader.
 struct SurfaceInput {
   int32_t MAX_SURFACE_POINTS = 0;
   int32_t MAX_CELL_LAYERS = 0;
   Array1<int32_t> SURF_POINT_COUNT;   // (SURFACE_COUNT)
-  Array1<float> SURF_TEMP;            // (SURFACE_COUNT) >0 diffuse at T, -1 specular, -2 adiabatic
+  Array1<float> SURF_TEMP;            // (SURFACE_COUNT) the temperature code, see wall_model_of
   Array2<float> SURF_VEL;             // (2, SURFACE_COUNT)
   Array1<float> SURF_DEPTH;           // (SURFACE_COUNT)
   Array1<int32_t> SURF_LAYERS;        // (SURFACE_COUNT)

@@ -15,8 +15,8 @@ namespace {
 // 0 when it stays outside every active cell.
 int32_t entry_cell(const EngineLevel& s, int32_t side, float& x, float& y) {
   const float tol = s.geom.GEOMETRY_TOLERANCE;
-  const float step_x = side == 1 ? tol : (side == 2 ? -tol : 0.0f);
-  const float step_y = side == 3 ? tol : (side == 4 ? -tol : 0.0f);
+  const float step_x = side == SIDE_MIN_X ? tol : (side == SIDE_MAX_X ? -tol : 0.0f);
+  const float step_y = side == SIDE_MIN_Y ? tol : (side == SIDE_MAX_Y ? -tol : 0.0f);
   for (int32_t tries = 0;; ++tries) {
     int32_t n = 0;
     FIND_CELL(s, n, x, y);

@@ -97,7 +97,7 @@ void set_entry_rates(EngineLevel& s) {
     }
   }
   for (int32_t sp = 1; sp <= s.gas.SPECIES_COUNT; ++sp) {
-    for (int32_t k = 1; k <= 4; ++k) {
+    for (int32_t k = SIDE_MIN_X; k <= SIDE_MAX_Y; ++k) {
       const float sr = side_speed_ratio(s, sp, k);
       const float a2 = sr + std::sqrt(sr * sr + 2.0f);
       e.SIDE_SPEED_RATIO(1, sp, k) = sr;

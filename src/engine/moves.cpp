@@ -94,7 +94,7 @@ struct PlaneMove {
   SideReach side_check(float limit) {
     if (inside_section(s.cas, x1, y1)) return {};
     const SideReach r = SIDE_CHECK(s, m, x1, dx, y1, dy);
-    if (r.outcome == SideOutcome::SYMMETRY && r.fraction < limit) {
+    if (r.outcome == SideOutcome::Symmetry && r.fraction < limit) {
       x1 = x0 + r.fraction * dx;
       y1 = y0 + r.fraction * dy;
       rem += (1.0f - r.fraction) * DT;
@@ -152,7 +152,7 @@ struct AxiMove {
     if (inside_section(s.cas, x1, y1)) return {};
     const SideReach r = SIDE_CHECK_AXI(s, m, x1, dx, y1, y0, DT);
     side = r.side;
-    if (r.outcome == SideOutcome::SYMMETRY && r.fraction < 1.0f) {
+    if (r.outcome == SideOutcome::Symmetry && r.fraction < 1.0f) {
       rem += (1.0f - r.fraction) * DT;
       DT *= r.fraction;
       steps();
@@ -165,8 +165,8 @@ struct AxiMove {
     EngineState& e = s.eng;
     const float r = r_end;
     turn_into_plane(e, m, y0 + dy, dz, r);
-    if (side == 1 || side == 2) e.MOL_VEL(MV_U, m) = -e.MOL_VEL(MV_U, m);
-    if (side == 3 || side == 4) e.MOL_VEL(MV_V, m) = -e.MOL_VEL(MV_V, m);
+    if (side == SIDE_MIN_X || side == SIDE_MAX_X) e.MOL_VEL(MV_U, m) = -e.MOL_VEL(MV_U, m);
+    if (side == SIDE_MIN_Y || side == SIDE_MAX_Y) e.MOL_VEL(MV_V, m) = -e.MOL_VEL(MV_V, m);
     x1 = x0 + dx;
     y1 = r;
     e.MOL_POS(1, m) = x1;
@@ -222,7 +222,7 @@ inline int32_t far_end_cell(const GeometryState& g, int32_t c, float x0, float y
 // working section can intervene, and the molecule stays in its cell.
 template <class Move>
 bool complete_far_move(EngineLevel& s, int32_t& m, int32_t c, Move& mv) {
-  if (mv.side_check(1.0f).outcome == SideOutcome::EXIT) {
+  if (mv.side_check(1.0f).outcome == SideOutcome::Exit) {
     exit_flow(s, m, c);
     return false;
   }
@@ -279,7 +279,7 @@ bool complete_sub_move(EngineLevel& s, int32_t& m, int32_t c, Move& mv) {
     if (mv.rem < least) mv.rem = least;
     return true;
   }
-  if (mv.side_check(0.99999f).outcome == SideOutcome::EXIT) {
+  if (mv.side_check(0.99999f).outcome == SideOutcome::Exit) {
     exit_flow(s, m, c);
     return false;
   }
@@ -581,24 +581,24 @@ SideReach SIDE_CHECK(EngineLevel& s, int32_t m, float& x1, float dx, float& y1, 
   bool leaving = false;
   SideReach r;
   // One side: crossed when the end is at or beyond it; a plane of symmetry reflects.
-  auto side = [&](bool crossed, int32_t type, float plane, float start, float d, float& end, int32_t comp) {
+  auto side = [&](bool crossed, SideType type, float plane, float start, float d, float& end, int32_t comp) {
     if (!crossed) return;
-    if (type != 2) {
+    if (type != SideType::Symmetry) {
       if (r.fraction > 1.0f) leaving = true;
       return;
     }
     const float g = (plane - start) / d;
     if (g >= r.fraction) return;
-    r.outcome = SideOutcome::SYMMETRY;
+    r.outcome = SideOutcome::Symmetry;
     r.fraction = g < 1.0e-5f ? 1.0e-5f : g;
     end = plane;
     s.eng.MOL_VEL(comp, m) = -s.eng.MOL_VEL(comp, m);
   };
-  side(x1 <= p.XMIN, s.sw.SIDE_TYPE[1], p.XMIN + tol, x0, dx, x1, MV_U);
-  side(x1 >= p.XMAX, s.sw.SIDE_TYPE[2], p.XMAX - tol, x0, dx, x1, MV_U);
-  side(y1 <= p.YMIN, s.sw.SIDE_TYPE[3], p.YMIN + tol, y0, dy, y1, MV_V);
-  side(y1 >= p.YMAX, s.sw.SIDE_TYPE[4], p.YMAX - tol, y0, dy, y1, MV_V);
-  if (leaving) r.outcome = SideOutcome::EXIT;
+  side(x1 <= p.XMIN, s.sw.SIDE_TYPE[SIDE_MIN_X], p.XMIN + tol, x0, dx, x1, MV_U);
+  side(x1 >= p.XMAX, s.sw.SIDE_TYPE[SIDE_MAX_X], p.XMAX - tol, x0, dx, x1, MV_U);
+  side(y1 <= p.YMIN, s.sw.SIDE_TYPE[SIDE_MIN_Y], p.YMIN + tol, y0, dy, y1, MV_V);
+  side(y1 >= p.YMAX, s.sw.SIDE_TYPE[SIDE_MAX_Y], p.YMAX - tol, y0, dy, y1, MV_V);
+  if (leaving) r.outcome = SideOutcome::Exit;
   return r;
 }
 
@@ -611,12 +611,12 @@ SideReach SIDE_CHECK_AXI(EngineLevel& s, int32_t m, float x1, float dx, float r1
   SideReach r;
   auto check = [&](bool crossed, int32_t k, float g) {
     if (!crossed) return;
-    if (s.sw.SIDE_TYPE[k] != 2) {
+    if (s.sw.SIDE_TYPE[k] != SideType::Symmetry) {
       if (r.fraction > 1.0f) leaving = true;
       return;
     }
     if (g >= r.fraction) return;
-    r.outcome = SideOutcome::SYMMETRY;
+    r.outcome = SideOutcome::Symmetry;
     r.fraction = g < 1.0e-5f ? 1.0e-5f : g;
     r.side = k;
   };
@@ -626,11 +626,11 @@ SideReach SIDE_CHECK_AXI(EngineLevel& s, int32_t m, float x1, float dx, float r1
     const float qq = (v * r0) * (v * r0) - (r0 * r0 - y * y) * q;
     return (sign * std::sqrt(qq > 0.0f ? qq : 0.0f) - v * r0) / q / DT;
   };
-  if (x1 <= p.XMIN) check(true, 1, (p.XMIN + tol - x0) / dx);
-  if (x1 >= p.XMAX) check(true, 2, (p.XMAX - tol - x0) / dx);
-  if (r1 <= p.YMIN) check(true, 3, s.sw.SIDE_TYPE[3] == 2 ? radial(p.YMIN, -1.0f) : 0.0f);
-  if (r1 >= p.YMAX) check(true, 4, s.sw.SIDE_TYPE[4] == 2 ? radial(p.YMAX, 1.0f) : 0.0f);
-  if (leaving) r.outcome = SideOutcome::EXIT;
+  if (x1 <= p.XMIN) check(true, SIDE_MIN_X, (p.XMIN + tol - x0) / dx);
+  if (x1 >= p.XMAX) check(true, SIDE_MAX_X, (p.XMAX - tol - x0) / dx);
+  if (r1 <= p.YMIN) check(true, SIDE_MIN_Y, s.sw.SIDE_TYPE[SIDE_MIN_Y] == SideType::Symmetry ? radial(p.YMIN, -1.0f) : 0.0f);
+  if (r1 >= p.YMAX) check(true, SIDE_MAX_Y, s.sw.SIDE_TYPE[SIDE_MAX_Y] == SideType::Symmetry ? radial(p.YMAX, 1.0f) : 0.0f);
+  if (leaving) r.outcome = SideOutcome::Exit;
   return r;
 }
 

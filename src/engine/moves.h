@@ -27,12 +27,12 @@ ElementCrossing ELEMENT_CROSSING_AXI(const EngineLevel& s, int32_t e, float x0, 
 
 // What a sub-move ending outside the working section meets at its sides.
 enum class SideOutcome {
-  NONE,      // no side
-  SYMMETRY,  // a plane of symmetry first, at `fraction` of the sub-move
-  EXIT,      // a side through which the molecule leaves the flow
+  None,      // no side
+  Symmetry,  // a plane of symmetry first, at `fraction` of the sub-move
+  Exit,      // a side through which the molecule leaves the flow
 };
 struct SideReach {
-  SideOutcome outcome = SideOutcome::NONE;
+  SideOutcome outcome = SideOutcome::None;
   // The fraction of the sub-move at the plane of symmetry reached first; a plane reached
   // only at 1.1 of the sub-move or later is not counted.
   float fraction = 1.1f;

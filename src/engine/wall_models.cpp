@@ -49,11 +49,11 @@ WallVelocity adiabatic(EngineLevel& s, const WallStrike& k) {
 
 WallVelocity wall_departure(EngineLevel& s, WallModel model, const WallStrike& k) {
   switch (model) {
-    case WallModel::DIFFUSE:
+    case WallModel::Diffuse:
       return diffuse(s, k, s.geom.EL_DATA(ED_TEMPERATURE, k.e));
-    case WallModel::ADIABATIC:
+    case WallModel::Adiabatic:
       return adiabatic(s, k);
-    case WallModel::SPECULAR:
+    case WallModel::Specular:
       break;
   }
   return specular(k);

@@ -46,15 +46,6 @@ constexpr int32_t RC_MAX_SIGMA_CR = 11;    // largest cross-section times relati
 constexpr int32_t RC_REMAINDER = 12;       // fraction of a candidate pair carried over
 
 // The wall model of a surface. The case data give it as the surface's temperature code
-// SURF_TEMP: a positive temperature is a diffuse wall at that temperature, a code below
-// -1.5 (-2) a diffuse wall with zero heat transfer, any other (-1) a specular wall. The
-// code is decoded once into SURF_WALL_MODEL; the kernels are in engine/wall_models.cpp.
-enum class WallModel : int8_t { DIFFUSE, SPECULAR, ADIABATIC };
-inline WallModel wall_model_of(float temperature_code) {
-  if (temperature_code > 0.0f) return WallModel::DIFFUSE;
-  return temperature_code < -1.5f ? WallModel::ADIABATIC : WallModel::SPECULAR;
-}
-
 struct GeometryState {
   // Filled by the surface geometry.
   Array1<WallModel> SURF_WALL_MODEL;  // (SURFACE_COUNT) decoded from SURF_TEMP; derived, not saved

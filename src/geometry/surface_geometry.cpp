@@ -162,10 +162,10 @@ EndElement end_element(const GeometryLevel& s, float x, float y, bool before) {
 Vec end_offset(const GeometryLevel& s, float x, float y, float depth, const EndElement& end) {
   Vec p{x + depth * end.normal.x, y + depth * end.normal.y};
   switch (end.side) {
-    case 1: p.x = s.cas.XMIN; break;
-    case 2: p.x = s.cas.XMAX; break;
-    case 3: p.y = s.cas.YMIN; break;
-    case 4: p.y = s.cas.YMAX; break;
+    case SIDE_MIN_X: p.x = s.cas.XMIN; break;
+    case SIDE_MAX_X: p.x = s.cas.XMAX; break;
+    case SIDE_MIN_Y: p.y = s.cas.YMIN; break;
+    case SIDE_MAX_Y: p.y = s.cas.YMAX; break;
   }
   return p;
 }
@@ -292,11 +292,12 @@ void entry_segments_of_side(const GeometryLevel& s, int32_t side, std::vector<Cu
   const GeometryState& g = s.geom;
   const CaseParams& c = s.cas;
   const float tol = g.GEOMETRY_TOLERANCE;
-  const bool along_y = side <= 2;
-  const float at = side == 1 ? c.XMIN : side == 2 ? c.XMAX : side == 3 ? c.YMIN : c.YMAX;
-  const float line = side == 1 || side == 3 ? at + tol : at - tol;
-  const float from = side == 1 ? c.YMIN : side == 2 ? c.YMAX : side == 3 ? c.XMAX : c.XMIN;
-  const float to = side == 1 ? c.YMAX : side == 2 ? c.YMIN : side == 3 ? c.XMIN : c.XMAX;
+  const bool along_y = side == SIDE_MIN_X || side == SIDE_MAX_X;
+  const bool minimum = side == SIDE_MIN_X || side == SIDE_MIN_Y;
+  const float at = side == SIDE_MIN_X ? c.XMIN : side == SIDE_MAX_X ? c.XMAX : side == SIDE_MIN_Y ? c.YMIN : c.YMAX;
+  const float line = minimum ? at + tol : at - tol;
+  const float from = side == SIDE_MIN_X ? c.YMIN : side == SIDE_MAX_X ? c.YMAX : side == SIDE_MIN_Y ? c.XMAX : c.XMIN;
+  const float to = side == SIDE_MIN_X ? c.YMAX : side == SIDE_MAX_X ? c.YMIN : side == SIDE_MIN_Y ? c.XMIN : c.XMAX;
   const float dir = to > from ? 1.0f : -1.0f;
   cuts.clear();
   auto cut_at = [&](int32_t p, bool start) {
@@ -329,8 +330,8 @@ void set_entry_segments(GeometryLevel& s) {
   std::vector<EntrySegment> entrt;  // room for 2 SURFACE_COUNT + 4 segments
   entrt.reserve(static_cast<size_t>(2 * s.cas.SURFACE_COUNT + 4));
   std::vector<Cut> cuts;
-  for (int32_t side = 1; side <= 4; ++side)
-    if (s.sw.SIDE_TYPE[side] == 3) entry_segments_of_side(s, side, cuts, entrt);
+  for (int32_t side = SIDE_MIN_X; side <= SIDE_MAX_Y; ++side)
+    if (s.sw.SIDE_TYPE[side] == SideType::Stream) entry_segments_of_side(s, side, cuts, entrt);
   g.ENTRY_SEGMENT_COUNT = static_cast<int32_t>(entrt.size());
   g.ENTR.allocate({5, g.ENTRY_SEGMENT_COUNT});
   g.ENTR_SIDE.allocate({g.ENTRY_SEGMENT_COUNT});

@@ -16,20 +16,23 @@ void surface_element_properties(ResultsLevel& s, int32_t surface, int32_t j, int
                                 float distance) {
   const EngineState& e = s.eng;
   const int32_t nsp = s.gas.SPECIES_COUNT;
-  double t[7] = {0, 0, 0, 0, 0, 0, 0};
+  double t[SS_ROWS] = {0, 0, 0, 0, 0, 0, 0};
   for (int32_t L = 1; L <= nsp; ++L)
-    for (int k = 0; k <= 6; ++k) t[k] += e.SURF_SAMPLE(k, element, L);
+    for (int k = SS_STRIKES; k < SS_ROWS; ++k) t[k] += e.SURF_SAMPLE(k, element, L);
   const float a = s.cas.FNUM / ((s.clock.FLOW_TIME - s.count.SAMPLE_START_TIME) * area);
   Array3<float>& v = s.res.VARS;
-  v(VS_SAMPLED, surface, j) = static_cast<float>(t[0]);
+  v(VS_SAMPLED, surface, j) = static_cast<float>(t[SS_STRIKES]);
   v(VS_DISTANCE, surface, j) = distance;
-  for (int k = 1; k <= 6; ++k) v(VS_DISTANCE + k, surface, j) = a * static_cast<float>(t[k]);
+  // The fluxes of the sums SS_WEIGHT .. SS_REFLECTED_ENERGY are the columns VS_NUMBER_FLUX ..
+  // VS_REFLECTED_ENERGY_FLUX, in the same order.
+  for (int k = SS_WEIGHT; k < SS_ROWS; ++k) v(VS_NUMBER_FLUX - SS_WEIGHT + k, surface, j) = a * static_cast<float>(t[k]);
   v(VS_NET_HEAT_FLUX, surface, j) = v(VS_INCIDENT_ENERGY_FLUX, surface, j) + v(VS_REFLECTED_ENERGY_FLUX, surface, j);
-  const double t1 = e.SURF_TEMP_SAMPLE(1, element);
-  v(VS_SURFACE_TEMPERATURE, surface, j) = t1 > 0.1 ? static_cast<float>((2.0 / BOLTZ) * e.SURF_TEMP_SAMPLE(2, element) / t1) : 0.0f;
-  if (t[0] > 0)
+  const double t1 = e.SURF_TEMP_SAMPLE(TS_DEGREES, element);
+  v(VS_SURFACE_TEMPERATURE, surface, j) = t1 > 0.1 ? static_cast<float>((2.0 / BOLTZ) * e.SURF_TEMP_SAMPLE(TS_ENERGY, element) / t1) : 0.0f;
+  if (t[SS_STRIKES] > 0)
     for (int32_t L = 1; L <= nsp; ++L)
-      v(VS_SPECIES_PERCENT + L, surface, j) = static_cast<float>(100.0 * e.SURF_SAMPLE(0, element, L) / t[0]);
+      v(VS_SPECIES_PERCENT + L, surface, j) =
+          static_cast<float>(100.0 * e.SURF_SAMPLE(SS_STRIKES, element, L) / t[SS_STRIKES]);
 }
 
 namespace {
@@ -67,9 +70,9 @@ float vibrational_temperature(const ResultsLevel& s, int32_t c, float tov, float
     double energy = 0;
     for (int32_t L = 1; L <= g.SPECIES_COUNT; ++L) {
       float sl = 0;
-      const float n1 = static_cast<float>(e.CELL_SAMPLE(1, c, L));
+      const float n1 = static_cast<float>(e.CELL_SAMPLE(SM_WEIGHT, c, L));
       for (int32_t K = 1; K <= g.VIB_MODES(L); ++K) {
-        energy += e.CELL_SAMPLE(8 + K, c, L);
+        energy += e.CELL_SAMPLE(SM_VIBRATION + K, c, L);
         const float x = g.VIB_TEMP(K, L) / tv;
         if (x < 50.0f) sl += 2.0f * x / (std::exp(x) - 1.0f) * n1;
       }
@@ -99,21 +102,21 @@ int32_t cell_properties(ResultsLevel& s, int32_t c, float volume, float x, float
   const EngineState& e = s.eng;
   const GasState& g = s.gas;
   const int32_t nsp = g.SPECIES_COUNT;
-  const bool rotation = e.MOL_VEL_COUNT == 4;
+  const bool rotation = carries_rotation(e);
   double t0 = 0, t1 = 0, t2 = 0, t3 = 0, t4 = 0, t6 = 0, t7 = 0, t8 = 0, t9 = 0;
   for (int32_t L = 1; L <= nsp; ++L) {
     const double m = g.SPECIES_DATA(SD_MASS, L);
-    const double n1 = e.CELL_SAMPLE(1, c, L);
-    const double sq = e.CELL_SAMPLE(5, c, L) + e.CELL_SAMPLE(6, c, L) + e.CELL_SAMPLE(7, c, L);
-    t0 += e.CELL_SAMPLE(0, c, L);
+    const double n1 = e.CELL_SAMPLE(SM_WEIGHT, c, L);
+    const double sq = e.CELL_SAMPLE(SM_UU, c, L) + e.CELL_SAMPLE(SM_VV, c, L) + e.CELL_SAMPLE(SM_WW, c, L);
+    t0 += e.CELL_SAMPLE(SM_COUNT, c, L);
     t1 += n1;
     t2 += m * n1;
-    t3 += m * e.CELL_SAMPLE(2, c, L);
-    t4 += m * e.CELL_SAMPLE(3, c, L);
+    t3 += m * e.CELL_SAMPLE(SM_U, c, L);
+    t4 += m * e.CELL_SAMPLE(SM_V, c, L);
     t6 += m * sq;
     if (n1 > 0.5) t7 += sq;
     if (rotation) {
-      t8 += e.CELL_SAMPLE(8, c, L);
+      t8 += e.CELL_SAMPLE(SM_ROTATION, c, L);
       t9 += g.SPECIES_INT(SI_ROTATIONAL_DOF, L) * n1;
     }
   }
@@ -154,7 +157,7 @@ int32_t cell_properties(ResultsLevel& s, int32_t c, float volume, float x, float
     v(V_MEAN_FREE_PATH, c) = std::sqrt(std::fabs(static_cast<float>(t7 / t1) - v2)) * 0.92132f * v(V_MEAN_COLLISION_TIME, c);
     v(V_SEPARATION_RATIO, c) = collisions > 2.0 ? static_cast<float>(e.CELL_SEPARATION(c) / collisions) / v(V_MEAN_FREE_PATH, c) : 0.0f;
     if (v(V_SEPARATION_RATIO, c) > s.count.WORST_SEPARATION_RATIO && ic == 1) s.count.WORST_SEPARATION_RATIO = v(V_SEPARATION_RATIO, c);
-    for (int32_t L = 1; L <= nsp; ++L) v(V_SPECIES_PERCENT + L, c) = static_cast<float>(100.0 * e.CELL_SAMPLE(1, c, L) / t1);
+    for (int32_t L = 1; L <= nsp; ++L) v(V_SPECIES_PERCENT + L, c) = static_cast<float>(100.0 * e.CELL_SAMPLE(SM_WEIGHT, c, L) / t1);
     v(V_SPEED, c) = std::sqrt(v2);
     v(V_FLOW_ANGLE, c) = (u == 0.0f && w == 0.0f) ? 0.0f : std::atan2(w, u) * 180.0f / phys::PI;
   } else {
@@ -165,7 +168,7 @@ int32_t cell_properties(ResultsLevel& s, int32_t c, float volume, float x, float
 
 void surface_record(const ResultsLevel& s, int32_t surface, int32_t j, int32_t element, float* rec) {
   for (int i = VS_DISTANCE; i <= VS_SURFACE_TEMPERATURE; ++i) rec[i - VS_DISTANCE] = s.res.VARS(i, surface, j);
-  for (int32_t L = 1; L <= s.gas.SPECIES_COUNT; ++L) rec[8 + L] = static_cast<float>(s.eng.SURF_SAMPLE(0, element, L));
+  for (int32_t L = 1; L <= s.gas.SPECIES_COUNT; ++L) rec[VS_SURFACE_TEMPERATURE - VS_DISTANCE + L] = static_cast<float>(s.eng.SURF_SAMPLE(SS_STRIKES, element, L));
 }
 
 void flowfield_record(const ResultsLevel& s, int32_t c, float* rec) {

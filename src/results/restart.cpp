@@ -110,7 +110,7 @@ void variable_items(ResultsLevel& s, IO& io) {
   // surfaces and elements
   io(s.surf.SURF_POINT_COUNT), io(s.surf.SURF_LAYERS), io(g.PT_SURF), io(g.VG_PT), io(s.surf.LAYER_WEIGHT), io(g.EL_PTS);
   io(g.LAYER_TABLE), io(g.SURF_POINT_OFFSET), io(g.SURF_ELEMENT_COUNT);
-  for (int side = 1; side <= 4; ++side) io(s.sw.SIDE_TYPE[side]);
+  for (int side = SIDE_MIN_X; side <= SIDE_MAX_Y; ++side) io(s.sw.SIDE_TYPE[side]);
   io(s.surf.SURF_TEMP), io(s.surf.SURF_VEL), io(s.surf.SURF_DEPTH), io(g.PT_X), io(g.PT_Y), io(g.EL_DATA);
   io(g.EL_SIDE1), io(g.EL_SIDE2), io(g.VG_SIDE1), io(g.VG_SIDE2);
   // working section

@@ -114,7 +114,7 @@ void write_surfaces(ResultsLevel& s) {
   for (int32_t surf = 1; surf <= s.cas.SURFACE_COUNT; ++surf) {
     for (int32_t j = 1; j <= g.SURF_ELEMENT_COUNT(1, surf); ++j) {
       const int32_t e = g.SURF_ELEMENT_COUNT(2, surf) + j;
-      connectivity.insert(connectivity.end(), {g.EL_PTS(1, e) - 1, g.EL_PTS(2, e) - 1});
+      connectivity.insert(connectivity.end(), {g.EL_PTS(EP_FIRST, e) - 1, g.EL_PTS(EP_SECOND, e) - 1});
       offsets.push_back(static_cast<int64_t>(connectivity.size()));
       surface_of.push_back(surf);
       surface_record(s, surf, j, e, rec.data());

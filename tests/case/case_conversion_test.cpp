@@ -184,7 +184,7 @@ TEST(Conversion, RoundTripOfTheCylinderExample) {
   EXPECT_EQ(s.cas.YMAX, 0.5f);
   EXPECT_EQ(s.cas.X_DIVISIONS, 124);
   EXPECT_EQ(s.cas.Y_DIVISIONS, 51);
-  EXPECT_EQ(s.sw.SIDE_TYPE[3], 2);
+  EXPECT_EQ(s.sw.SIDE_TYPE[SIDE_MIN_Y], SideType::Symmetry);
   EXPECT_EQ(s.cas.STREAM_U, 1500.0f);
   EXPECT_EQ(s.gas.GAS_OPTION, 6);
   EXPECT_EQ(s.gas.SPECIES_COUNT, 3);
@@ -233,7 +233,7 @@ TEST(Conversion, RoundTripOfAnAxiallySymmetricCaseWithCutOffAndTwoSegments) {
   EXPECT_EQ(s.sw.RADIAL_WEIGHTING, 1);
   EXPECT_EQ(s.cas.Y_DIVISIONS, 51);
   EXPECT_NEAR(s.cas.WEIGHTING_RADIUS, 4 * 0.5f / 51, 1e-7f);
-  EXPECT_EQ(s.sw.SIDE_TYPE[3], 1);
+  EXPECT_EQ(s.sw.SIDE_TYPE[SIDE_MIN_Y], SideType::Axis);
   EXPECT_EQ(s.sw.DISTURBANCE_BOUNDARY, 1);
   EXPECT_EQ(s.cas.DISTURBANCE_Y, 0.3f);
   EXPECT_EQ(s.cas.DISTURBANCE_X, -0.2f);

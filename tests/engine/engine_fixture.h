@@ -79,7 +79,7 @@ inline void make_box(State& s, const Box& b) {
   p.XMIN = b.xmin, p.XMAX = b.xmax, p.YMIN = b.ymin, p.YMAX = b.ymax;
   p.X_DIVISIONS = b.nx, p.Y_DIVISIONS = b.ny;
   p.SURFACE_COUNT = 0;
-  for (int k = 0; k < 4; ++k) s.sw.SIDE_TYPE[k + 1] = b.sides[k];
+  for (int k = 0; k < 4; ++k) s.sw.SIDE_TYPE[k + 1] = static_cast<SideType>(b.sides[k]);
   // The tables that the case data reader allocates for the cell structure.
   s.geom.NDISP.allocate({4, b.nx > b.ny ? b.nx : b.ny});
   s.geom.LAYER_TABLE.allocate({1000, 0});

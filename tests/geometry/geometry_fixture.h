@@ -38,7 +38,7 @@ inline std::unique_ptr<State> make_case(const CaseSpec& c) {
   s->cas.X_DIVISIONS = c.nx;
   s->cas.Y_DIVISIONS = c.ny;
   s->sw.AXISYMMETRIC = c.axi;
-  for (int k = 0; k < 4; ++k) s->sw.SIDE_TYPE[k + 1] = c.sides[k];
+  for (int k = 0; k < 4; ++k) s->sw.SIDE_TYPE[k + 1] = static_cast<SideType>(c.sides[k]);
   const int32_t ns = static_cast<int32_t>(c.surfaces.size());
   s->cas.SURFACE_COUNT = ns;
   if (ns == 0) return s;

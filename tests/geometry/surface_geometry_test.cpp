@@ -188,9 +188,9 @@ TEST(SurfaceGeometry, EachSurfacesWallModelIsDecodedFromItsTemperatureCode) {
   const struct {
     float code;
     WallModel model;
-  } cases[] = {{500.0f, WallModel::DIFFUSE},    {1.0e-3f, WallModel::DIFFUSE},   {0.0f, WallModel::SPECULAR},
-               {-1.0f, WallModel::SPECULAR},    {-1.5f, WallModel::SPECULAR},    {-1.51f, WallModel::ADIABATIC},
-               {-2.0f, WallModel::ADIABATIC}};
+  } cases[] = {{500.0f, WallModel::Diffuse},    {1.0e-3f, WallModel::Diffuse},   {0.0f, WallModel::Specular},
+               {-1.0f, WallModel::Specular},    {-1.5f, WallModel::Specular},    {-1.51f, WallModel::Adiabatic},
+               {-2.0f, WallModel::Adiabatic}};
   CaseSpec c;
   for (int k = 0; k < 7; ++k) c.surfaces.push_back({testing::square(-0.95 + 0.27 * k, -0.1, -0.8 + 0.27 * k, 0.1)});
   auto s = make_case(c);

@@ -37,7 +37,7 @@ class Panels : public ::testing::Test {
     State& c = s;
     c.display.SCREEN_CLASS = screen_class;
     c.cas.SURFACE_COUNT = surfaces;
-    c.sw.SIDE_TYPE[3] = min_y;
+    c.sw.SIDE_TYPE[SIDE_MIN_Y] = static_cast<SideType>(min_y);
     c.sw.AXISYMMETRIC = min_y == 1 ? 1 : 0;
     c.gas.SPECIES_COUNT = 2;
     c.cas.STREAM_SPEED = c.cas.STREAM_U = 1000.0f;

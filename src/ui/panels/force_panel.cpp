@@ -17,11 +17,11 @@ ForceValues force_values(const ResultsLevel& s) {
   if (d.UNIT_DISPLAY == 3 && !(d.REFERENCE_VALUE > 0)) return f;
   const int32_t k = d.FORCE_SURFACE.cur;
   const double a = s.cas.FNUM / t;
-  const double fx = a * s.eng.SURF_FORCE_SAMPLE(1, k), fy = a * s.eng.SURF_FORCE_SAMPLE(2, k);
+  const double fx = a * s.eng.SURF_FORCE_SAMPLE(FS_X, k), fy = a * s.eng.SURF_FORCE_SAMPLE(FS_Y, k);
   const double ex = s.cas.STREAM_U / speed, ey = s.cas.STREAM_V / speed;
   f.drag = fx * ex + fy * ey;
   f.lift = fy * ex - fx * ey;
-  f.moment = a * s.eng.SURF_FORCE_SAMPLE(3, k);
+  f.moment = a * s.eng.SURF_FORCE_SAMPLE(FS_MOMENT, k);
   const bool plane = s.sw.AXISYMMETRIC == 0;
   if (d.UNIT_DISPLAY == 2) {
     const double width = plane ? 0.3048 : 1.0;  // per foot width

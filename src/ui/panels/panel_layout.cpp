@@ -9,8 +9,8 @@ PanelLayout panel_layout(const ResultsLevel& s) {
   PanelLayout l;
   l.large = s.display.SCREEN_CLASS != 800;
   const bool surfaces = s.cas.SURFACE_COUNT > 0;
-  const int32_t min_y = s.sw.SIDE_TYPE[3];
-  const bool symmetric = min_y == 1 || min_y == 2;  // an axis or a plane of symmetry
+  const SideType min_y = s.sw.SIDE_TYPE[SIDE_MIN_Y];
+  const bool symmetric = min_y == SideType::Axis || min_y == SideType::Symmetry;
   const bool axial = s.sw.AXISYMMETRIC != 0;
   l.log = {DLG_PROGRESSIVE_LOG, 0, 0};
   const int32_t* force = nullptr;

@@ -181,7 +181,7 @@ void RunPanels::press(const Event& e) {
     return;
   }
   if (!store_streamline_start(s_.display, x, ym)) return;
-  if (y > 0 || s_.sw.SIDE_TYPE[3] == 3) {
+  if (y > 0 || s_.sw.SIDE_TYPE[SIDE_MIN_Y] == SideType::Stream) {
     if (select_flow_plot(s_, ui_.canvas())) draw_streamline(s_, ui_.canvas(), x, ym);
     ui_.refresh();
   }
@@ -268,7 +268,7 @@ int RunPanels::poll_surface() {
   int redraw = 0;
   if (take(d.SURFACE_NUMBER, read_in_range(p, SURFACE_NUMBER_SPIN, s_.cas.SURFACE_COUNT, d.SURFACE_NUMBER)))
     redraw = REDRAW_SURFACE;
-  const bool adiabatic = s_.surf.SURF_TEMP(d.SURFACE_NUMBER.cur) < -1.5f;  // temperature code -2
+  const bool adiabatic = wall_model_of(s_.surf.SURF_TEMP(d.SURFACE_NUMBER.cur)) == WallModel::Adiabatic;
   if (p.enabled(SURFACE_ADIABATIC_T) != adiabatic) p.enable(SURFACE_ADIABATIC_T, adiabatic);
   const int32_t scale = p.read_radio(SURFACE_LINEAR), property = p.read_radio(SURFACE_NUMBER_FLUX);
   const int32_t heat = p.read_radio(SURFACE_HEAT_NET);

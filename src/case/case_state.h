@@ -22,9 +22,14 @@ constexpr float MASS_AIR = 4.81E-26f;        // mean molecular mass of air, kg
 constexpr float DIAM_NOMINAL = 4.0E-10f;     // nominal molecular diameter, m
 }  // namespace phys
 
+// The unit systems of data entry and of the displays, coded as in KOLV.CFG and the
+// restart files (also the order of the radio buttons that choose them).
+enum class Units : int32_t { SI = 1, US = 2, NonDimensional = 3 };
+inline int32_t code_of(Units u) { return static_cast<int32_t>(u); }
+
 // The five program options kept in KOLV.CFG.
 struct Options {
-  int32_t UNIT_SYSTEM = 1;  // 1 SI, 2 US engineering units
+  Units UNIT_SYSTEM = Units::SI;  // of data entry: SI or US engineering units
   float OXYGEN_PERCENT = 20.0f;
   float NITROGEN_PERCENT = 80.0f;
   float ATOMIC_OXYGEN_PERCENT = 0.0f;

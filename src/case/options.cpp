@@ -14,9 +14,9 @@ Options read_options(const std::string& path) {
   TextReader in(path);
   Options o;
   in.begin("the unit system from 1 to 3");
-  o.UNIT_SYSTEM = in.get_int();
-  if (o.UNIT_SYSTEM < 1 || o.UNIT_SYSTEM > 3)
-    in.reject("the unit system from 1 to 3 (found " + std::to_string(o.UNIT_SYSTEM) + ")");
+  const int32_t units = in.get_int();
+  if (units < 1 || units > 3) in.reject("the unit system from 1 to 3 (found " + std::to_string(units) + ")");
+  o.UNIT_SYSTEM = static_cast<Units>(units);
   float* percent[3] = {&o.OXYGEN_PERCENT, &o.NITROGEN_PERCENT, &o.ATOMIC_OXYGEN_PERCENT};
   const char* const names[3] = {"O2", "N2", "atomic O"};
   for (int i = 0; i < 3; ++i) {
@@ -40,7 +40,7 @@ Options read_options(const std::string& path) {
 
 bool write_options(const Options& opt, const std::string& path) {
   TextWriter w;
-  w.put_int(opt.UNIT_SYSTEM);
+  w.put_int(code_of(opt.UNIT_SYSTEM));
   w.put_real(opt.OXYGEN_PERCENT);
   w.put_real(opt.NITROGEN_PERCENT);
   w.put_real(opt.ATOMIC_OXYGEN_PERCENT);
@@ -69,7 +69,7 @@ std::string load_options(Options& opt, const std::string& path) {
 }
 
 bool options_are_standard(const Options& o) {
-  return o.UNIT_SYSTEM == 1 && o.OXYGEN_PERCENT >= 19.999f && o.OXYGEN_PERCENT <= 20.001f &&
+  return o.UNIT_SYSTEM == Units::SI && o.OXYGEN_PERCENT >= 19.999f && o.OXYGEN_PERCENT <= 20.001f &&
          o.NITROGEN_PERCENT >= 79.999f && o.NITROGEN_PERCENT <= 80.001f && o.ATOMIC_OXYGEN_PERCENT <= 0.001f &&
          o.CELL_HEIGHT_REDUCTION == 1;
 }

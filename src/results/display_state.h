@@ -3,6 +3,7 @@
 // previous copy detects a change by comparing the value read from its panel with it.
 #include <cstdint>
 
+#include "case/case_state.h"
 #include "core/array.h"
 
 namespace kolv {
@@ -26,7 +27,7 @@ struct DisplayState {
   int32_t STREAMLINE_CLEAR = 2;    // 1 pressed, 2 idle
   int32_t STREAMLINE_COUNT = 0;    // stored streamline start points, 0..50
   float STREAMLINE_X[50] = {}, STREAMLINE_Y[50] = {};
-  int32_t UNIT_DISPLAY = 1;        // 1 SI, 2 US engineering, 3 non-dimensional
+  Units UNIT_DISPLAY = Units::SI;  // of the displays and panels
   int32_t DISPLAY_HALF = 1;        // 1 upper half, 2 lower half, 3 full flow (not saved)
   int32_t TECPLOT_OUTPUT = 2;      // 1 disabled, 2 enabled
   int32_t FILE_NUMBER = 1;         // number of the next screen or log file

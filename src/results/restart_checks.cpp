@@ -298,6 +298,12 @@ RestoredProblem restored_state_problem(const ResultsLevel& s) {
          "MAX_MOLECULES = " + std::to_string(s.cas.MAX_MOLECULES) + " above MNM");
   c.that(s.cas.FNUM > 0.0f && std::isfinite(s.cas.FNUM), V, "FNUM");
   c.that(s.eng.HISTORY_NEXT >= 1 && s.eng.HISTORY_NEXT <= s.eng.HISTORY.extent(1) + 1, V, "HISTORY_NEXT");
+  const int32_t units = code_of(s.display.UNIT_DISPLAY);
+  c.that(units >= 1 && units <= 3, V, "the display units " + std::to_string(units));
+  for (int side = SIDE_MIN_X; side <= SIDE_MAX_Y; ++side) {
+    const int32_t kind = static_cast<int32_t>(s.sw.SIDE_TYPE[side]);
+    c.that(kind >= 1 && kind <= 4, V, "the kind " + std::to_string(kind) + " of side " + std::to_string(side));
+  }
   return c.result();
 }
 

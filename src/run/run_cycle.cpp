@@ -104,11 +104,11 @@ int program_options_dialog(State& s, Toolkit& ui) {
     d.set_real(OPT_NITROGEN, s.opt.NITROGEN_PERCENT);
     d.set_real(OPT_ATOMIC_OXYGEN, s.opt.ATOMIC_OXYGEN_PERCENT);
     d.set_int(OPT_CELL_HEIGHT_REDUCTION, s.opt.CELL_HEIGHT_REDUCTION);
-    d.set_radio(s.opt.UNIT_SYSTEM == 2 ? OPT_US : OPT_METRIC);
+    d.set_radio(s.opt.UNIT_SYSTEM == Units::US ? OPT_US : OPT_METRIC);
     d.set_radio(OPT_SET_NEW_DATA);
     ui.show_dialog(-1, -1, OPT_OXYGEN, ShowMode::Modal);
     Dialog& r = ui.select_dialog(DLG_PROGRAM_OPTIONS);
-    s.opt.UNIT_SYSTEM = r.read_radio(OPT_METRIC) == 2 ? 2 : 1;
+    s.opt.UNIT_SYSTEM = r.read_radio(OPT_METRIC) == 2 ? Units::US : Units::SI;
     s.opt.OXYGEN_PERCENT = r.read_real(OPT_OXYGEN);
     s.opt.NITROGEN_PERCENT = r.read_real(OPT_NITROGEN);
     s.opt.ATOMIC_OXYGEN_PERCENT = r.read_real(OPT_ATOMIC_OXYGEN);

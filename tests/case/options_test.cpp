@@ -20,7 +20,7 @@ TEST(ProgramOptions, MissingFileGetsTheStandardValues) {
   std::string path = ::testing::TempDir() + "KOLV_options_test.CFG";
   std::remove(path.c_str());
   Options o;
-  o.UNIT_SYSTEM = 2;
+  o.UNIT_SYSTEM = Units::US;
   o.CELL_HEIGHT_REDUCTION = 7;
   EXPECT_EQ(load_options(o, path), "");
   EXPECT_TRUE(options_are_standard(o));
@@ -52,7 +52,7 @@ TEST(ProgramOptions, UnreadableFileIsKeptAndReplacedByTheStandardValues) {
     std::remove((path + ".BAD").c_str());
     std::ofstream(path) << c.contents;
     Options o;
-    o.UNIT_SYSTEM = 2;
+    o.UNIT_SYSTEM = Units::US;
     const std::string notice = load_options(o, path);
     EXPECT_NE(notice.find(path), std::string::npos) << notice;
     EXPECT_NE(notice.find(c.notice), std::string::npos) << notice;
@@ -68,7 +68,7 @@ TEST(ProgramOptions, ReadsValuesSpreadOverLinesWithCommas) {
   std::ofstream(path) << "2, 21.0\n 78.5 0.5\n 4\n";
   Options o;
   EXPECT_EQ(load_options(o, path), "");
-  EXPECT_EQ(o.UNIT_SYSTEM, 2);
+  EXPECT_EQ(o.UNIT_SYSTEM, Units::US);
   EXPECT_FLOAT_EQ(o.OXYGEN_PERCENT, 21.0f);
   EXPECT_FLOAT_EQ(o.NITROGEN_PERCENT, 78.5f);
   EXPECT_FLOAT_EQ(o.ATOMIC_OXYGEN_PERCENT, 0.5f);
@@ -88,7 +88,7 @@ TEST(ProgramOptions, Validation) {
   EXPECT_FALSE(percentages_valid(20, 80, 0.01f));
   Options o;
   EXPECT_TRUE(options_are_standard(o));
-  o.UNIT_SYSTEM = 2;  // US units count as non-standard
+  o.UNIT_SYSTEM = Units::US;  // US units count as non-standard
   EXPECT_FALSE(options_are_standard(o));
 }
 

@@ -260,15 +260,19 @@ TEST(Restart, OutOfRangeContentsAreRefused) {
   }
 }
 
-// A set whose surface tables name group 0 or surface 0 (never written by the program,
-// but sealed behind a matching checksum) would send the cell search before its tables.
-TEST(Restart, SurfaceTablesNamingNoGroupOrSurfaceAreRefused) {
+// A set sealed behind a matching checksum but holding a code the program never writes:
+// surface tables naming group 0 or surface 0 (the cell search would read before its
+// tables), display units or a side kind out of their range (the panels and the moves
+// would index by them).
+TEST(Restart, SealedSetsWithImpossibleCodesAreRefused) {
   struct Case {
     const char* name;
     void (*spoil)(State&);
   } cases[] = {
       {"INDIV", [](State& s) { s.geom.INDIV(1) = 0; }},
       {"PT_SURF", [](State& s) { s.geom.PT_SURF(1) = 0; }},
+      {"the display units 7", [](State& s) { s.display.UNIT_DISPLAY = static_cast<Units>(7); }},
+      {"the kind 9 of side 2", [](State& s) { s.sw.SIDE_TYPE[SIDE_MAX_X] = static_cast<SideType>(9); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -49,7 +49,7 @@ TEST_F(RunTypeLoop, BadPercentagesAreRefusedThenValidOnesAreKept) {
   EXPECT_NE(err.find("Data Error"), std::string::npos);
   // "Use Options with Current Data" starts a new run with the existing KOLV.DAT.
   EXPECT_EQ(s_.RUN_TYPE, RunType::NewRun);
-  EXPECT_EQ(s_.opt.UNIT_SYSTEM, 2);
+  EXPECT_EQ(s_.opt.UNIT_SYSTEM, Units::US);
   EXPECT_EQ(s_.opt.CELL_HEIGHT_REDUCTION, 20);  // a factor of 0 is stored as 20
   EXPECT_EQ(options_file(), "           2    30.0000        70.0000        0.00000              20\n");
 }

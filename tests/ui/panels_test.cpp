@@ -46,7 +46,7 @@ class Panels : public ::testing::Test {
     c.cas.FNUM = 1e15f;
     c.surf.SURF_TEMP.allocate({surfaces > 0 ? surfaces : 1});
     c.eng.SURF_FORCE_SAMPLE.allocate({3, surfaces > 0 ? surfaces : 1});
-    c.display.UNIT_DISPLAY = 1;
+    c.display.UNIT_DISPLAY = Units::SI;
     c.display.REFERENCE_VALUE = -1.0f;
     c.count.OUTPUT_COUNT = 1;
     if (!answers.empty()) test::write_text("answers.txt", answers);
@@ -89,7 +89,7 @@ TEST_F(Panels, UnitsAndFlowPropertyChangedInOneStepRedrawTheFlowfieldOnce) {
   panel(129).set_radio(1006);  // "Engineering (US)"
   panel(124).set_radio(1037);  // "Mach Number"
   EXPECT_EQ(panels->poll(), REDRAW_FLOW | REDRAW_SURFACE);
-  EXPECT_EQ(s.display.UNIT_DISPLAY, 2);
+  EXPECT_EQ(s.display.UNIT_DISPLAY, Units::US);
   EXPECT_EQ(s.display.FLOW_PROPERTY.cur, 14);
   EXPECT_EQ(s.display.FLOW_PROPERTY.prev, 14);
   EXPECT_EQ(panels->poll(), 0);
@@ -109,7 +109,7 @@ TEST_F(Panels, ZeroSpeedStreamRefusesNonDimensionalUnits) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("Option not available"), std::string::npos) << err;
   EXPECT_NE(err.find("Cannot choose \"Non-dimensional\" for zero stream speed"), std::string::npos);
-  EXPECT_EQ(s.display.UNIT_DISPLAY, 1);
+  EXPECT_EQ(s.display.UNIT_DISPLAY, Units::SI);
   EXPECT_EQ(panel(129).read_radio(1005), 1);
 }
 
@@ -197,7 +197,7 @@ TEST_F(Panels, ForcePanelShowsDragLiftAndMomentInEveryUnitSystem) {
     s.clock.FLOW_TIME = 2e-3f, s.count.SAMPLE_START_TIME = 1e-3f;
     s.eng.SURF_FORCE_SAMPLE(1, 1) = 2e-18, s.eng.SURF_FORCE_SAMPLE(2, 1) = 1e-18;
     s.eng.SURF_FORCE_SAMPLE(3, 1) = 0.5e-18;
-    s.display.UNIT_DISPLAY = c.units, s.display.DISPLAY_HALF = c.half;
+    s.display.UNIT_DISPLAY = static_cast<Units>(c.units), s.display.DISPLAY_HALF = c.half;
     panels->update();
     const char* format = c.units == 3 ? "(G11.3)" : "(G11.4)";
     const Dialog& p = panel(c.panel);
@@ -227,7 +227,7 @@ TEST_F(Panels, ReferenceInFeetAndARefusedReference) {
   testing::internal::CaptureStderr();
   panels->update();
   EXPECT_NE(testing::internal::GetCapturedStderr().find("must be greater than zero"), std::string::npos);
-  EXPECT_EQ(s.display.UNIT_DISPLAY, 1);
+  EXPECT_EQ(s.display.UNIT_DISPLAY, Units::SI);
   EXPECT_EQ(panel(129).read_radio(1005), 1);
 }
 

@@ -92,16 +92,16 @@ TEST_F(PointQueryTest, FieldsFollowTheUnitSystem) {
   };
   for (const Case& c : cases) {
     std::map<int32_t, float> f;
-    for (const QueryField& q : query_fields(s, n, 0.25f, 0.55f, c.units, true)) f[q.field] = q.value;
+    for (const QueryField& q : query_fields(s, n, 0.25f, 0.55f, static_cast<Units>(c.units), true)) f[q.field] = q.value;
     ASSERT_EQ(f.count(c.field), 1u) << c.units << " " << c.field;
     EXPECT_FLOAT_EQ(f[c.field], c.expected) << c.units << " " << c.field;
   }
-  EXPECT_EQ(query_fields(s, n, 0.25f, 0.55f, 1, false).size(), 12u);  // no species or separation field
+  EXPECT_EQ(query_fields(s, n, 0.25f, 0.55f, Units::SI, false).size(), 12u);  // no species or separation field
 }
 
 TEST_F(PointQueryTest, TheLargeLayoutFillsAndRaisesThePanelOfTheUnits) {
   s.display.SCREEN_CLASS = 1280;
-  s.display.UNIT_DISPLAY = 2;
+  s.display.UNIT_DISPLAY = Units::US;
   s.gas.MAX_VIB_MODES = 0;  // no vibration: the vibrational field is disabled
   ASSERT_TRUE(point_query(s, ui, 0.25f, 0.55f, AS_CLICKED));
   ASSERT_EQ(ui.shown.size(), 1u);

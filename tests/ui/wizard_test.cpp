@@ -69,7 +69,7 @@ class RecordingToolkit : public HeadlessToolkit {
 // Runs the wizard in the current folder on an answers script.
 struct WizardRun {
   explicit WizardRun(const std::string& answers, int32_t units = 1) : ui(write_answers(answers)) {
-    s.opt.UNIT_SYSTEM = units;
+    s.opt.UNIT_SYSTEM = static_cast<Units>(units);
   }
   static std::string write_answers(const std::string& answers) {
     write_text("answers.txt", answers);

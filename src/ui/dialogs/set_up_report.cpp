@@ -57,7 +57,7 @@ void ToolkitReporter::set_up_phase(const std::string& title) {
 
 void ToolkitReporter::flow_volume(float total) {
   Canvas& c = ui_.canvas();
-  const bool us = s_.opt.UNIT_SYSTEM == 2;
+  const bool us = s_.opt.UNIT_SYSTEM == Units::US;
   const std::string label = "The total flow volume is";
   const int w = c.text_width(label);
   // Blank the message line (the left half of the window, where the set-up messages go).

@@ -128,11 +128,11 @@ void set_palette(Canvas& cv, int32_t map, const std::vector<int>& contours) {
 // The unit text under the colour bar (nothing for a property without units).
 void unit_text(Canvas& cv, const ResultsLevel& s, const FlowProperty& p) {
   const bool small = s.display.SCREEN_CLASS == 800;
-  const int32_t units = s.display.UNIT_DISPLAY;
-  const std::string unit = units == 1 ? p.si : units == 2 ? p.us : small ? p.nd_small : p.nd;
+  const Units units = s.display.UNIT_DISPLAY;
+  const std::string unit = units == Units::SI ? p.si : units == Units::US ? p.us : small ? p.nd_small : p.nd;
   if (unit.empty()) return;
   int x = 8000;
-  if (units == 3) {
+  if (units == Units::NonDimensional) {
     x = small ? 7500 : 7100;
     if (unit == "sec" || unit == "degrees") x += 500;
     if (unit == "m") x += 1000;
@@ -232,7 +232,7 @@ FlowProperty selected_flow_property(const ResultsLevel& s) {
 
 float converted_flow_value(const ResultsLevel& s, const FlowProperty& p, float v) {
   const CaseParams& c = s.cas;
-  if (s.display.UNIT_DISPLAY == 2) {
+  if (s.display.UNIT_DISPLAY == Units::US) {
     switch (p.conversion) {
       case P::Speed:
       case P::Length: return v * 3.28084f;
@@ -243,7 +243,7 @@ float converted_flow_value(const ResultsLevel& s, const FlowProperty& p, float v
       case P::Plain: return v;
     }
   }
-  if (s.display.UNIT_DISPLAY == 3) {
+  if (s.display.UNIT_DISPLAY == Units::NonDimensional) {
     switch (p.conversion) {
       case P::Speed: return v / c.STREAM_SPEED;
       case P::Temperature: return v / c.STREAM_TEMPERATURE;

@@ -57,17 +57,17 @@ Array2<float> surface_records(const ResultsLevel& s, int32_t surface) {
   for (int32_t j = 1; j <= n; ++j)
     for (int32_t r = 0; r < rows; ++r) varl(r, j) = s.res.VARS(r, surface, j);
   const CaseParams& c = s.cas;
-  const int32_t units = s.display.UNIT_DISPLAY;
+  const Units units = s.display.UNIT_DISPLAY;
   const float length = 0.999f * surface_extent(varl);
   const float q = 2.0f / (c.STREAM_MASS_DENSITY * c.STREAM_SPEED * c.STREAM_SPEED);
   for (int32_t j = 1; j <= n; ++j) {
-    if (units == 2) {
+    if (units == Units::US) {
       varl(VS_DISTANCE, j) *= 3.28084f;
       varl(VS_NUMBER_FLUX, j) *= 0.092903f;
       for (int32_t r : {VS_PRESSURE, VS_SHEAR_IN_PLANE}) varl(r, j) *= 0.0208854f;
       for (int32_t r : {VS_INCIDENT_ENERGY_FLUX, VS_REFLECTED_ENERGY_FLUX, VS_NET_HEAT_FLUX}) varl(r, j) *= 8.8114e-05f;
       varl(VS_SURFACE_TEMPERATURE, j) = varl(VS_SURFACE_TEMPERATURE, j) * 1.8f - 459.4f;
-    } else if (units == 3) {
+    } else if (units == Units::NonDimensional) {
       varl(VS_DISTANCE, j) /= length;
       varl(VS_NUMBER_FLUX, j) /= c.STREAM_DENSITY * c.STREAM_SPEED;
       varl(VS_PRESSURE, j) = (varl(VS_PRESSURE, j) - c.STREAM_PRESSURE) * q;  // the pressure coefficient
@@ -107,17 +107,18 @@ void title_text(Canvas& cv, const DisplayState& d, const Components& k, bool log
 // The unit texts of both axes.
 void unit_texts(Canvas& cv, const DisplayState& d) {
   const bool small = d.SCREEN_CLASS == 800;
-  const int32_t units = d.UNIT_DISPLAY, property = d.SURFACE_PROPERTY.cur;
-  if (units == 3) display_text(cv, small ? 3050 : 2650, 9900, "/  Surface Length");
-  else display_text(cv, small ? 3100 : 3000, 9900, units == 2 ? "ft" : "m");
+  const Units units = d.UNIT_DISPLAY;
+  const int32_t property = d.SURFACE_PROPERTY.cur;
+  if (units == Units::NonDimensional) display_text(cv, small ? 3050 : 2650, 9900, "/  Surface Length");
+  else display_text(cv, small ? 3100 : 3000, 9900, units == Units::US ? "ft" : "m");
   if (property < 1 || property > 5) return;
   static const char* const SI[] = {"/ sq m", "N / sq m", "N / sq m", "W / sq m", "K"};
   static const char* const US[] = {"/ sq ft", "lbf / sq ft", "lbf / sq ft", "Btu / sq ft.sec", "F"};
-  if (units == 3) {
+  if (units == Units::NonDimensional) {
     const bool heat = property == 4;
     display_text(cv, heat ? (small ? 2850 : 2500) : (small ? 2375 : 2000), 4270, "Coefficient");
   } else {
-    display_text(cv, small ? 2800 : 2600, 4270, (units == 2 ? US : SI)[property - 1]);
+    display_text(cv, small ? 2800 : 2600, 4270, (units == Units::US ? US : SI)[property - 1]);
   }
 }
 

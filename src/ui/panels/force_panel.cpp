@@ -14,7 +14,7 @@ ForceValues force_values(const ResultsLevel& s) {
   const float speed = s.cas.STREAM_SPEED;
   const double t = static_cast<double>(s.clock.FLOW_TIME) - s.count.SAMPLE_START_TIME;
   if (speed < 1e-5f || !(t > 1e-10)) return f;
-  if (d.UNIT_DISPLAY == 3 && !(d.REFERENCE_VALUE > 0)) return f;
+  if (d.UNIT_DISPLAY == Units::NonDimensional && !(d.REFERENCE_VALUE > 0)) return f;
   const int32_t k = d.FORCE_SURFACE.cur;
   const double a = s.cas.FNUM / t;
   const double fx = a * s.eng.SURF_FORCE_SAMPLE(FS_X, k), fy = a * s.eng.SURF_FORCE_SAMPLE(FS_Y, k);
@@ -23,13 +23,13 @@ ForceValues force_values(const ResultsLevel& s) {
   f.lift = fy * ex - fx * ey;
   f.moment = a * s.eng.SURF_FORCE_SAMPLE(FS_MOMENT, k);
   const bool plane = s.sw.AXISYMMETRIC == 0;
-  if (d.UNIT_DISPLAY == 2) {
+  if (d.UNIT_DISPLAY == Units::US) {
     const double width = plane ? 0.3048 : 1.0;  // per foot width
     f.drag *= 0.224809 * width;
     f.lift *= 0.224809 * width;
     f.moment *= 0.737562 * width;
   }
-  if (d.UNIT_DISPLAY == 3) {
+  if (d.UNIT_DISPLAY == Units::NonDimensional) {
     const double q = 0.5 * s.cas.STREAM_MASS_DENSITY * speed * speed * d.REFERENCE_VALUE;
     f.drag /= q;
     f.lift /= q;
@@ -91,23 +91,23 @@ bool ForcePanel::ask_reference(ResultsLevel& s, Toolkit& ui) {
   return true;
 }
 
-bool ForcePanel::refresh(ResultsLevel& s, Toolkit& ui, const PanelLayout& layout, int32_t previous_units) {
+bool ForcePanel::refresh(ResultsLevel& s, Toolkit& ui, const PanelLayout& layout, Units previous_units) {
   DisplayState& d = s.display;
-  if (d.UNIT_DISPLAY == 3 && d.REFERENCE_VALUE < 0 && !ask_reference(s, ui)) {
-    d.UNIT_DISPLAY = previous_units == 3 ? 1 : previous_units;
+  const bool coefficients = d.UNIT_DISPLAY == Units::NonDimensional;
+  if (coefficients && d.REFERENCE_VALUE < 0 && !ask_reference(s, ui)) {
+    d.UNIT_DISPLAY = previous_units == Units::NonDimensional ? Units::SI : previous_units;
     return false;
   }
-  const int32_t n = layout.force[d.UNIT_DISPLAY];
+  const int32_t n = layout.force[code_of(d.UNIT_DISPLAY)];
   Dialog& p = ui.select_dialog(n);
   if (raised_ != n) {
     forget();
     raised_ = n;
-    if (d.UNIT_DISPLAY == 3 && layout.large) p.set_real(FORCE_REFERENCE, d.REFERENCE_ENTERED, "(G13.5)");
+    if (coefficients && layout.large) p.set_real(FORCE_REFERENCE, d.REFERENCE_ENTERED, "(G13.5)");
     ui.show_dialog(layout.force_x, layout.force_y, 0, ShowMode::Modeless);
   }
   const ForceValues f = force_values(s);
   if (!f.valid) return true;
-  const bool coefficients = d.UNIT_DISPLAY == 3;
   const char* format = coefficients ? "(G11.3)" : "(G11.4)";
   const int digits = coefficients ? 3 : 4;
   shown_[0].show(p, FORCE_DRAG, f.drag, format, digits);

@@ -43,7 +43,7 @@ class ForcePanel {
   // refresh in non-dimensional units asks for the reference length (plane flow, dialog
   // 138) or area (axially symmetric, 136). An entry that is not positive is refused
   // and the units go back to `previous_units`. Returns false when the units went back.
-  bool refresh(ResultsLevel& s, Toolkit& ui, const PanelLayout& layout, int32_t previous_units);
+  bool refresh(ResultsLevel& s, Toolkit& ui, const PanelLayout& layout, Units previous_units);
   // The values must be written again (another surface, another panel on top).
   void forget();
 

@@ -108,7 +108,7 @@ void RunPanels::create_selectors() {
 // Shows the three members of a family at one place, the one of the current units last,
 // so that it lies on top.
 void RunPanels::show_on_top(const int32_t (&members)[4], int x, int y) {
-  const int32_t units = s_.display.UNIT_DISPLAY;
+  const int32_t units = code_of(s_.display.UNIT_DISPLAY);
   for (int u : {1, 2, 3, units}) {
     if (u == units && ui_.current().number() == members[units]) continue;
     ui_.select_dialog(members[u]);
@@ -121,14 +121,14 @@ void RunPanels::create_force_and_units() {
   const bool several = s_.cas.SURFACE_COUNT > 1;
   for (int u = 1; u <= 3 && layout_.force[u]; ++u) {
     Dialog& p = ui_.load_dialog(layout_.force[u]);
-    if (!layout_.large) set_group(p, FORCE_UNITS_SI, d.UNIT_DISPLAY);
+    if (!layout_.large) set_group(p, FORCE_UNITS_SI, code_of(d.UNIT_DISPLAY));
     if (layout_.half_choice) p.set_radio(layout_.half_radio);
     p.enable(FORCE_SURFACE_SPIN, several);
     p.enable(FORCE_SURFACE_LABEL, several);
   }
   if (layout_.force[1]) show_on_top(layout_.force, layout_.force_x, layout_.force_y);
   if (!layout_.large) return;
-  set_group(ui_.load_dialog(layout_.units.dialog), UNITS_SI, d.UNIT_DISPLAY);
+  set_group(ui_.load_dialog(layout_.units.dialog), UNITS_SI, code_of(d.UNIT_DISPLAY));
   ui_.show_dialog(layout_.units.x, layout_.units.y, 0, ShowMode::Modeless);
   for (int u = 1; u <= 3; ++u) {
     Dialog& q = ui_.load_dialog(layout_.query_panel[u]);
@@ -200,7 +200,7 @@ int RunPanels::poll() {
 int RunPanels::poll_half() {
   if (!layout_.half_choice) return 0;
   DisplayState& d = s_.display;
-  const int32_t half = panel(layout_.force[d.UNIT_DISPLAY]).read_radio(layout_.half_radio);
+  const int32_t half = panel(layout_.force[code_of(d.UNIT_DISPLAY)]).read_radio(layout_.half_radio);
   if (half < 1 || half == d.DISPLAY_HALF) return 0;
   d.DISPLAY_HALF = half;
   for (int u = 1; u <= 3; ++u) set_group(panel(layout_.force[u]), layout_.half_radio, half);
@@ -210,11 +210,12 @@ int RunPanels::poll_half() {
 // Units from the unit selector (large layouts) or the force panel on top (small).
 int RunPanels::poll_units() {
   DisplayState& d = s_.display;
-  const int32_t source = layout_.large ? layout_.units.dialog : layout_.force[d.UNIT_DISPLAY];
+  const int32_t source = layout_.large ? layout_.units.dialog : layout_.force[code_of(d.UNIT_DISPLAY)];
   if (!source) return 0;
-  const int32_t units = panel(source).read_radio(layout_.large ? UNITS_SI : FORCE_UNITS_SI);
-  if (units < 1 || units == d.UNIT_DISPLAY) return 0;
-  if (units == 3 && s_.cas.STREAM_SPEED < 0.001f) {
+  const int32_t chosen = panel(source).read_radio(layout_.large ? UNITS_SI : FORCE_UNITS_SI);
+  if (chosen < 1 || chosen > 3 || chosen == code_of(d.UNIT_DISPLAY)) return 0;
+  const Units units = static_cast<Units>(chosen);
+  if (units == Units::NonDimensional && s_.cas.STREAM_SPEED < 0.001f) {
     ui_.message_box("Cannot choose \"Non-dimensional\" for zero stream speed", "Option not available",
                     Icon::Exclamation);
     set_units(d.UNIT_DISPLAY);
@@ -227,14 +228,14 @@ int RunPanels::poll_units() {
 
 // Sets the units and every radio group that shows them; the query panel of the units
 // comes on top.
-void RunPanels::set_units(int32_t units) {
+void RunPanels::set_units(Units units) {
   s_.display.UNIT_DISPLAY = units;
   if (layout_.large) {
-    set_group(panel(layout_.units.dialog), UNITS_SI, units);
-    ui_.select_dialog(layout_.query_panel[units]);
+    set_group(panel(layout_.units.dialog), UNITS_SI, code_of(units));
+    ui_.select_dialog(layout_.query_panel[code_of(units)]);
     ui_.show_dialog(QUERY_PANEL_X, QUERY_PANEL_Y, 0, ShowMode::Modeless);
   } else {
-    for (int u = 1; u <= 3 && layout_.force[u]; ++u) set_group(panel(layout_.force[u]), FORCE_UNITS_SI, units);
+    for (int u = 1; u <= 3 && layout_.force[u]; ++u) set_group(panel(layout_.force[u]), FORCE_UNITS_SI, code_of(units));
   }
 }
 
@@ -277,7 +278,7 @@ int RunPanels::poll_surface() {
   if (take(d.SURFACE_SPECIES, read_in_range(p, SURFACE_SPECIES_SPIN, s_.gas.SPECIES_COUNT, d.SURFACE_SPECIES)))
     redraw = REDRAW_SURFACE;
   if (heat >= 1 && take(d.HEAT_COMPONENTS, heat) && d.SURFACE_PROPERTY.cur == 4) redraw = REDRAW_SURFACE;
-  Dialog& f = panel(layout_.force[d.UNIT_DISPLAY]);
+  Dialog& f = panel(layout_.force[code_of(d.UNIT_DISPLAY)]);
   if (take(d.FORCE_SURFACE, read_in_range(f, FORCE_SURFACE_SPIN, s_.cas.SURFACE_COUNT, d.FORCE_SURFACE)))
     for (int u = 1; u <= 3; ++u) panel(layout_.force[u]).set_int(FORCE_SURFACE_SPIN, d.FORCE_SURFACE.cur);
   return redraw;
@@ -287,14 +288,14 @@ int RunPanels::poll_surface() {
 // again; "Above x,y after on-screen edit" queries the typed point and switches back.
 void RunPanels::poll_query() {
   DisplayState& d = s_.display;
-  Dialog& q = panel(layout_.query_panel[d.UNIT_DISPLAY]);
+  Dialog& q = panel(layout_.query_panel[code_of(d.UNIT_DISPLAY)]);
   const int32_t species_read = read_in_range(q, QUERY_SPECIES_SPIN, s_.gas.SPECIES_COUNT, d.QUERY_SPECIES);
   const bool species = take(d.QUERY_SPECIES, species_read);
   const bool typed = q.read_radio(QUERY_TYPED_POINT) == 1;
   if (!species && !typed) return;
   float x = q.read_real(QUERY_X), y = q.read_real(QUERY_Y);
-  if (d.UNIT_DISPLAY == 2) x *= 0.3048f, y *= 0.3048f;
-  if (d.UNIT_DISPLAY == 3) x *= s_.cas.XMAX - s_.cas.XMIN, y *= s_.cas.YMAX - s_.cas.YMIN;
+  if (d.UNIT_DISPLAY == Units::US) x *= 0.3048f, y *= 0.3048f;
+  if (d.UNIT_DISPLAY == Units::NonDimensional) x *= s_.cas.XMAX - s_.cas.XMIN, y *= s_.cas.YMAX - s_.cas.YMIN;
   if (typed) q.set_radio(QUERY_CLICKED_POINT);
   if (species)
     for (int u = 1; u <= 3; ++u) panel(layout_.query_panel[u]).set_int(QUERY_SPECIES_SPIN, d.QUERY_SPECIES.cur);

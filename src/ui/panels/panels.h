@@ -56,7 +56,7 @@ class RunPanels {
   void poll_query();
   void poll_reaction();
   int poll_output();
-  void set_units(int32_t units);
+  void set_units(Units units);
   void update_log();
   void message(const std::string& text);
   // The one place where the panels redraw the displays named by the bits of `which`:
@@ -67,7 +67,7 @@ class RunPanels {
   Toolkit& ui_;
   PanelLayout layout_;
   ForcePanel force_;
-  int32_t previous_units_ = 1;    // the units before the last change
+  Units previous_units_ = Units::SI;  // the units before the last change
   double log_shown_[12] = {};     // the values the log fields show
   bool log_known_ = false;
   bool query_pending_ = false;    // a point query asked for by the poll, run after the redraws

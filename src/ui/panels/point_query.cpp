@@ -18,23 +18,23 @@ struct Scaling {
   float us = 1.0f, us_offset = 0.0f, stream = 1.0f;
 };
 
-float shown(float v, int32_t units, const Scaling& k) {
-  if (units == 2) return v * k.us + k.us_offset;
-  if (units == 3) return v / k.stream;
+float shown(float v, Units units, const Scaling& k) {
+  if (units == Units::US) return v * k.us + k.us_offset;
+  if (units == Units::NonDimensional) return v / k.stream;
   return v;
 }
 
 }  // namespace
 
-std::vector<QueryField> query_fields(const ResultsLevel& s, int32_t cell, float x, float y, int32_t units, bool large) {
+std::vector<QueryField> query_fields(const ResultsLevel& s, int32_t cell, float x, float y, Units units, bool large) {
   const CaseParams& c = s.cas;
   auto var = [&](int32_t row) { return s.res.VAR(row, cell); };
   const Scaling temperature{1.8f, -459.4f, c.STREAM_TEMPERATURE};
   std::vector<QueryField> f = {
       {QUERY_X, shown(x, units, {FEET_PER_METRE, 0.0f, c.XMAX - c.XMIN})},
       {QUERY_Y, shown(y, units, {FEET_PER_METRE, 0.0f, c.YMAX - c.YMIN})},
-      {QUERY_U, units == 3 ? var(V_SPEED) / c.STREAM_SPEED : shown(var(V_U), units, {FEET_PER_METRE})},
-      {QUERY_V, units == 3 ? var(V_FLOW_ANGLE) : shown(var(V_V), units, {FEET_PER_METRE})},
+      {QUERY_U, units == Units::NonDimensional ? var(V_SPEED) / c.STREAM_SPEED : shown(var(V_U), units, {FEET_PER_METRE})},
+      {QUERY_V, units == Units::NonDimensional ? var(V_FLOW_ANGLE) : shown(var(V_V), units, {FEET_PER_METRE})},
       {QUERY_MACH, var(V_MACH)},
       {QUERY_PRESSURE, shown(var(V_PRESSURE), units, {0.0208854f, 0.0f, c.STREAM_PRESSURE})},
       {QUERY_NUMBER_DENSITY, shown(var(V_NUMBER_DENSITY), units, {0.028317f, 0.0f, c.STREAM_DENSITY})},
@@ -51,8 +51,8 @@ std::vector<QueryField> query_fields(const ResultsLevel& s, int32_t cell, float 
   return f;
 }
 
-int32_t query_dialog(int32_t screen_class, int32_t units) {
-  const int32_t u = units < 1 || units > 3 ? 0 : units - 1;
+int32_t query_dialog(int32_t screen_class, Units units) {
+  const int32_t u = code_of(units) - 1;
   return screen_class == 800 ? DLG_QUERY_SMALL[u] : DLG_QUERY_LARGE[u];
 }
 

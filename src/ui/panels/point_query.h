@@ -27,11 +27,11 @@ struct QueryField {
 // temperatures; the large layouts add the percentage of QUERY_SPECIES and the ratio of
 // mean collision separation to mean free path. The vibrational temperature is left out
 // for a gas without vibration.
-std::vector<QueryField> query_fields(const ResultsLevel& s, int32_t cell, float x, float y, int32_t units, bool large);
+std::vector<QueryField> query_fields(const ResultsLevel& s, int32_t cell, float x, float y, Units units, bool large);
 
 // The dialog of the query in the layout and unit system: 125, 141, 142 (large), 122,
 // 139, 140 (small) for SI, US and non-dimensional units.
-int32_t query_dialog(int32_t screen_class, int32_t units);
+int32_t query_dialog(int32_t screen_class, Units units);
 
 // Queries the cell at the flow point (x, y): nothing when the point is in no cell with
 // enough samples. Otherwise marks the point in the flow plot of the last flowfield

@@ -100,7 +100,7 @@ bool arc_on_circle(const Segment& seg) {
 class Wizard {
  public:
   Wizard(ResultsLevel& s, Toolkit& ui)
-      : ui_(ui), opt_(s.opt), units_{s.opt.UNIT_SYSTEM == 2}, x_(s.display.DIALOG_X), y_(s.display.DIALOG_Y) {}
+      : ui_(ui), opt_(s.opt), units_{s.opt.UNIT_SYSTEM == Units::US}, x_(s.display.DIALOG_X), y_(s.display.DIALOG_Y) {}
 
   void run() {
     mode_ = choose(DLG_CREATE_OR_MODIFY, MODIFY_EXISTING) == 1 ? 1 : 2;

@@ -146,13 +146,13 @@ bool accept_pair(EngineLevel& s, int32_t c, CandidatePair& pr) {
   const float du = v1[0] - v2[0], dv = v1[1] - v2[1], dw = v1[2] - v2[2];
   pr.cr2 = du * du + dv * dv + dw * dw;
   if (pr.cr2 <= 1.0e-6f) {
-    s.geom.RCELL(RC_REMAINDER, c) += 1.0f;
+    s.eng.CELL_COLLIDE(CC_REMAINDER, c) += 1.0f;
     return false;
   }
   pr.cr = std::sqrt(pr.cr2);
   const PairConstants pair{&e.PAIR_DATA(1, pr.p, pr.q)};
   const float sigma_cr = CollisionModel::sigma_cr(pair, pr.cr, pr.cr2);
-  float& max_sigma_cr = s.geom.RCELL(RC_MAX_SIGMA_CR, c);
+  float& max_sigma_cr = s.eng.CELL_COLLIDE(CC_MAX_SIGMA_CR, c);
   if (sigma_cr > max_sigma_cr) max_sigma_cr = sigma_cr;
   return s.rf() < sigma_cr / max_sigma_cr;
 }
@@ -219,7 +219,7 @@ void remove_marked(EngineLevel& s, int32_t c) {
 
 void collide_cell(EngineLevel& s, int32_t c, float dt) {
   EngineState& e = s.eng;
-  GeometryState& g = s.geom;
+  const GeometryState& g = s.geom;
   const int32_t n = e.CELL_SLOTS(CS_COUNT, c);
   const float sum = static_cast<float>(e.CELL_SAMPLED(c));
   float nbar = 0;
@@ -229,12 +229,12 @@ void collide_cell(EngineLevel& s, int32_t c, float dt) {
   } else {
     nbar = sum / static_cast<float>(s.count.SAMPLE_COUNT);
   }
-  float a = static_cast<float>(n) * 0.5f * nbar * s.cas.FNUM * g.RCELL(RC_MAX_SIGMA_CR, c) * dt / g.RCELL(RC_VOLUME, c) + g.RCELL(RC_REMAINDER, c);
+  float a = static_cast<float>(n) * 0.5f * nbar * s.cas.FNUM * e.CELL_COLLIDE(CC_MAX_SIGMA_CR, c) * dt / g.RCELL(RC_VOLUME, c) + e.CELL_COLLIDE(CC_REMAINDER, c);
   if (a < 0.0f) a = 0.0f;
   const int32_t pairs = static_cast<int32_t>(a);
-  g.RCELL(RC_REMAINDER, c) = a - static_cast<float>(pairs);
+  e.CELL_COLLIDE(CC_REMAINDER, c) = a - static_cast<float>(pairs);
   if (n < 2 || pairs == 0) {
-    g.RCELL(RC_REMAINDER, c) += static_cast<float>(pairs);
+    e.CELL_COLLIDE(CC_REMAINDER, c) += static_cast<float>(pairs);
     return;
   }
   int32_t ns = 0, nss = 0;
@@ -409,18 +409,17 @@ void INDEX_SUBCELLS(EngineLevel& s, int32_t c, int32_t& NS, int32_t& NSS) {
 }
 
 void COLLIDE_MOLECULES(EngineLevel& s) {
-  GeometryState& g = s.geom;
+  EngineState& e = s.eng;
   const float now = s.clock.FLOW_TIME;
-  for (int32_t c = 1; c <= g.CELL_COUNT; ++c) {
-    const float h = g.RCELL(RC_HALF_INTERVAL, c);
-    if (now - g.RCELL(RC_CELL_TIME, c) > h) {
+  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
+    const float h = e.CELL_COLLIDE(CC_HALF_INTERVAL, c);
+    if (now - e.CELL_COLLIDE(CC_TIME, c) > h) {
       const float dt = 2.0f * h;
-      g.RCELL(RC_CELL_TIME, c) += dt;
+      e.CELL_COLLIDE(CC_TIME, c) += dt;
       collide_cell(s, c, dt);
     }
   }
   if (s.gas.REACTION_COUNT > 0) {
-    EngineState& e = s.eng;
     for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) {
       if (e.MOL_IDX(MI_CELL, m) < 0) {
         e.MOL_IDX(MI_CELL, m) = -e.MOL_IDX(MI_CELL, m);

@@ -20,6 +20,13 @@ constexpr int32_t MI_SPECIES = 3;  // its species, only with several species
 constexpr int32_t MV_U = 1, MV_V = 2, MV_W = 3;  // velocity components
 constexpr int32_t MV_ROTATION = 4;               // rotational energy, only when a species rotates
 
+// Rows of CELL_COLLIDE, the collision bookkeeping of each active cell.
+constexpr int32_t CC_TIME = 1;           // time up to which the cell has been collided
+constexpr int32_t CC_HALF_INTERVAL = 2;  // half the cell's time interval
+constexpr int32_t CC_MAX_SIGMA_CR = 3;   // largest cross-section times relative speed met
+constexpr int32_t CC_REMAINDER = 4;      // fraction of a candidate pair carried over
+constexpr int32_t CC_ROWS = 4;
+
 // Rows of CELL_SLOTS, per active cell.
 constexpr int32_t CS_OFFSET = 1;     // slots of CELL_XREF before the cell's block
 constexpr int32_t CS_COUNT = 2;      // molecules in the cell
@@ -85,6 +92,7 @@ struct EngineState {
   // ---- cell index: the molecules of each active cell in one block of CELL_XREF
   Array1<int32_t> CELL_XREF;  // (XREF_SIZE): molecule number held in each slot
   Array2<int32_t> CELL_SLOTS; // (3, CELL_COUNT): block offset, count, allotment
+  Array2<float> CELL_COLLIDE;  // (CC_ROWS, CELL_COUNT)
 
   // ---- delay buffer of radial weighting with steady sampling
   int32_t DELAY_CAPACITY = 0;

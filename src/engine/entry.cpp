@@ -64,7 +64,7 @@ void enter_molecule(EngineLevel& s, int32_t sp, int32_t k, int32_t c, float x, f
   sample_internal_energies(s, m, sp, s.cas.STREAM_TEMPERATURE);
   if (carries_species(e)) e.MOL_IDX(MI_SPECIES, m) = sp;
   const float t0 = s.clock.FLOW_TIME - s.rf() * s.clock.ENTRY_INTERVAL;
-  e.MOL_TIME(m) = t0 + (2.0f * s.rf() - 1.0f) * s.geom.RCELL(RC_HALF_INTERVAL, c);
+  e.MOL_TIME(m) = t0 + (2.0f * s.rf() - 1.0f) * s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, c);
   e.MOL_IDX(MI_CELL, m) = c;
   ADD_TO_CELL(s, c, m);
 }

@@ -56,11 +56,16 @@ void set_time_steps(EngineLevel& s) {
 }
 
 void set_cell_times(EngineLevel& s) {
+  try {
+    s.eng.CELL_COLLIDE.allocate({CC_ROWS, s.geom.CELL_COUNT});
+  } catch (const std::bad_alloc&) {
+    fail_allocation("ALLOCATE", "RCELL");
+  }
   for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
-    s.geom.RCELL(RC_CELL_TIME, c) = 0.0f;
-    s.geom.RCELL(RC_HALF_INTERVAL, c) = 0.5f * s.clock.DTM;
-    s.geom.RCELL(RC_MAX_SIGMA_CR, c) = 2.0f * s.cas.VMP_MAX * s.eng.PAIR_DATA(PD_CROSS_SECTION, 1, 1);
-    s.geom.RCELL(RC_REMAINDER, c) = 0.0f;
+    s.eng.CELL_COLLIDE(CC_TIME, c) = 0.0f;
+    s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, c) = 0.5f * s.clock.DTM;
+    s.eng.CELL_COLLIDE(CC_MAX_SIGMA_CR, c) = 2.0f * s.cas.VMP_MAX * s.eng.PAIR_DATA(PD_CROSS_SECTION, 1, 1);
+    s.eng.CELL_COLLIDE(CC_REMAINDER, c) = 0.0f;
   }
 }
 
@@ -112,7 +117,7 @@ void fill_molecule(EngineLevel& s, int32_t m, int32_t c, int32_t sp, float x, fl
   EngineState& e = s.eng;
   e.MOL_POS(1, m) = x;
   e.MOL_POS(2, m) = y;
-  e.MOL_TIME(m) = (2.0f * s.rf() - 1.0f) * s.geom.RCELL(RC_HALF_INTERVAL, c);
+  e.MOL_TIME(m) = (2.0f * s.rf() - 1.0f) * s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, c);
   float comp[3];
   for (float& v : comp) {
     const float r1 = s.rf();

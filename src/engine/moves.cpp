@@ -275,7 +275,7 @@ bool complete_sub_move(EngineLevel& s, int32_t& m, int32_t c, Move& mv) {
     mv.place_hit(hit.element, t);
     if (!settle(s, m, c, mv, same, j1, i1)) return false;
     mv.rem += (1.0f - t) * mv.DT;
-    const float least = 0.001f * g.RCELL(RC_HALF_INTERVAL, c);
+    const float least = 0.001f * s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, c);
     if (mv.rem < least) mv.rem = least;
     return true;
   }
@@ -427,19 +427,18 @@ bool far_axi_move(EngineLevel& s, int32_t& m, int32_t c, float dt) {
 template <bool axi>
 void move_if_due(EngineLevel& s, int32_t& m, float now) {
   EngineState& e = s.eng;
-  const GeometryState& g = s.geom;
   int32_t c = e.MOL_IDX(MI_CELL, m);
-  const float h = g.RCELL(RC_HALF_INTERVAL, c);
+  const float h = e.CELL_COLLIDE(CC_HALF_INTERVAL, c);
   if (now - e.MOL_TIME(m) <= h) return;
   float dt = 2.0f * h;
   e.MOL_TIME(m) += dt;
   s.count.TOTAL_MOVES += 1.0;
   if constexpr (axi) {
     if (far_axi_move(s, m, c, dt)) return;
-    while (g.RCELL(RC_HALF_INTERVAL, c) * 3.0e-5f < dt) MOVE_AXI(s, m, c, dt);
+    while (e.CELL_COLLIDE(CC_HALF_INTERVAL, c) * 3.0e-5f < dt) MOVE_AXI(s, m, c, dt);
   } else {
     if (far_plane_move(s, m, c, dt)) return;
-    while (g.RCELL(RC_HALF_INTERVAL, c) * 3.0e-5f < dt) MOVE_PLANE(s, m, c, dt);
+    while (e.CELL_COLLIDE(CC_HALF_INTERVAL, c) * 3.0e-5f < dt) MOVE_PLANE(s, m, c, dt);
   }
 }
 
@@ -454,10 +453,10 @@ constexpr int32_t DUE_CHUNK = 256;
 int32_t list_due_slots(const EngineLevel& s, float now, int32_t first, int32_t last, int32_t* due) {
   const EngineState& e = s.eng;
   const size_t idx_stride = static_cast<size_t>(e.MOL_IDX.extent(0));
-  const size_t cell_stride = static_cast<size_t>(s.geom.RCELL.extent(0));
+  const size_t cell_stride = static_cast<size_t>(e.CELL_COLLIDE.extent(0));
   const int32_t* cell = &e.MOL_IDX(MI_CELL, first);
   const float* time = &e.MOL_TIME(first);
-  const float* half = &s.geom.RCELL(RC_HALF_INTERVAL, 1);
+  const float* half = &e.CELL_COLLIDE(CC_HALF_INTERVAL, 1);
   int32_t n = 0;
   for (int32_t m = first; m <= last; ++m) {
     const size_t k = static_cast<size_t>(m - first);

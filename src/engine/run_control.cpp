@@ -25,7 +25,7 @@ void renew_time_steps(EngineLevel& s, const std::vector<float>& collision_time) 
     if (!(mct > 0.0f)) continue;
     float h = mct / (2.0f * static_cast<float>(s.cas.MOVES_PER_COLLISION_TIME));
     if (h > cap) h = cap;
-    s.geom.RCELL(RC_HALF_INTERVAL, c) = h;
+    s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, c) = h;
     if (2.0f * h < dtm) dtm = 2.0f * h;
   }
 }

@@ -364,7 +364,7 @@ void set_active_cells(GeometryLevel& s, const CellSums& cs) {
     g.ICELL(2, n) = cs.area[k] < half ? 0 : ++g.CELL_COUNT;
   }
   s.report->flow_volume(total);
-  g.RCELL.allocate({12, g.CELL_COUNT});
+  g.RCELL.allocate({RC_ROWS, g.CELL_COUNT});
   for (int32_t n = 1; n <= g.CELL_NUMBER_COUNT; ++n) {
     const int32_t c = g.ICELL(2, n);
     if (c == 0) continue;

@@ -40,10 +40,7 @@ constexpr int32_t RC_VOLUME = 1;
 constexpr int32_t RC_CENTROID_X = 2, RC_CENTROID_Y = 3;
 constexpr int32_t RC_X_LOW = 4, RC_X_HIGH = 5, RC_Y_LOW = 6, RC_Y_HIGH = 7;  // bounding box
 constexpr int32_t RC_FILL_FRACTION = 8;    // area / bounding-box area
-constexpr int32_t RC_CELL_TIME = 9;        // time up to which the cell has been collided
-constexpr int32_t RC_HALF_INTERVAL = 10;   // half the cell's time interval
-constexpr int32_t RC_MAX_SIGMA_CR = 11;    // largest cross-section times relative speed met
-constexpr int32_t RC_REMAINDER = 12;       // fraction of a candidate pair carried over
+constexpr int32_t RC_ROWS = 8;
 
 // The wall model of a surface. The case data give it as the surface's temperature code
 struct GeometryState {
@@ -94,7 +91,7 @@ struct GeometryState {
   int32_t CELL_NUMBER_COUNT = 0;
   Array2<int32_t> ICELL;              // (2, CELL_NUMBER_COUNT): group (0 grid cell), active cell (0 none)
   int32_t CELL_COUNT = 0;             // active cells
-  Array2<float> RCELL;                // (12, CELL_COUNT)
+  Array2<float> RCELL;                // (RC_ROWS, CELL_COUNT)
   // Per active cell that is a grid cell far from every surface: the floats x and y that
   // the grid index rule puts in that grid cell, FAR_BOX(1) <= x < FAR_BOX(2) and
   // FAR_BOX(3) <= y < FAR_BOX(4); an empty box for the other cells. Derived, not saved.

@@ -97,6 +97,44 @@ void molecule_items(ResultsLevel& s, IO& io) {
   }
 }
 
+// The files keep one record of twelve rows per active cell: the cell's geometry (RCELL)
+// followed by its collision bookkeeping (CELL_COLLIDE). The writer joins the two, the
+// reader parts them (the writer too, to the same values); a record of any other height
+// stays whole in RCELL, whose row check then refuses the set.
+constexpr int32_t CELL_RECORD_ROWS = RC_ROWS + CC_ROWS;
+
+Array2<float> joined_cell_records(const GeometryState& g, const EngineState& e) {
+  Array2<float> r;
+  if (g.RCELL.extent(0) != RC_ROWS || e.CELL_COLLIDE.extent(0) != CC_ROWS) return r;
+  r.allocate({CELL_RECORD_ROWS, g.RCELL.extent(1)});
+  for (int32_t c = 1; c <= g.RCELL.extent(1); ++c) {
+    for (int32_t k = 1; k <= RC_ROWS; ++k) r(k, c) = g.RCELL(k, c);
+    for (int32_t k = 1; k <= CC_ROWS; ++k) r(RC_ROWS + k, c) = e.CELL_COLLIDE(k, c);
+  }
+  return r;
+}
+
+void part_cell_records(Array2<float>& r, GeometryState& g, EngineState& e) {
+  if (r.extent(0) != CELL_RECORD_ROWS) {
+    if (r.size() > 0) g.RCELL = std::move(r);
+    return;
+  }
+  const int32_t n = r.extent(1);
+  g.RCELL.allocate({RC_ROWS, n});
+  e.CELL_COLLIDE.allocate({CC_ROWS, n});
+  for (int32_t c = 1; c <= n; ++c) {
+    for (int32_t k = 1; k <= RC_ROWS; ++k) g.RCELL(k, c) = r(k, c);
+    for (int32_t k = 1; k <= CC_ROWS; ++k) e.CELL_COLLIDE(k, c) = r(RC_ROWS + k, c);
+  }
+}
+
+template <class IO>
+void cell_records(GeometryState& g, EngineState& e, IO& io) {
+  Array2<float> r = joined_cell_records(g, e);
+  io(r);
+  part_cell_records(r, g, e);
+}
+
 // VESKV.RES: all other variables, in groups.
 template <class IO>
 void variable_items(ResultsLevel& s, IO& io) {
@@ -120,7 +158,7 @@ void variable_items(ResultsLevel& s, IO& io) {
   // cells
   io(g.IGRP), io(e.CELL_SLOTS), io(g.ICELL), io(g.CUT_INDEX), io(g.POLYGON_TABLE);
   io(n.LAST_OUTPUT_MOLECULES), io(g.NBPT), io(e.SUBCELL_RC), io(g.INDIV), io(g.IPC), io(g.ISFE);
-  io(g.NEIGHBOUR_DI), io(g.NEIGHBOUR_DJ), io(g.RING_DI), io(g.RING_DJ), io(g.RCELL), io(g.PBPT);
+  io(g.NEIGHBOUR_DI), io(g.NEIGHBOUR_DJ), io(g.RING_DI), io(g.RING_DJ), cell_records(g, e, io), io(g.PBPT);
   io(p.MOVES_PER_COLLISION_TIME), io(g.NDISP);
   // stream
   io(p.STREAM_DENSITY), io(p.STREAM_TEMPERATURE), io(p.STREAM_U), io(p.STREAM_V), io(p.STREAM_SPEED);

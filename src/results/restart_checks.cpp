@@ -71,7 +71,7 @@ void check_rows(Checker& c, const ResultsLevel& s) {
   rows(c, g.VG_SIDE1, {3}, "VG_SIDE1"), rows(c, g.VG_SIDE2, {3}, "VG_SIDE2");
   rows(c, g.IGRP, {3, s.cas.X_DIVISIONS}, "IGRP"), rows(c, e.CELL_SLOTS, {3}, "CELL_SLOTS");
   rows(c, g.ICELL, {2}, "ICELL"), rows(c, g.CUT_INDEX, {2}, "CUT_INDEX"), rows(c, g.POLYGON_TABLE, {2}, "POLYGON_TABLE");
-  rows(c, g.NBPT, {2}, "NBPT"), rows(c, g.PBPT, {2}, "PBPT"), rows(c, g.RCELL, {12}, "RCELL");
+  rows(c, g.NBPT, {2}, "NBPT"), rows(c, g.PBPT, {2}, "PBPT"), rows(c, g.RCELL, {RC_ROWS}, "RCELL");
   rows(c, g.NDISP, {4}, "NDISP"), rows(c, g.ENTR, {5}, "ENTR");
   rows(c, gas.SPECIES_DATA, {4}, "SPECIES_DATA"), rows(c, gas.SPECIES_INT, {2}, "SPECIES_INT");
   rows(c, e.ENTRY_RATE, {2, sp}, "ENTRY_RATE"), rows(c, e.SIDE_SPEED_RATIO, {3, sp}, "SIDE_SPEED_RATIO");
@@ -145,7 +145,8 @@ void check_counts(Checker& c, const ResultsLevel& s) {
          "ELEMENT_LIST_ROOM = " + std::to_string(g.ELEMENT_LIST_ROOM) + " beyond the " +
              std::to_string(g.ELEMENT_COUNT) + " elements");
   c.count(g.CELL_NUMBER_COUNT, g.ICELL.extent(1), "CELL_NUMBER_COUNT");
-  for (int64_t n : {int64_t{g.RCELL.extent(1)}, int64_t{e.CELL_SLOTS.extent(1)}, int64_t{e.CELL_COLLISIONS.extent()},
+  for (int64_t n : {int64_t{g.RCELL.extent(1)}, int64_t{e.CELL_COLLIDE.extent(1)}, int64_t{e.CELL_SLOTS.extent(1)},
+                    int64_t{e.CELL_COLLISIONS.extent()},
                     int64_t{e.CELL_SEPARATION.extent()}, int64_t{e.CELL_SAMPLE.extent(1)}, int64_t{s.res.VAR.extent(1)}})
     c.count(g.CELL_COUNT, n, "CELL_COUNT");
   c.count(g.POLYGON_COUNT, g.POLYGON_TABLE.extent(1), "POLYGON_COUNT");

@@ -196,7 +196,6 @@ TEST(Conversion, RoundTripOfTheCylinderExample) {
   EXPECT_EQ(s.cas.MNM, 100000);
   EXPECT_FLOAT_EQ(s.cas.OUTPUT_INTERVAL, 0.2f);
   // The upper half of the cylinder, from (0.1, 0) anticlockwise to (-0.1, 0).
-  const GeometryState& g = s.geom;
   ASSERT_EQ(s.surf.SURF_POINT_COUNT(1), 34);
   EXPECT_EQ(s.surf.SURF_TEMP(1), 500.0f);
   EXPECT_EQ(s.surf.SURF_LAYERS(1), 8);
@@ -241,7 +240,6 @@ TEST(Conversion, RoundTripOfAnAxiallySymmetricCaseWithCutOffAndTwoSegments) {
   // FNUM = 1E20 x 0.58 / 25000, times YMAX x 20 / NY in axially symmetric flow.
   EXPECT_NEAR(s.cas.FNUM, 1e20f * 0.58f / 25000 * (0.5f * 20 / 51), 1e9f);
   // The arc's 33 points end at (-0.1, 0); the line takes the rest, INT(L / DX + 1) + 1.
-  const GeometryState& g = s.geom;
   const int line_points = static_cast<int>(std::hypot(0.1f, 0.05f) / (1.2f / 124) + 1);
   ASSERT_EQ(s.surf.SURF_POINT_COUNT(1), 1 + 33 + line_points);
   EXPECT_NEAR(s.surf.XSI(33, 1), -0.1f, 1e-6f);
@@ -263,7 +261,6 @@ TEST(Conversion, ClockwiseFullCircleIsBuiltAsTheConversionCountsIt) {
   State s;
   convert_case_data(s, dir.file("KOLV.DAT"), dir.file("VESKD.DAT"));
   read_case_data(s, dir.file("VESKD.DAT"), dir.file("VESKD.TXT"));
-  const GeometryState& g = s.geom;
   const float dx = 1.2f / 124;
   const int n = static_cast<int>(2 * 3.1415927f * 0.1f / dx + 1) + 1;
   ASSERT_EQ(s.surf.SURF_POINT_COUNT(1), n);

@@ -217,7 +217,7 @@ TEST(Collisions, LoneMoleculeCarriesItsCandidatesInTheRemainder) {
   EXPECT_EQ(s.count.TOTAL_COLLISIONS, 0.0);
   for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
     if (s.eng.CELL_SLOTS(CS_COUNT, c) == 1) {
-      EXPECT_GT(s.geom.RCELL(RC_REMAINDER, c), 0.0f);
+      EXPECT_GT(s.eng.CELL_COLLIDE(CC_REMAINDER, c), 0.0f);
     }
   }
 }

@@ -174,7 +174,7 @@ TEST(Moves, MoleculeExactlyHalfAnIntervalBehindIsNotMoved) {
   test::set_stream(s, 1.0e20f, 300.0f, 0.0f, 0.0f, 100);
   INITIALISE_FLOW(s);
   for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m)
-    s.eng.MOL_TIME(m) = -s.geom.RCELL(RC_HALF_INTERVAL, s.eng.MOL_IDX(2, m));
+    s.eng.MOL_TIME(m) = -s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, s.eng.MOL_IDX(2, m));
   MOVE_MOLECULES(s);
   EXPECT_EQ(s.count.TOTAL_MOVES, 0.0);
   s.clock.FLOW_TIME = 1.0e-12f;
@@ -196,7 +196,7 @@ TEST(Moves, EveryDueMoleculeIsMovedOnceWhileOthersLeave) {
   INITIALISE_FLOW(s);
   EngineState& e = s.eng;
   const float dtm = 0.2f * (b.xmax - b.xmin) / 3000.0f;  // a fifth of the box per interval
-  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) s.geom.RCELL(RC_HALF_INTERVAL, c) = (c % 2 == 1 ? 1.0f : 0.5f) * dtm;
+  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, c) = (c % 2 == 1 ? 1.0f : 0.5f) * dtm;
   for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) e.MOL_VEL(3, m) = static_cast<float>(m);
   const int32_t tags = s.count.MOLECULE_COUNT;
   int32_t removed = 0;
@@ -205,7 +205,7 @@ TEST(Moves, EveryDueMoleculeIsMovedOnceWhileOthersLeave) {
     std::vector<float> expected(static_cast<size_t>(tags) + 1, -1.0f);
     int32_t due = 0;
     for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) {
-      const float h = s.geom.RCELL(RC_HALF_INTERVAL, e.MOL_IDX(2, m)), t = e.MOL_TIME(m);
+      const float h = s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, e.MOL_IDX(2, m)), t = e.MOL_TIME(m);
       const bool is_due = s.clock.FLOW_TIME - t > h;
       due += is_due;
       expected[static_cast<size_t>(e.MOL_VEL(3, m))] = is_due ? t + 2.0f * h : t;
@@ -283,10 +283,10 @@ TEST(Moves, SameCaseRunTwiceGivesIdenticalMolecules) {
 // for the common moves that MOVE_MOLECULES makes without them.
 void general_move(State& s, int32_t m, bool axi) {
   int32_t c = s.eng.MOL_IDX(2, m);
-  float dt = 2.0f * s.geom.RCELL(RC_HALF_INTERVAL, c);
+  float dt = 2.0f * s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, c);
   s.eng.MOL_TIME(m) += dt;
   s.count.TOTAL_MOVES += 1.0;
-  while (s.geom.RCELL(RC_HALF_INTERVAL, c) * 3.0e-5f < dt) {
+  while (s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, c) * 3.0e-5f < dt) {
     if (axi) MOVE_AXI(s, m, c, dt);
     else MOVE_PLANE(s, m, c, dt);
   }
@@ -310,7 +310,7 @@ TEST(Moves, CommonMovesEndWhereTheGeneralSubMovesEnd) {
       const float speed = 1.0f + 0.3f * static_cast<float>(m % 11);
       for (State* s : {&a, &b}) {
         for (int32_t k = 1; k <= 3; ++k) s->eng.MOL_VEL(k, m) *= speed;
-        s->eng.MOL_TIME(m) = now - 1.5f * s->geom.RCELL(RC_HALF_INTERVAL, s->eng.MOL_IDX(2, m));
+        s->eng.MOL_TIME(m) = now - 1.5f * s->eng.CELL_COLLIDE(CC_HALF_INTERVAL, s->eng.MOL_IDX(2, m));
       }
       MOVE_MOLECULES(a);
       general_move(b, m, axi);

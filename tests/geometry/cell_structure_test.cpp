@@ -144,7 +144,6 @@ TEST_P(Bodies, NoGridCellInsideTheBodyIsActive) {
 // The layer that holds relative depth d, from the layer weights; 0 when d lies too close
 // to a layer edge to tell.
 int32_t expected_layer(const State& s, int32_t sf, double d) {
-  const GeometryState& g = s.geom;
   double total = 0;
   for (int32_t k = 1; k <= s.surf.SURF_LAYERS(sf); ++k) total += s.surf.LAYER_WEIGHT(k, sf);
   double top = 0;

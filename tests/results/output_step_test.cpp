@@ -34,12 +34,13 @@ struct SmallCase {
     s.eng.MOL_VEL_COUNT = 3;
     GeometryState& g = s.geom;
     g.CELL_COUNT = 3;
-    g.RCELL.allocate({12, 3});
+    g.RCELL.allocate({RC_ROWS, 3});
+    s.eng.CELL_COLLIDE.allocate({CC_ROWS, 3});
     for (int c = 1; c <= 3; ++c) {
       g.RCELL(RC_VOLUME, c) = 1e-4f;
       g.RCELL(RC_CENTROID_X, c) = 0.1f * c;
       g.RCELL(RC_CENTROID_Y, c) = 0.05f;
-      g.RCELL(RC_HALF_INTERVAL, c) = 1e-6f;
+      s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, c) = 1e-6f;
     }
     g.POLYGON_COUNT = 1;
     g.POLYGON_TABLE.allocate({2, 1});
@@ -221,8 +222,8 @@ TEST(OutputStep, RenewsTimeStepsClocksAndSample) {
   const float mct = 1.0001e-3f * 20 * 0.5f / 30;
   EXPECT_NEAR(s.res.VAR(V_MEAN_COLLISION_TIME, 1), mct, 1e-3 * mct);
   // The half interval is capped at 2 INITIAL_DTM; DTM = min(2 DTM, 2 half intervals).
-  EXPECT_FLOAT_EQ(s.geom.RCELL(RC_HALF_INTERVAL, 1), 2e-6f);
-  EXPECT_FLOAT_EQ(s.geom.RCELL(RC_HALF_INTERVAL, 3), 1e-6f);  // not written, not renewed
+  EXPECT_FLOAT_EQ(s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, 1), 2e-6f);
+  EXPECT_FLOAT_EQ(s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, 3), 1e-6f);  // not written, not renewed
   EXPECT_FLOAT_EQ(s.clock.DTM, 2e-6f);
   EXPECT_FLOAT_EQ(s.clock.NEXT_OUTPUT_TIME, 3e-3f);
   EXPECT_FLOAT_EQ(s.clock.NEXT_SAMPLE_TIME, 2.5005e-3f);

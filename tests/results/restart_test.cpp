@@ -98,7 +98,7 @@ TEST(Restart, RoundTripIsBitForBit) {
     ASSERT_EQ(b.eng.CELL_SAMPLE.size(), a.eng.CELL_SAMPLE.size());
     EXPECT_EQ(0, std::memcmp(b.eng.CELL_SAMPLE.data(), a.eng.CELL_SAMPLE.data(),
                              a.eng.CELL_SAMPLE.size() * sizeof(double)));
-    EXPECT_EQ(b.geom.RCELL(RC_HALF_INTERVAL, 7), a.geom.RCELL(RC_HALF_INTERVAL, 7));
+    EXPECT_EQ(b.eng.CELL_COLLIDE(CC_HALF_INTERVAL, 7), a.eng.CELL_COLLIDE(CC_HALF_INTERVAL, 7));
     EXPECT_EQ(b.eng.PAIR_DATA(PD_ROTATION_PROBABILITY, 1, 1), a.eng.PAIR_DATA(PD_ROTATION_PROBABILITY, 1, 1));
     if (kind == Kind::Vibration) {
       ASSERT_EQ(b.eng.MOL_VIB.size(), a.eng.MOL_VIB.size());

@@ -18,11 +18,11 @@ view.OrientationAxesVisibility = 0
 # The flowfield coloured by the pressure; the points inside the body are hidden.
 flow = Show(XMLImageDataReader(FileName=[folder + "/VESKFF.vti"]), view)
 flow.SetRepresentationType("Surface")  # the default slice of an image ignores hidden points
-ColorBy(flow, ("POINTS", "P"))
-GetColorTransferFunction("P").ApplyPreset("Turbo", True)
+ColorBy(flow, ("POINTS", "pressure [Pa]"))
+GetColorTransferFunction("pressure [Pa]").ApplyPreset("Turbo", True)
 flow.RescaleTransferFunctionToDataRange(True, False)
 flow.SetScalarBarVisibility(view, True)
-bar = GetScalarBar(GetColorTransferFunction("P"), view)
+bar = GetScalarBar(GetColorTransferFunction("pressure [Pa]"), view)
 bar.Title = "pressure P (Pa)"
 bar.ComponentTitle = ""
 bar.TitleColor = bar.LabelColor = [0, 0, 0]

@@ -3,6 +3,8 @@
 
   free-molecular-cylinder  a diffuse cylinder in a collisionless stream: drag and heat
                            transfer against their closed forms
+  free-molecular-sphere    a diffuse sphere (axially symmetric) in a collisionless stream:
+                           drag and heat transfer against their closed forms
   closed-box               a gas at rest in a closed box: collision rate and temperatures
                            against their equilibrium values
 
@@ -15,6 +17,7 @@ error, and exits with status 1 when a deviation exceeds three standard errors.
 Usage: scripts/validate.py [--kolv build/kolv] [--outputs N] [--keep DIR] [CASE ...]
 The derivations are in docs/validation.md."""
 import argparse
+import csv
 import glob
 import math
 import os
@@ -55,6 +58,17 @@ def batches(folder, prefix, skip):
     after the first `skip` outputs."""
     files = sorted(glob.glob(os.path.join(folder, prefix + "[0-9][0-9][0-9][0-9].TEC")))[skip:]
     return [tecplot_zones(f) for f in files]
+
+
+def csv_batches(folder, skip):
+    """The rows of the numbered surface tables AS####.csv, one batch per output, after the
+    first `skip` outputs; each row a dict of the header's names to numbers."""
+    files = sorted(glob.glob(os.path.join(folder, "AS[0-9][0-9][0-9][0-9].csv")))[skip:]
+    batches = []
+    for f in files:
+        with open(f, newline="") as handle:
+            batches.append([{k: float(v) for k, v in row.items()} for row in csv.DictReader(handle)])
+    return batches
 
 
 def mean_and_error(values):
@@ -119,6 +133,31 @@ def cylinder_closed_form(n, m, t, u, tw, r):
     return cd * n * m * u * u * r, incident - reflected
 
 
+def speed_moment(k, beta, u):
+    """<|c|^k> of a Maxwellian drifting at speed u, by Simpson's rule over the speed
+    distribution (beta / (u sqrt(pi))) c (exp(-beta^2 (c - u)^2) - exp(-beta^2 (c + u)^2))."""
+    top, n = u + 8 / beta, 4000
+    h = top / n
+    f = lambda c: c ** (k + 1) * (math.exp(-(beta * (c - u)) ** 2) - math.exp(-(beta * (c + u)) ** 2))
+    total = f(0) + f(top) + sum((4 if i % 2 else 2) * f(i * h) for i in range(1, n))
+    return beta / (u * math.sqrt(math.pi)) * total * h / 3
+
+
+def sphere_closed_form(n, m, t, u, tw, r):
+    """Drag and net heat transfer of a whole diffuse sphere of radius r at rest at tw in a
+    collisionless Maxwellian stream of a monatomic gas (see docs/validation.md)."""
+    beta = math.sqrt(m / (2 * K * t))
+    s = beta * u
+    cd = (2 * s * s + 1) / (math.sqrt(math.pi) * s ** 3) * math.exp(-s * s) + \
+        (4 * s ** 4 + 4 * s * s - 1) / (2 * s ** 4) * math.erf(s) + 2 * math.sqrt(math.pi) / (3 * s) * math.sqrt(tw / t)
+    area = math.pi * r * r
+    # A convex body: the molecules of velocity c strike it at the rate n f(c) |c| times
+    # its projected area, pi r^2 in every direction for the sphere.
+    incident = area * n * 0.5 * m * speed_moment(3, beta, u)
+    reflected = area * n * speed_moment(1, beta, u) * 2 * K * tw
+    return cd * 0.5 * n * m * u * u * area, incident - reflected
+
+
 # ---- the cases
 
 def cylinder(folder, skip):
@@ -160,6 +199,79 @@ def cylinder(folder, skip):
             ("heat transfer coefficient", heat, polygon_heat, scale_q)]
 
 
+def sphere(folder, skip):
+    n = summary_value(folder, "The number density of the stream or reference gas is")
+    t = summary_value(folder, "The stream temperature is")
+    u = summary_value(folder, "The velocity component in the x direction is")
+    m = summary_value(folder, "The molecular mass of species           1 is")
+    tw = summary_value(folder, "Surface           1 is diffusely reflecting at temperature")
+    r = summary_value(folder, "The segment starts at")  # (r, 0) on the circle about the origin
+    # Each element of the half circle is the frustum of a cone about the axis y = 0, of
+    # area 2 pi y L (y its middle's radius, L its length); its outward normal n and the
+    # tangent (n_y, -n_x) of the in-plane shear.
+    ring = lambda e: 2 * math.pi * e["y [m]"] * e["element_length [m]"]
+    drag, heat = [], []
+    batches = csv_batches(folder, skip)
+    for rows in batches:
+        drag.append(sum(ring(e) * (-e["pressure [Pa]"] * e["normal_x"] + e["shear_stress_in_plane [Pa]"] *
+                                   e["normal_y"]) for e in rows))
+        heat.append(sum(ring(e) * e["net_heat_flux [W/m^2]"] for e in rows))
+    # Theory for the frustums of the program's polygon, and for the true sphere. On a
+    # frustum about the stream's axis every point sees the stream at the same angle, so
+    # the flat-element forms hold on it exactly.
+    polygon_drag = polygon_heat = 0.0
+    for e in batches[0]:
+        nx, ny = e["normal_x"], e["normal_y"]
+        p, tau, qe = flat_element(n, m, t, u, tw, -nx, ny)
+        polygon_drag += ring(e) * (-p * nx + tau * ny)
+        polygon_heat += ring(e) * qe
+    sphere_drag, sphere_heat = sphere_closed_form(n, m, t, u, tw, r)
+    scale_d, scale_q = 0.5 * n * m * u * u * math.pi * r * r, 0.5 * n * m * u ** 3 * math.pi * r * r
+    print("Free-molecular diffuse sphere (axially symmetric): speed ratio %.4f, wall %.0f K, stream %.0f K, "
+          "%d elements, %d batches" % (u * math.sqrt(m / (2 * K * t)), tw, t, len(batches[0]), len(drag)))
+    print("  closed form for the sphere: drag coefficient %.5f, heat transfer coefficient %.5f"
+          % (sphere_drag / scale_d, sphere_heat / scale_q))
+    return [("drag coefficient", drag, polygon_drag, scale_d),
+            ("heat transfer coefficient", heat, polygon_heat, scale_q)]
+
+
+def intercept(xs, ys):
+    """The value at x = 0 of the least-squares line through the points."""
+    n, mx, my = len(xs), sum(xs) / len(xs), sum(ys) / len(ys)
+    slope = sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sum((x - mx) ** 2 for x in xs)
+    return my - slope * mx
+
+
+def flat_plate(folder, skip):
+    n = summary_value(folder, "The number density of the stream or reference gas is")
+    t = summary_value(folder, "The stream temperature is")
+    u = summary_value(folder, "The velocity component in the x direction is")
+    m = summary_value(folder, "The molecular mass of species           1 is")
+    d = summary_value(folder, "The reference diameter of species           1 is")
+    tref = summary_value(folder, "The reference temperature of species           1 is")
+    omega = summary_value(folder, "The viscosity-temperature power law of species           1 is")
+    tw = summary_value(folder, "Surface           1 is diffusely reflecting at temperature")
+    # The mean free path of the stream (variable hard sphere gas).
+    mfp = math.gamma(2.5 - omega) / (math.sqrt(2) * math.pi * d * d * n * (tref / t) ** (omega - 0.5))
+    # The leading edge is at x = 0; the elements within a fifth of a mean free path of it
+    # give the values at x = 0 by a straight line through them, batch by batch.
+    near = lambda rows: [e for e in rows if e["x [m]"] < 0.2 * mfp]
+    columns = ("pressure [Pa]", "shear_stress_in_plane [Pa]", "net_heat_flux [W/m^2]")
+    edge = {c: [] for c in columns}
+    batches = csv_batches(folder, skip)
+    for rows in batches:
+        for c in columns:
+            edge[c].append(intercept([e["x [m]"] for e in near(rows)], [e[c] for e in near(rows)]))
+    p, tau, q = flat_element(n, m, t, u, tw, 0.0, 1.0)
+    print("Flat plate at zero incidence: speed ratio %.4f, wall %.0f K, stream %.0f K, mean free path %.4f m, "
+          "plate %.3f m, %d elements within %.4f m of the leading edge, %d batches"
+          % (u * math.sqrt(m / (2 * K * t)), tw, t, mfp, max(e["x [m]"] + e["element_length [m]"] / 2 for e in
+             batches[0]), len(near(batches[0])), 0.2 * mfp, len(batches)))
+    return [("leading-edge pressure, Pa", edge["pressure [Pa]"], p, 1.0),
+            ("leading-edge shear stress, Pa", edge["shear_stress_in_plane [Pa]"], tau, 1.0),
+            ("leading-edge heat flux, W/m2", edge["net_heat_flux [W/m^2]"], q, 1.0)]
+
+
 def closed_box(folder, skip):
     t = summary_value(folder, "The stream temperature is")
     m = summary_value(folder, "The molecular mass of species           1 is")
@@ -196,7 +308,8 @@ def closed_box(folder, skip):
             ("rotational - translational, K", lag, 0.0, 1.0)]
 
 
-CASES = {"free-molecular-cylinder": cylinder, "closed-box": closed_box}
+CASES = {"free-molecular-cylinder": cylinder, "free-molecular-sphere": sphere, "flat-plate": flat_plate,
+         "closed-box": closed_box}
 
 
 def report(rows):

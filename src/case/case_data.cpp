@@ -597,6 +597,7 @@ void read_case_data(CaseLevel& s, const std::string& dat_path, const std::string
   read_gas(r);
   read_run_control(r);
   r.in.finish();
+  say(r.summary, gas_in_force(s).c_str());
   if (!r.summary.save(txt_path)) throw FatalError(txt_path + ": cannot write the data summary");
   FINISH_GAS_MODEL(s);
 }

@@ -34,6 +34,7 @@ struct Options {
   float NITROGEN_PERCENT = 80.0f;
   float ATOMIC_OXYGEN_PERCENT = 0.0f;
   int32_t CELL_HEIGHT_REDUCTION = 1;  // 1..20
+  bool FROM_FILE = false;  // the values are those of KOLV.CFG (false: the standard values)
 };
 
 // The sides of the working section, in the order of SIDE_TYPE.

@@ -1,6 +1,7 @@
 #include "case/gas_models.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,13 @@ namespace {
 
 constexpr float REFERENCE_TEMPERATURE = 273.0f;
 
-const SpeciesRecord O2{4.07E-10f, 0.77f, 5.312E-26f, 2, 5, 1, 2256.0f, 56.5f, 153.5f};
-const SpeciesRecord N2{4.17E-10f, 0.74f, 4.65E-26f, 2, 5, 1, 3371.0f, 9.1f, 220.0f};
-const SpeciesRecord O{3.0E-10f, 0.8f, 2.656E-26f, 0, 0, 0, 0.0f, 0.0f, 0.0f};
-const SpeciesRecord N{3.0E-10f, 0.8f, 2.325E-26f, 0, 0, 0, 0.0f, 0.0f, 0.0f};
-const SpeciesRecord NO{4.2E-10f, 0.79f, 4.98E-26f, 2, 5, 1, 2719.0f, 50.0f, -1.0f};
-const SpeciesRecord AR{4.17E-10f, 0.81f, 6.63E-26f, 0, 0, 0, 0.0f, 0.0f, 0.0f};
-const SpeciesRecord HARD_SPHERE{4.0E-10f, 0.5f, 5.0E-26f, 0, 0, 0, 0.0f, 0.0f, 0.0f};
+const SpeciesRecord O2{4.07E-10f, 0.77f, 5.312E-26f, 2, 5, 1, 2256.0f, 56.5f, 153.5f, "O2"};
+const SpeciesRecord N2{4.17E-10f, 0.74f, 4.65E-26f, 2, 5, 1, 3371.0f, 9.1f, 220.0f, "N2"};
+const SpeciesRecord O{3.0E-10f, 0.8f, 2.656E-26f, 0, 0, 0, 0.0f, 0.0f, 0.0f, "O"};
+const SpeciesRecord N{3.0E-10f, 0.8f, 2.325E-26f, 0, 0, 0, 0.0f, 0.0f, 0.0f, "N"};
+const SpeciesRecord NO{4.2E-10f, 0.79f, 4.98E-26f, 2, 5, 1, 2719.0f, 50.0f, -1.0f, "NO"};
+const SpeciesRecord AR{4.17E-10f, 0.81f, 6.63E-26f, 0, 0, 0, 0.0f, 0.0f, 0.0f, "Ar"};
+const SpeciesRecord HARD_SPHERE{4.0E-10f, 0.5f, 5.0E-26f, 0, 0, 0, 0.0f, 0.0f, 0.0f, "hard_sphere"};
 
 // Where a species' stream fraction comes from.
 enum class Share { Oxygen, Nitrogen, AtomicOxygen, All, None };
@@ -106,6 +107,40 @@ float stream_share(const Options& opt, Share share) {
 }
 
 }  // namespace
+
+std::string species_name(const GasState& g, int32_t L) {
+  static const SpeciesRecord* const known[] = {&O2, &N2, &O, &N, &NO, &AR, &HARD_SPHERE};
+  for (const SpeciesRecord* r : known)
+    if (g.SPECIES_DATA(SD_MASS, L) == r->mass && g.SPECIES_INT(SI_ROTATIONAL_DOF, L) == r->rot_dof) return r->name;
+  return "species" + std::to_string(L);
+}
+
+std::string gas_in_force(const CaseLevel& s) {
+  const GasState& g = s.gas;
+  const int32_t option = g.GAS_OPTION;
+  std::string text = "The gas in force: ";
+  if (option >= 1 && option <= 7) {
+    const std::string line = built_in_models()[static_cast<size_t>(option - 1)].line;
+    text += line.substr(line.find(" is ") + 4) + " (gas option " + std::to_string(option) + ")";
+  } else {
+    text += "the detailed gas of VESKD.DAT (gas option 0)";
+  }
+  text += "; in the stream";
+  char buf[64];
+  for (int32_t L = 1; L <= g.SPECIES_COUNT; ++L) {
+    std::snprintf(buf, sizeof buf, "%s %s %.4g %%", L == 1 ? "" : ",", species_name(g, L).c_str(),
+                  100.0 * g.STREAM_FRACTION(L));
+    text += buf;
+  }
+  if (option == 0)
+    text += ", as VESKD.DAT gives it";
+  else if (option == 2 || option == 3 || option == 5)
+    text += ", as the gas model fixes it";
+  else
+    text += s.opt.FROM_FILE ? ", from the percentages of KOLV.CFG"
+                            : ", from the standard percentages (no readable KOLV.CFG)";
+  return text;
+}
 
 const SpeciesRecord& stream_species(int32_t k) {
   static const SpeciesRecord* const species[3] = {&O2, &N2, &O};

@@ -3,6 +3,7 @@
 // and the working reaction arrays built once the gas data are complete.
 #include <cstdint>
 #include <new>
+#include <string>
 
 #include "core/errors.h"
 #include "case/case_state.h"
@@ -20,10 +21,22 @@ struct SpeciesRecord {
   int32_t rot_dof, rot_relax;
   int32_t vib_modes;
   float vib_temp, c1, c2;  // K; relaxation constants (c2 <= 0: c1 is a constant Zv)
+  const char* name;        // chemical symbol, as the result files name the species
 };
 
 // The species of the options' stream composition: 0 O2, 1 N2, 2 atomic O.
 const SpeciesRecord& stream_species(int32_t k);
+
+// The name of species L: that of the built-in species with its molecular mass and
+// rotational degrees of freedom (O2, N2, O, N, NO, Ar, hard_sphere), else "species<L>".
+// Taken from the species data, not the gas option, so that a continued run (whose
+// restart files hold the data but not the option) names its species alike.
+std::string species_name(const GasState& g, int32_t L);
+
+// One line that states the gas in force: the model (or the detailed gas of option 0),
+// the stream composition by species in per cent, and where that composition comes
+// from (KOLV.CFG, the standard percentages, the gas model, VESKD.DAT).
+std::string gas_in_force(const CaseLevel& s);
 
 // Runs an allocation; when memory runs out the run ends with
 // "PROGRAM COULD NOT <verb> <container>".

@@ -57,6 +57,7 @@ std::string load_options(Options& opt, const std::string& path) {
   }
   try {
     opt = read_options(path);
+    opt.FROM_FILE = true;
     return "";
   } catch (const FatalError& e) {
     const std::string kept = path + ".BAD";

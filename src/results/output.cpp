@@ -1,5 +1,6 @@
 #include "results/output.h"
 
+#include "results/csv.h"
 #include "results/results_state.h"
 #include "results/properties.h"
 #include "results/tecplot.h"
@@ -13,6 +14,7 @@ namespace {
 void write_result_files(ResultsLevel& s, const std::vector<int32_t>& written) {
   write_tecplot_files(s, written);
   write_vtk_files(s);
+  write_csv_files(s);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "results/properties.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
+#include "case/gas_models.h"
 #include "results/results_state.h"
 
 namespace kolv {
@@ -153,7 +157,7 @@ int32_t cell_properties(ResultsLevel& s, int32_t c, float volume, float x, float
     const double collisions = e.CELL_COLLISIONS(c);
     v(V_MEAN_COLLISION_TIME, c) = collisions > 2.0
                    ? static_cast<float>((s.clock.FLOW_TIME - s.count.SAMPLE_START_TIME) * v(V_MOLECULES_PER_CELL, c) * 0.5 / collisions)
-                   : 1.0e10f;
+                   : NO_COLLISION_TIME;
     v(V_MEAN_FREE_PATH, c) = std::sqrt(std::fabs(static_cast<float>(t7 / t1) - v2)) * 0.92132f * v(V_MEAN_COLLISION_TIME, c);
     v(V_SEPARATION_RATIO, c) = collisions > 2.0 ? static_cast<float>(e.CELL_SEPARATION(c) / collisions) / v(V_MEAN_FREE_PATH, c) : 0.0f;
     if (v(V_SEPARATION_RATIO, c) > s.count.WORST_SEPARATION_RATIO && ic == 1) s.count.WORST_SEPARATION_RATIO = v(V_SEPARATION_RATIO, c);
@@ -195,17 +199,101 @@ void make_flow_table(ResultsLevel& s, std::vector<int32_t>& written) {
         cell_properties(s, c, g.RCELL(RC_VOLUME, c), g.RCELL(RC_CENTROID_X, c), g.RCELL(RC_CENTROID_Y, c));
 }
 
+namespace {
+
+// The columns of the two files before the species: short name (the Tecplot files) and
+// long name with its unit (the VTK and CSV files).
+struct ColumnName {
+  const char* short_name;
+  const char* long_name;
+};
+constexpr ColumnName SURFACE_COLUMNS[] = {
+    {"S", "distance_along_surface [m]"},       {"NF", "number_flux [1/(m^2 s)]"},
+    {"PR", "pressure [Pa]"},                    {"SSP", "shear_stress_in_plane [Pa]"},
+    {"SSC", "shear_stress_out_of_plane [Pa]"},  {"EI", "incident_energy_flux [W/m^2]"},
+    {"ER", "reflected_energy_flux [W/m^2]"},    {"ET", "net_heat_flux [W/m^2]"},
+    {"TS", "surface_temperature [K]"}};
+constexpr ColumnName FLOWFIELD_COLUMNS[] = {
+    {"X", "cell_centroid_x [m]"},         {"Y", "cell_centroid_y [m]"},
+    {"ND", "number_density [1/m^3]"},     {"D", "density [kg/m^3]"},
+    {"U", "velocity_x [m/s]"},            {"V", "velocity_y [m/s]"},
+    {"P", "pressure [Pa]"},               {"TTR", "translational_temperature [K]"},
+    {"TRT", "rotational_temperature [K]"}, {"TVB", "vibrational_temperature [K]"},
+    {"TOV", "overall_temperature [K]"},   {"MA", "mach_number"},
+    {"MC", "molecules_per_cell"},         {"MCT", "mean_collision_time [s]"},
+    {"MFP", "mean_free_path [m]"},        {"SOF", "collision_separation_per_mean_free_path"}};
+
+template <size_t N>
+std::vector<std::string> names_of(const ColumnName (&columns)[N], bool long_names) {
+  std::vector<std::string> names;
+  for (const ColumnName& c : columns) names.push_back(long_names ? c.long_name : c.short_name);
+  return names;
+}
+
+constexpr float NOT_DEFINED = std::numeric_limits<float>::quiet_NaN();
+
+}  // namespace
+
 std::vector<std::string> surface_column_names(int32_t nsp) {
-  std::vector<std::string> names = {"S", "NF", "PR", "SSP", "SSC", "EI", "ER", "ET", "TS"};
+  std::vector<std::string> names = names_of(SURFACE_COLUMNS, false);
   for (int32_t L = 1; L <= nsp; ++L) names.push_back("N" + std::to_string(L));
   return names;
 }
 
 std::vector<std::string> flowfield_column_names(int32_t nsp) {
-  std::vector<std::string> names = {"X",   "Y",   "ND", "D",  "U",   "V",   "P",   "TTR",
-                                    "TRT", "TVB", "TOV", "MA", "MC", "MCT", "MFP", "SOF"};
+  std::vector<std::string> names = names_of(FLOWFIELD_COLUMNS, false);
   for (int32_t L = 1; L <= nsp; ++L) names.push_back("F" + std::to_string(L));
   return names;
+}
+
+std::vector<std::string> surface_long_names(const GasState& g) {
+  std::vector<std::string> names = names_of(SURFACE_COLUMNS, true);
+  for (int32_t L = 1; L <= g.SPECIES_COUNT; ++L) names.push_back(species_name(g, L) + "_strikes");
+  return names;
+}
+
+std::vector<std::string> flowfield_long_names(const GasState& g) {
+  std::vector<std::string> names = names_of(FLOWFIELD_COLUMNS, true);
+  for (int32_t L = 1; L <= g.SPECIES_COUNT; ++L) names.push_back(species_name(g, L) + "_percent [%]");
+  return names;
+}
+
+ElementPlace element_place(const GeometryState& g, int32_t e) {
+  const int32_t a = g.EL_PTS(1, e), b = g.EL_PTS(2, e);
+  return {0.5f * (g.PT_X(a) + g.PT_X(b)), 0.5f * (g.PT_Y(a) + g.PT_Y(b)), g.EL_DATA(ED_NX, e), g.EL_DATA(ED_NY, e),
+          g.EL_DATA(ED_LENGTH, e)};
+}
+
+void surface_values(const ResultsLevel& s, int32_t surface, int32_t j, int32_t element, float* rec) {
+  surface_record(s, surface, j, element, rec);
+  float& ts = rec[VS_SURFACE_TEMPERATURE - VS_DISTANCE];
+  // No energy sampled for a wall temperature: the set temperature of a diffuse wall,
+  // none for a specular one.
+  if (ts == 0.0f) {
+    const float set = s.geom.EL_DATA(ED_TEMPERATURE, element);
+    ts = set > 0.0f ? set : NOT_DEFINED;
+  }
+}
+
+void flowfield_values(const ResultsLevel& s, int32_t c, float* rec) {
+  const int32_t n = static_cast<int32_t>(std::size(FLOWFIELD_COLUMNS)) + s.gas.SPECIES_COUNT;
+  if (c < 1) {
+    std::fill(rec, rec + n, NOT_DEFINED);
+    return;
+  }
+  flowfield_record(s, c, rec);
+  const Array2<float>& v = s.res.VAR;
+  auto column = [&](int32_t row) -> float& { return rec[row - V_X]; };
+  if (!(v(V_SAMPLED, c) > 0.5f)) {
+    std::fill(rec + (V_NUMBER_DENSITY - V_X), rec + n, NOT_DEFINED);
+    return;
+  }
+  if (v(V_MEAN_COLLISION_TIME, c) == NO_COLLISION_TIME)
+    column(V_MEAN_COLLISION_TIME) = column(V_MEAN_FREE_PATH) = column(V_SEPARATION_RATIO) = NOT_DEFINED;
+  bool rotation = false;
+  for (int32_t L = 1; L <= s.gas.SPECIES_COUNT; ++L) rotation = rotation || s.gas.SPECIES_INT(SI_ROTATIONAL_DOF, L) > 0;
+  if (!rotation) column(V_T_ROTATIONAL) = NOT_DEFINED;
+  if (s.gas.MAX_VIB_MODES == 0) column(V_T_VIBRATIONAL) = NOT_DEFINED;
 }
 
 std::vector<float> measured_collision_times(const ResultsLevel& s, const std::vector<int32_t>& written) {

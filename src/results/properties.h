@@ -8,6 +8,8 @@
 namespace kolv {
 
 struct ResultsLevel;
+struct GasState;
+struct GeometryState;
 
 // VARS of every surface element.
 void make_surface_table(ResultsLevel& s);
@@ -42,5 +44,28 @@ void flowfield_record(const ResultsLevel& s, int32_t c, float* rec);
 // N1..Nn; X, Y, ND, D, U, V, P, TTR, TRT, TVB, TOV, MA, MC, MCT, MFP, SOF, F1..Fn.
 std::vector<std::string> surface_column_names(int32_t nsp);
 std::vector<std::string> flowfield_column_names(int32_t nsp);
+
+// Where surface element e lies: the middle of its chord, its unit normal into the flow
+// (out of the body) and its length.
+struct ElementPlace {
+  float x, y, nx, ny, length;
+};
+ElementPlace element_place(const GeometryState& g, int32_t e);
+
+// The same columns under their long names with units for the ParaView and CSV files:
+// "pressure [Pa]", "mach_number", ..., the species by name ("N2_strikes",
+// "N2_percent [%]").
+std::vector<std::string> surface_long_names(const GasState& g);
+std::vector<std::string> flowfield_long_names(const GasState& g);
+
+// The columns of those files, as surface_record and flowfield_record give them but with
+// NaN for what is not defined: every property but the centroid of a cell without samples
+// (and of c = 0, no cell), the mean collision time, mean free path and separation ratio
+// of a cell without sampled collisions, the rotational temperature of a gas without
+// rotation and the vibrational temperature of one without vibration. The surface
+// temperature of an element without energy sampled for it is the wall's set temperature
+// when it reflects diffusely at one, else NaN.
+void surface_values(const ResultsLevel& s, int32_t surface, int32_t j, int32_t element, float* rec);
+void flowfield_values(const ResultsLevel& s, int32_t c, float* rec);
 
 }  // namespace kolv

@@ -22,6 +22,7 @@ constexpr int32_t V_T_TRANSLATIONAL = 8, V_T_ROTATIONAL = 9, V_T_VIBRATIONAL = 1
 constexpr int32_t V_MACH = 12;
 constexpr int32_t V_MOLECULES_PER_CELL = 13;
 constexpr int32_t V_MEAN_COLLISION_TIME = 14;
+constexpr float NO_COLLISION_TIME = 1.0e10f;  // the mean collision time of a cell without sampled collisions
 constexpr int32_t V_MEAN_FREE_PATH = 15;
 constexpr int32_t V_SEPARATION_RATIO = 16;  // mean collision separation / mean free path
 constexpr int32_t V_SPEED = 17;

@@ -74,11 +74,11 @@ constexpr const char* APPENDED_START = "<AppendedData encoding=\"raw\">\n_";
 
 void write_image(ResultsLevel& s) {
   const FlowLattice& l = s.res.VTK_LATTICE;
-  const std::vector<std::string> names = flowfield_column_names(s.gas.SPECIES_COUNT);
+  const std::vector<std::string> names = flowfield_long_names(s.gas);
   const size_t ncol = names.size();
-  // The columns of every cell once, row 0 for the points without flow.
-  std::vector<float> table((static_cast<size_t>(s.geom.CELL_COUNT) + 1) * ncol, 0.0f);
-  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) flowfield_record(s, c, &table[static_cast<size_t>(c) * ncol]);
+  // The columns of every cell once, row 0 (all undefined) for the points without flow.
+  std::vector<float> table((static_cast<size_t>(s.geom.CELL_COUNT) + 1) * ncol);
+  for (int32_t c = 0; c <= s.geom.CELL_COUNT; ++c) flowfield_values(s, c, &table[static_cast<size_t>(c) * ncol]);
   const size_t n = l.cell.size();
   Appended a(s.res.VTK_DATA, ncol * (sizeof(uint64_t) + n * sizeof(float)) + sizeof(uint64_t) + n);
   for (size_t k = 0; k < ncol; ++k) {
@@ -95,7 +95,7 @@ void write_image(ResultsLevel& s) {
                 l.nx - 1, l.ny - 1, static_cast<double>(l.x0), static_cast<double>(l.y0), static_cast<double>(l.dx),
                 static_cast<double>(l.dy));
   std::string head = file_start("ImageData") + buf + time_value(s);
-  std::snprintf(buf, sizeof buf, "<Piece Extent=\"0 %d 0 %d 0 0\">\n<PointData Scalars=\"P\">\n", l.nx - 1, l.ny - 1);
+  std::snprintf(buf, sizeof buf, "<Piece Extent=\"0 %d 0 %d 0 0\">\n<PointData Scalars=\"pressure [Pa]\">\n", l.nx - 1, l.ny - 1);
   head += buf + a.head + "</PointData>\n<CellData>\n</CellData>\n</Piece>\n</ImageData>\n" + APPENDED_START;
   write_output_file(flowfield_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT, ".vti"),
                     {head, s.res.VTK_DATA, FILE_END});
@@ -103,12 +103,13 @@ void write_image(ResultsLevel& s) {
 
 void write_surfaces(ResultsLevel& s) {
   const GeometryState& g = s.geom;
-  const std::vector<std::string> names = surface_column_names(s.gas.SPECIES_COUNT);
+  const std::vector<std::string> names = surface_long_names(s.gas);
   const size_t ncol = names.size();
   std::vector<float> points;
   for (int32_t p = 1; p <= g.POINT_COUNT; ++p) points.insert(points.end(), {g.PT_X(p), g.PT_Y(p), 0.0f});
   std::vector<int64_t> connectivity, offsets;
-  std::vector<int32_t> surface_of;
+  std::vector<int32_t> surface_of, element_of;
+  std::vector<float> middle_x, middle_y, normal, length;
   std::vector<float> columns;  // element by element
   std::vector<float> rec(ncol);
   for (int32_t surf = 1; surf <= s.cas.SURFACE_COUNT; ++surf) {
@@ -117,7 +118,13 @@ void write_surfaces(ResultsLevel& s) {
       connectivity.insert(connectivity.end(), {g.EL_PTS(EP_FIRST, e) - 1, g.EL_PTS(EP_SECOND, e) - 1});
       offsets.push_back(static_cast<int64_t>(connectivity.size()));
       surface_of.push_back(surf);
-      surface_record(s, surf, j, e, rec.data());
+      element_of.push_back(j);
+      const ElementPlace place = element_place(g, e);
+      middle_x.push_back(place.x);
+      middle_y.push_back(place.y);
+      normal.insert(normal.end(), {place.nx, place.ny, 0.0f});
+      length.push_back(place.length);
+      surface_values(s, surf, j, e, rec.data());
       columns.insert(columns.end(), rec.begin(), rec.end());
     }
   }
@@ -135,14 +142,19 @@ void write_surfaces(ResultsLevel& s) {
     for (size_t e = 0; e < lines; ++e) v[e] = columns[e * ncol + k];
     a.array("Float32", names[k], 1, v);
   }
-  a.array("Int32", "SURFACE", 1, surface_of);
+  a.array("Int32", "surface_number", 1, surface_of);
+  a.array("Int32", "element_number", 1, element_of);
+  a.array("Float32", "x [m]", 1, middle_x);
+  a.array("Float32", "y [m]", 1, middle_y);
+  a.array("Float32", "outward_normal", 3, normal);
+  a.array("Float32", "element_length [m]", 1, length);
   char buf[200];
   std::snprintf(buf, sizeof buf,
                 "<Piece NumberOfPoints=\"%d\" NumberOfVerts=\"0\" NumberOfLines=\"%zu\" NumberOfStrips=\"0\" "
                 "NumberOfPolys=\"0\">\n",
                 g.POINT_COUNT, lines);
   const std::string head = file_start("PolyData") + "<PolyData>\n" + time_value(s) + buf + "<Points>\n" +
-                           point_head + "</Points>\n<Lines>\n" + line_head + "</Lines>\n<CellData Scalars=\"PR\">\n" +
+                           point_head + "</Points>\n<Lines>\n" + line_head + "</Lines>\n<CellData Scalars=\"pressure [Pa]\">\n" +
                            a.head + "</CellData>\n</Piece>\n</PolyData>\n" + APPENDED_START;
   write_output_file(surface_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT, ".vtp"),
                     {head, s.res.VTK_DATA, FILE_END});

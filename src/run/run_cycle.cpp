@@ -11,6 +11,7 @@
 
 #include "case/case_data.h"
 #include "case/conversion.h"
+#include "case/gas_models.h"
 #include "case/options.h"
 #include "core/errors.h"
 #include "core/textio.h"
@@ -66,6 +67,7 @@ bool confirm_nonstandard_options(State& s, Toolkit& ui, int32_t& choice) {
   if (choice == 2) {
     s.opt = Options();
     if (!write_options(s.opt, OPTIONS_FILE)) return false;
+    s.opt.FROM_FILE = true;
   }
   return true;
 }
@@ -92,8 +94,14 @@ void start_up(State& s, Toolkit& ui) {
   w.height = sc.height;
   w.caption = MAIN_CAPTION;
   ui.open_main_window(w);
+  const bool missing = ::access(OPTIONS_FILE, F_OK) != 0;
   const std::string notice = load_options(s.opt, OPTIONS_FILE);
   if (!notice.empty()) ui.message_box(notice, "Program Options", Icon::Exclamation);
+  // Without a display a case folder copied without its KOLV.CFG would otherwise run in
+  // the standard air unannounced.
+  if (missing && !ui.has_display())
+    ui.message_box("The case folder has no KOLV.CFG: the standard options (air of 20 % O2 and 80 % N2) are used "
+                   "and written to KOLV.CFG", "Program Options", Icon::Exclamation);
   s.RUN_TYPE = RunType::ProgramOptions;
 }
 
@@ -126,6 +134,7 @@ int program_options_dialog(State& s, Toolkit& ui) {
       written = write_options(s.opt, OPTIONS_FILE);
       if (!written) usleep(200000);
     }
+    s.opt.FROM_FILE = written;
     if (!written)
       ui.message_box("KOLV.CFG could not be written; the options hold for this run only", "File Error",
                      Icon::Exclamation);
@@ -203,6 +212,7 @@ void set_up_run(State& s, Toolkit& ui, bool convert) {
         READ_CASE_DATA(s);
         set_up_geometry(s);
       }
+      if (!ui.has_display()) ui.message_box(gas_in_force(s), "Gas", Icon::Information);
       INITIALISE_FLOW(s);
       START_RESULTS(s);
       ui.keep_alive();

@@ -67,7 +67,8 @@ const char* const SMALL_SUMMARY =
     "Fraction of time interval for time-averaging   0.250000    \n"
     "There are          10 samples in each output interval\n"
     "There are           4 molecule moves each mean collision time\n"
-    "The maximum number of molecules is        5000\n";
+    "The maximum number of molecules is        5000\n"
+    "The gas in force: argon (gas option 2); in the stream Ar 100 %, as the gas model fixes it\n";
 
 TEST(CaseData, SummaryOfASmallCase) {
   ScratchDir dir;

@@ -233,3 +233,59 @@ TEST(GasModels, UnknownOptionEndsTheRun) {
 
 }  // namespace
 }  // namespace kolv
+
+namespace kolv {
+namespace {
+
+// The line that states the gas in force: model, stream composition by species name and
+// where the composition comes from.
+struct GasLine {
+  int option;
+  float o2, n2, o;
+  bool from_file;
+  const char* line;
+};
+
+TEST(GasModels, TheGasInForceNamesModelCompositionAndSource) {
+  const GasLine table[] = {
+      {6, 20, 80, 0, true,
+       "The gas in force: air with atomic oxygen and vibration (gas option 6); in the stream O2 20 %, N2 80 %, "
+       "O 0 %, from the percentages of KOLV.CFG"},
+      {6, 0, 100, 0, true,
+       "The gas in force: air with atomic oxygen and vibration (gas option 6); in the stream O2 0 %, N2 100 %, "
+       "O 0 %, from the percentages of KOLV.CFG"},
+      {1, 20, 80, 0, false,
+       "The gas in force: ideal air (gas option 1); in the stream O2 20 %, N2 80 %, from the standard percentages "
+       "(no readable KOLV.CFG)"},
+      {5, 20, 80, 0, true,
+       "The gas in force: real nitrogen (gas option 5); in the stream N2 100 %, N 0 %, as the gas model fixes it"},
+      {4, 21, 78, 1, true,
+       "The gas in force: real air (gas option 4); in the stream O2 21 %, N2 78 %, O 1 %, N 0 %, NO 0 %, from the "
+       "percentages of KOLV.CFG"},
+  };
+  for (const GasLine& c : table) {
+    State s;
+    s.opt.OXYGEN_PERCENT = c.o2;
+    s.opt.NITROGEN_PERCENT = c.n2;
+    s.opt.ATOMIC_OXYGEN_PERCENT = c.o;
+    s.opt.FROM_FILE = c.from_file;
+    s.gas.GAS_OPTION = c.option;
+    load(s, c.option);
+    EXPECT_EQ(gas_in_force(s), c.line) << "option " << c.option;
+  }
+}
+
+TEST(GasModels, SpeciesOfADetailedGasAreNamedByTheirData) {
+  State s;
+  s.gas.SPECIES_COUNT = 2;
+  allocate_species_arrays(s.gas);
+  s.gas.SPECIES_DATA(SD_MASS, 1) = 6.63E-26f;  // argon's mass, no rotation
+  s.gas.SPECIES_DATA(SD_MASS, 2) = 4.65E-26f;  // nitrogen's mass without rotation: not N2
+  EXPECT_EQ(species_name(s.gas, 1), "Ar");
+  EXPECT_EQ(species_name(s.gas, 2), "species2");
+  s.gas.SPECIES_INT(SI_ROTATIONAL_DOF, 2) = 2;
+  EXPECT_EQ(species_name(s.gas, 2), "N2");
+}
+
+}  // namespace
+}  // namespace kolv

@@ -1,9 +1,11 @@
 """The VTK files of a short run of the default example, read back with VTK's own XML
-readers: arrays and sizes, the values at lattice points against the cells of the Tecplot
-files, the hidden points against the body, and a failed write that leaves the previous
-file intact.
+readers: arrays under their long names and sizes, the values at lattice points against
+the cells of the Tecplot files with NaN where those carry no value (no samples, no
+collisions), the surface elements' places, the hidden points against the body, and a
+failed write that leaves the previous file intact.
 
 Usage: python3 vtk_readback.py KOLV_BINARY EXAMPLES_DIR (Debian's python3 with python3-vtk9)."""
+import math
 import os
 import random
 import shutil
@@ -20,6 +22,14 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from validate import tecplot_zones  # noqa: E402
 
 HIDDEN_POINT = 2
+SURFACE_NAMES = ["distance_along_surface [m]", "number_flux [1/(m^2 s)]", "pressure [Pa]",
+                 "shear_stress_in_plane [Pa]", "shear_stress_out_of_plane [Pa]", "incident_energy_flux [W/m^2]",
+                 "reflected_energy_flux [W/m^2]", "net_heat_flux [W/m^2]", "surface_temperature [K]"]
+FLOWFIELD_NAMES = ["cell_centroid_x [m]", "cell_centroid_y [m]", "number_density [1/m^3]", "density [kg/m^3]",
+                   "velocity_x [m/s]", "velocity_y [m/s]", "pressure [Pa]", "translational_temperature [K]",
+                   "rotational_temperature [K]", "vibrational_temperature [K]", "overall_temperature [K]",
+                   "mach_number", "molecules_per_cell", "mean_collision_time [s]", "mean_free_path [m]",
+                   "collision_separation_per_mean_free_path"]
 failures = []
 
 
@@ -43,6 +53,11 @@ def arrays(attributes):
 def same(a, b):
     """Equal to the five digits of the Tecplot file."""
     return abs(a - b) <= 1.0e-4 * max(abs(a), abs(b)) + 1e-30
+
+
+def agree(a, b):
+    """Both undefined, or equal to the five digits of the Tecplot file."""
+    return math.isnan(a) and math.isnan(b) or same(a, b)
 
 
 def run(kolv, folder, *args):
@@ -83,10 +98,27 @@ def main():
         su = read(vtk.vtkXMLPolyDataReader, file("VESKSU.vtp"))
         rows = [row for zone in su_zones for row in zone]
         check(su.GetNumberOfLines() == len(rows) > 0, "one line cell per surface element")
-        check(arrays(su.GetCellData()) == su_names + ["SURFACE"], "surface arrays " + str(arrays(su.GetCellData())))
-        for k, name in enumerate(su_names):
+        su_long = SURFACE_NAMES + ["O2_strikes", "N2_strikes", "O_strikes"]
+        places = ["surface_number", "element_number", "x [m]", "y [m]", "outward_normal", "element_length [m]"]
+        check(arrays(su.GetCellData()) == su_long + places, "surface arrays " + str(arrays(su.GetCellData())))
+        for k, name in enumerate(su_long):
             a = su.GetCellData().GetArray(name)
-            check(all(same(a.GetValue(e), rows[e][k]) for e in range(len(rows))), "surface column " + name)
+            # The isothermal wall: its set temperature where the Tecplot file has 0.
+            expect = [rows[e][k] or (500.0 if name == "surface_temperature [K]" else 0.0) for e in range(len(rows))]
+            check(all(same(a.GetValue(e), expect[e]) for e in range(len(rows))), "surface column " + name)
+        # Each element's middle on the chord of the circle, its normal out of the body,
+        # the lengths adding up to the polygon's perimeter.
+        cd = su.GetCellData()
+        total = 0.0
+        for e in range(len(rows)):
+            x, y = cd.GetArray("x [m]").GetValue(e), cd.GetArray("y [m]").GetValue(e)
+            nx, ny, nz = cd.GetArray("outward_normal").GetTuple3(e)
+            length = cd.GetArray("element_length [m]").GetValue(e)
+            total += length
+            chord_middle = (0.1 ** 2 - (length / 2) ** 2) ** 0.5
+            check(abs((x * x + y * y) ** 0.5 - chord_middle) < 1e-6, "element %d middle on its chord" % e)
+            check(abs(nx * x + ny * y - chord_middle) < 1e-6 and nz == 0, "element %d normal out of the body" % e)
+        check(abs(total - 2 * len(rows) * 0.1 * math.sin(math.pi / (2 * len(rows)))) < 1e-5, "element lengths")
         # The elements join into the half circle of radius 0.1 from (0.1, 0) to (-0.1, 0).
         polygon = [su.GetPoint(p)[:2] for p in range(su.GetNumberOfPoints())]
         check(all(abs((x * x + y * y) ** 0.5 - 0.1) < 1e-6 for x, y in polygon), "surface points on the circle")
@@ -96,12 +128,28 @@ def main():
         ff = read(vtk.vtkXMLImageDataReader, file("VESKFF.vti"))
         nx, ny = divisions(file("VESKD.TXT"))
         check(ff.GetDimensions() == (4 * nx + 1, 4 * ny + 1, 1), "lattice size " + str(ff.GetDimensions()))
-        check(arrays(ff.GetPointData()) == ff_names + ["vtkGhostType"], "flowfield arrays")
+        ff_long = FLOWFIELD_NAMES + ["O2_percent [%]", "N2_percent [%]", "O_percent [%]"]
+        check(arrays(ff.GetPointData()) == ff_long + ["vtkGhostType"], "flowfield arrays")
         cells = {}
         for row in ff_zones[0]:
             cells.setdefault((row[0], row[1]), row)
         ghost = ff.GetPointData().GetArray("vtkGhostType")
-        columns = [ff.GetPointData().GetArray(n) for n in ff_names]
+        columns = [ff.GetPointData().GetArray(n) for n in ff_long]
+        # No sentinel anywhere: a cell without sampled collisions has no mean collision
+        # time, mean free path or separation ratio, a hidden point no value at all.
+        mct, mfp, sof = (ff_long.index(n) for n in ("mean_collision_time [s]", "mean_free_path [m]",
+                                                    "collision_separation_per_mean_free_path"))
+        without = 0
+        for p in range(ff.GetNumberOfPoints()):
+            values = [c.GetValue(p) for c in columns]
+            if ghost.GetValue(p) == HIDDEN_POINT:
+                check(all(math.isnan(v) for v in values), "hidden point %d without values" % p)
+                continue
+            check(math.isnan(values[mct]) or 0 < values[mct] < 1.0, "point %d: a mean collision time" % p)
+            if math.isnan(values[mct]):
+                without += 1
+                check(math.isnan(values[mfp]) and math.isnan(values[sof]), "point %d: no free path" % p)
+        check(without > 0, "some points lie in cells without sampled collisions after two outputs")
         open_points = [p for p in range(ff.GetNumberOfPoints()) if ghost.GetValue(p) == 0]
         random.seed(7)
         sample = random.sample(open_points, 300)
@@ -114,7 +162,10 @@ def main():
             if row is None:
                 continue  # a cell too sparsely sampled for the Tecplot file
             matched += 1
-            check(all(same(columns[k].GetValue(p), row[k]) for k in range(len(ff_names))), "values at point %d" % p)
+            expect = list(row)
+            if row[ff_names.index("MCT")] >= 1e9:  # no collisions sampled: NaN in VTK
+                expect[mct] = expect[mfp] = expect[sof] = float("nan")
+            check(all(agree(columns[k].GetValue(p), expect[k]) for k in range(len(ff_names))), "values at point %d" % p)
             check(((x - row[0]) ** 2 + (y - row[1]) ** 2) ** 0.5 < 2 * cell_size, "point %d near its cell" % p)
         check(matched >= 0.9 * len(sample), "lattice points found in the Tecplot cells: %d" % matched)
 

@@ -14,6 +14,14 @@ struct Selection {
   void set(int32_t v) { cur = prev = v; }
 };
 
+// DISPLAY_HALF: what the displays show of a flow symmetric about y = 0 (the order of the
+// force panel's radio buttons).
+constexpr int32_t HALF_UPPER = 1, HALF_LOWER = 2, HALF_FULL = 3;
+// STREAMLINE_CLEAR: the state of the Clear Streamlines button.
+constexpr int32_t CLEAR_PRESSED = 1, CLEAR_IDLE = 2;
+// TECPLOT_OUTPUT: the output panel's switch of the result files.
+constexpr int32_t RESULT_FILES_OFF = 1, RESULT_FILES_ON = 2;
+
 struct DisplayState {
   // Chosen once at start from the screen width.
   int32_t DIALOG_X = 0, DIALOG_Y = 0;  // window units of the wizard and panel dialogs
@@ -24,12 +32,12 @@ struct DisplayState {
   Selection FLOW_PROPERTY{13, 13}, FLOW_SCALE, FLOW_SPECIES, COLOUR_MAP;
   Selection SURFACE_PROPERTY{2, 2}, SURFACE_SCALE, HEAT_COMPONENTS{2, 2}, SURFACE_NUMBER, SURFACE_SPECIES;
   Selection FORCE_SURFACE, QUERY_SPECIES, REACTION_TYPE, BACKGROUND;
-  int32_t STREAMLINE_CLEAR = 2;    // 1 pressed, 2 idle
+  int32_t STREAMLINE_CLEAR = CLEAR_IDLE;
   int32_t STREAMLINE_COUNT = 0;    // stored streamline start points, 0..50
   float STREAMLINE_X[50] = {}, STREAMLINE_Y[50] = {};
   Units UNIT_DISPLAY = Units::SI;  // of the displays and panels
-  int32_t DISPLAY_HALF = 1;        // 1 upper half, 2 lower half, 3 full flow (not saved)
-  int32_t TECPLOT_OUTPUT = 2;      // 1 disabled, 2 enabled
+  int32_t DISPLAY_HALF = HALF_UPPER;  // not saved
+  int32_t TECPLOT_OUTPUT = RESULT_FILES_ON;
   int32_t FILE_NUMBER = 1;         // number of the next screen or log file
   // User ranges of the flow plot at its last drawing (left, bottom, right, top), for
   // converting a click on the flowfield display into flow coordinates.

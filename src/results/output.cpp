@@ -24,7 +24,7 @@ void output_results(ResultsLevel& s, std::vector<int32_t>& written) {
   s.res.OUTPUT_SAMPLE_COUNT = s.count.SAMPLE_COUNT;
   make_surface_table(s);
   make_flow_table(s, written);
-  if (s.display.TECPLOT_OUTPUT == 2) write_result_files(s, written);  // switched on the output panel
+  if (s.display.TECPLOT_OUTPUT == RESULT_FILES_ON) write_result_files(s, written);  // switched on the output panel
 }
 
 }  // namespace kolv

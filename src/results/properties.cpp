@@ -259,7 +259,7 @@ std::vector<std::string> flowfield_long_names(const GasState& g) {
 }
 
 ElementPlace element_place(const GeometryState& g, int32_t e) {
-  const int32_t a = g.EL_PTS(1, e), b = g.EL_PTS(2, e);
+  const int32_t a = g.EL_PTS(EP_FIRST, e), b = g.EL_PTS(EP_SECOND, e);
   return {0.5f * (g.PT_X(a) + g.PT_X(b)), 0.5f * (g.PT_Y(a) + g.PT_Y(b)), g.EL_DATA(ED_NX, e), g.EL_DATA(ED_NY, e),
           g.EL_DATA(ED_LENGTH, e)};
 }

@@ -27,7 +27,7 @@ void START_RESULTS(ResultsLevel& s) {
   DisplayState& d = s.display;
   d.REFERENCE_VALUE = -1.0f;  // no reference length or area given
   d.UNIT_DISPLAY = s.opt.UNIT_SYSTEM;
-  d.DISPLAY_HALF = 1;
+  d.DISPLAY_HALF = HALF_UPPER;
   d.STREAMLINE_COUNT = 0;
   d.FILE_NUMBER = 1;
   allocate_property_tables(s);

@@ -194,12 +194,12 @@ void paint_raster(const ResultsLevel& s, Canvas& cv, const std::vector<uint8_t>&
   for (int32_t j = 1; j <= RASTER; ++j) {
     const float q = static_cast<float>(j) - 0.5f;
     float y = 0, plotted = 0;
-    if (half == 3) {  // the full flow: the section and its mirror image below y = 0
+    if (half == HALF_FULL) {  // the full flow: the section and its mirror image below y = 0
       plotted = -c.YMAX + q * 2.0f * c.YMAX / static_cast<float>(RASTER);
       y = std::fabs(plotted);
     } else {
       y = c.YMIN + q * h / static_cast<float>(RASTER);
-      plotted = half == 2 ? c.YMIN + c.YMAX - y : y;  // the lower half mirrors the section
+      plotted = half == HALF_LOWER ? c.YMIN + c.YMAX - y : y;  // the lower half mirrors the section
     }
     found_y[j - 1] = y;
     row[j - 1] = cv.user_py(plotted);
@@ -260,7 +260,7 @@ float converted_flow_value(const ResultsLevel& s, const FlowProperty& p, float v
 PlotBounds flow_plot_bounds(const CaseParams& c, int32_t half) {
   const float w = c.XMAX - c.XMIN;
   float mx = 0, my = 0;
-  if (half == 3) {
+  if (half == HALF_FULL) {
     const float h = 8.0f * c.YMAX / 3.0f;  // 4/3 of the full height 2 YMAX
     if (h < w) {
       mx = 0.05f * w;

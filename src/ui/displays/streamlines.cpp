@@ -124,7 +124,7 @@ bool select_flow_plot(const ResultsLevel& s, Canvas& c) {
 
 void draw_streamline(const ResultsLevel& s, Canvas& c, float x0, float y0) {
   const StreamlineTrace t = trace_streamline(s, x0, y0);
-  const bool mirrored = s.display.DISPLAY_HALF == 2;
+  const bool mirrored = s.display.DISPLAY_HALF == HALF_LOWER;
   const float flip = s.cas.YMIN + s.cas.YMAX;
   c.select_colour(0);
   for (const std::vector<FlowPoint>* half : {&t.forward, &t.backward}) {

@@ -34,7 +34,7 @@ ForceValues force_values(const ResultsLevel& s) {
     f.drag /= q;
     f.lift /= q;
     f.moment /= d.REFERENCE_VALUE * q;
-  } else if (plane && d.DISPLAY_HALF == 3) {
+  } else if (plane && d.DISPLAY_HALF == HALF_FULL) {
     f.drag *= 2;  // both halves of the symmetric flow
   }
   f.valid = true;

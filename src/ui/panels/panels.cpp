@@ -173,8 +173,8 @@ void RunPanels::press(const Event& e) {
   const float y = d.PLOT_Y_BOTTOM + (d.PLOT_Y_TOP - d.PLOT_Y_BOTTOM) * static_cast<float>(9000 - e.y) / 5000.0f;
   int mode = AS_CLICKED;
   float ym = y;
-  if (d.DISPLAY_HALF == 3 && y < 0) mode = BELOW_AXIS, ym = -y;
-  else if (d.DISPLAY_HALF == 2) mode = LOWER_HALF, ym = c.YMIN + c.YMAX - y;  // as the lower half is drawn
+  if (d.DISPLAY_HALF == HALF_FULL && y < 0) mode = BELOW_AXIS, ym = -y;
+  else if (d.DISPLAY_HALF == HALF_LOWER) mode = LOWER_HALF, ym = c.YMIN + c.YMAX - y;  // as the lower half is drawn
   if (x < c.XMIN || x > c.XMAX || ym < c.YMIN || ym > c.YMAX) return;
   if (e.button != 3) {
     point_query(s_, ui_, x, ym, mode);
@@ -251,9 +251,9 @@ int RunPanels::poll_flow() {
     redraw = REDRAW_FLOW;
   if (take(d.COLOUR_MAP, read_in_range(f, FLOW_COLOUR_MAP_SPIN, 3, d.COLOUR_MAP))) redraw = REDRAW_FLOW;
   d.STREAMLINE_CLEAR = f.read_radio(FLOW_CLEAR_STREAMLINES);
-  if (d.STREAMLINE_CLEAR == 1) {
+  if (d.STREAMLINE_CLEAR == CLEAR_PRESSED) {
     f.set_radio(FLOW_STREAMLINES_IDLE);  // the command button goes off again, points stored or not
-    d.STREAMLINE_CLEAR = 2;
+    d.STREAMLINE_CLEAR = CLEAR_IDLE;
     if (d.STREAMLINE_COUNT > 0) {
       d.STREAMLINE_COUNT = 0;
       redraw = REDRAW_FLOW;

@@ -309,6 +309,35 @@ TEST(Wizard, ArcRefusedWithNoFurtherAnswerEndsWithAnError) {
   EXPECT_EQ(read_text("KOLV.DAT"), "kept\n");
 }
 
+// An answer that is not a number ends the run with the answers file's line, the dialog
+// and the field; KOLV.DAT is left as it was. A blank field still reads as -999.
+TEST(Wizard, AnswersThatAreNoNumbersAreRefusedWithTheirLine) {
+  const struct {
+    const char* answers;
+    const char* message;
+  } cases[] = {
+      {"102 radio=1005\n101\n103\n104 radio=1006\n106 1007=abc 1008=0.8\n",
+       "line 5: \"Working Section Size\", \"Minimum x coordinate\": \"abc\" is not a number"},
+      {"102 radio=1005\n101\n103\n104 radio=1006\n106 1008=1,5\n",
+       "line 5: \"Working Section Size\", \"Maximum x coordinate\": \"1,5\" is not a number; a number is expected, "
+       "with a decimal point"},
+      {"102 radio=1005\n101 1002=ten\n", "line 2: \"SET THE COMPUTER MEMORY\""},
+      {"102 radio=1005\n101\n103\n104\n105\n107 1015=one\n", "line 6: \"Number of Surfaces\""},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir(ScratchDir::Enter);
+    write_text("KOLV.DAT", "kept\n");
+    WizardRun w(c.answers);
+    try {
+      w.run();
+      ADD_FAILURE() << "accepted: " << c.answers;
+    } catch (const FatalError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read_text("KOLV.DAT"), "kept\n");
+  }
+}
+
 TEST(Wizard, StreamEstimatesForStandardAir) {
   // 1.0E20 per cubic metre at 300 K and 300 m/s in 20 % O2 and 80 % N2, by hand:
   // A_O2 = 0.2 n pi/4 (0.91)^0.27, A_N2 = 0.8 n pi/4 (0.91)^0.24;

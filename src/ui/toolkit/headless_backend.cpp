@@ -155,6 +155,8 @@ void HeadlessToolkit::apply(Dialog& d, const Answer& a) const {
       d.set_text(field, value);
     }
   }
+  const size_t refused = d.refused_field();
+  if (refused < d.size()) fail(a, d.entry_refusal(refused));
 }
 
 void HeadlessToolkit::message_box(const std::string& text, const std::string& title, Icon icon) {

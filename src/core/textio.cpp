@@ -39,7 +39,17 @@ void TextReader::check_line_used_up() {
   const size_t save = pos_;
   const std::string rest = next_token();
   pos_ = save;
-  if (!rest.empty()) fail("a value alone, found " + shown_token(rest) + " after it on its line");
+  if (rest.empty()) return;
+  // Digits on both sides of a comma ("1,5") are a number written with a decimal comma.
+  const bool decimal_comma = save > 0 && save < line_.size() && line_[save] == ',' &&
+                             std::isdigit(static_cast<unsigned char>(line_[save - 1])) &&
+                             std::isdigit(static_cast<unsigned char>(rest[0]));
+  if (decimal_comma) {
+    size_t start = save;
+    while (start > 0 && line_[start - 1] != ' ' && line_[start - 1] != '\t' && line_[start - 1] != ',') --start;
+    fail("a decimal point, found a comma in " + shown_token(line_.substr(start, save + 1 - start) + rest));
+  }
+  fail("a value alone, found " + shown_token(rest) + " after it on its line");
 }
 
 void TextReader::finish() {

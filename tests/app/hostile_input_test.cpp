@@ -53,7 +53,7 @@ const Hostile kCases[] = {
      {"KOLV.DAT, line 6: expected a number of megabytes", "Inadequate computer resources"}},
     {"KOLV.DAT: more memory than the machine has", "KOLV.DAT", 6, 1, "1e12", 1,
      {"KOLV.DAT, line 6: expected the number of megabytes (for the memory of this machine)"}},
-    {"KOLV.DAT: a decimal comma", "KOLV.DAT", 6, 1, "1,5", 1, {"KOLV.DAT, line 6:", "found \"5\" after it"}},
+    {"KOLV.DAT: a decimal comma", "KOLV.DAT", 6, 1, "1,5", 1, {"KOLV.DAT, line 6:", "a decimal point, found a comma in \"1,5\""}},
     {"KOLV.DAT: text after a number", "KOLV.DAT", 6, 1, "10 MB", 1, {"KOLV.DAT, line 6:", "found \"MB\" after it"}},
     {"KOLV.DAT: side kind 1 in plane flow", "KOLV.DAT", 11, 1, "1", 1,
      {"KOLV.DAT, line 11: expected the side kind at minimum x coordinate from 2 to 4 (found 1)"}},

@@ -301,12 +301,30 @@ TEST(Wizard, ArcEndMustLieOnTheCircleThroughItsStart) {
   }
 }
 
-TEST(Wizard, ArcRefusedWithNoFurtherAnswerEndsWithAnError) {
-  ScratchDir dir(ScratchDir::Enter);
-  write_text("KOLV.DAT", "kept\n");
-  WizardRun w(std::string(TO_SURFACE) + "108 1015=1\n109 1007=0.1\n110 radio=1023\n112 1007=-0.2 1009=0\n");
-  EXPECT_THROW(w.run(), FatalError);
-  EXPECT_EQ(read_text("KOLV.DAT"), "kept\n");
+// A refused answer with no line left ends the run with a message that says where the
+// answers ended: before the dialog (its presets refused) or at the line that answered it.
+TEST(Wizard, RefusedAnswerWithNoFurtherLineSaysWhereTheAnswersEnded) {
+  const struct {
+    std::string answers, message;
+  } cases[] = {
+      {std::string(TO_SURFACE) + "108 1015=1\n109 1007=0.1\n110 radio=1023\n112 1007=-0.2 1009=0\n",
+       "the answers file answers.txt ends at line 10, which answered dialog 112 (\"Arc Data\"), with no other answer "
+       "after it: Invalid arc data."},
+      {TO_SURFACE, "the answers file answers.txt ended before dialog 108 (\"Surface Definition\") was answered, and "
+                   "the dialog's preset values are refused: The number of segments must be 1 to 1000000."},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir(ScratchDir::Enter);
+    write_text("KOLV.DAT", "kept\n");
+    WizardRun w(c.answers);
+    try {
+      w.run();
+      ADD_FAILURE() << "no error";
+    } catch (const FatalError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read_text("KOLV.DAT"), "kept\n");
+  }
 }
 
 // An answer that is not a number ends the run with the answers file's line, the dialog

@@ -116,6 +116,8 @@ void HeadlessToolkit::show_dialog(int, int, int, ShowMode mode) {
     return;
   }
   const Answer* a = next_answer();
+  last_modal_ = std::to_string(d.number()) + " (\"" + d.tmpl().caption + "\")";
+  last_answer_ = a;
   if (!a) return;  // the script is used up: the dialog closes with its current values
   if (a->words[0] != std::to_string(d.number()))
     fail(*a, "expected an answer for dialog " + std::to_string(d.number()) + " (\"" + d.tmpl().caption +
@@ -157,6 +159,15 @@ void HeadlessToolkit::apply(Dialog& d, const Answer& a) const {
   }
   const size_t refused = d.refused_field();
   if (refused < d.size()) fail(a, d.entry_refusal(refused));
+}
+
+std::string HeadlessToolkit::why_no_answer() const {
+  const std::string source = path_.empty() ? "no answers file was given (--answers)" : "the answers file " + path_;
+  if (!last_answer_)
+    return source + (path_.empty() ? "" : " ended") + " before dialog " + last_modal_ +
+           " was answered, and the dialog's preset values are refused";
+  return source + " ends at line " + std::to_string(last_answer_->line) + ", which answered dialog " + last_modal_ +
+         ", with no other answer after it";
 }
 
 void HeadlessToolkit::message_box(const std::string& text, const std::string& title, Icon icon) {

@@ -44,6 +44,7 @@ class HeadlessToolkit : public Toolkit {
   std::string open_file_dialog(const std::string& filter, const std::string& title) override;
   bool waits_for_user() const override { return false; }
   bool can_answer_again() const override { return next_ < answers_.size(); }
+  std::string why_no_answer() const override;
 
   // Quiet: information boxes are left out; warnings and errors still go to standard error.
   void set_quiet(bool quiet) { quiet_ = quiet; }
@@ -65,6 +66,8 @@ class HeadlessToolkit : public Toolkit {
   std::vector<Answer> answers_;
   std::vector<Answer> panel_answers_;  // words from the panel number on; cleared once applied
   size_t next_ = 0;
+  std::string last_modal_;            // the dialog of the last modal showing: number and caption
+  const Answer* last_answer_ = nullptr;  // the line it took, or nullptr (its presets)
   bool quiet_ = false;
   struct sigaction old_int_ {}, old_term_ {};
 };

@@ -72,6 +72,10 @@ class Toolkit {
   // Whether a dialog shown again after a refused answer can get another answer (always
   // from a user; from a script only while it has lines left).
   virtual bool can_answer_again() const { return true; }
+  // Why no further answer can come, for the message that ends the run on a refused
+  // answer: the script ended (before or after answering the dialog last shown), or the
+  // window went away.
+  virtual std::string why_no_answer() const { return "the window was closed"; }
 
   // ---- messages and files
   virtual void message_box(const std::string& text, const std::string& title, Icon icon) = 0;

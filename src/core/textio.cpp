@@ -41,9 +41,9 @@ void TextReader::check_line_used_up() {
   pos_ = save;
   if (rest.empty()) return;
   // Digits on both sides of a comma ("1,5") are a number written with a decimal comma.
-  const bool decimal_comma = save > 0 && save < line_.size() && line_[save] == ',' &&
+  const bool decimal_comma = save > 0 && save + 1 < line_.size() && line_[save] == ',' &&
                              std::isdigit(static_cast<unsigned char>(line_[save - 1])) &&
-                             std::isdigit(static_cast<unsigned char>(rest[0]));
+                             std::isdigit(static_cast<unsigned char>(line_[save + 1]));
   if (decimal_comma) {
     size_t start = save;
     while (start > 0 && line_[start - 1] != ' ' && line_[start - 1] != '\t' && line_[start - 1] != ',') --start;

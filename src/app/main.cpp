@@ -118,6 +118,23 @@ void check_command_word(int argc, char** argv) {
                    (near.empty() ? std::string(" (the command is \"run\")") : " (did you mean \"" + near + "\"?)")};
 }
 
+// The status of a run that ended without an error: a run stopped by a signal or by the
+// loss of its display says so, since it did not reach what was asked of it.
+int stop_status(const kolv::Toolkit& ui, const kolv::RunSummary& r) {
+  if (kolv::HeadlessToolkit::close_requested() && !ui.has_display()) {
+    std::fprintf(stderr, "kolv: stopped by an interrupt after step %lld; the restart files of the last output are kept\n",
+                 static_cast<long long>(r.steps));
+    return kolv::EXIT_INTERRUPTED;
+  }
+  if (ui.display_lost()) {
+    std::fprintf(stderr, "kolv: the display of the window went away; the run ended after step %lld and the restart "
+                         "files of the last output are kept\n",
+                 static_cast<long long>(r.steps));
+    return kolv::EXIT_DISPLAY_LOST;
+  }
+  return kolv::EXIT_DONE;
+}
+
 int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batch) {
   if (chdir(cl.case_dir.c_str()) != 0) {
     std::fprintf(stderr, "kolv: cannot enter the case folder %s\n", cl.case_dir.c_str());
@@ -138,22 +155,22 @@ int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batc
   if (batch && !cl.quiet) req.progress = isatty(STDERR_FILENO) ? kolv::Progress::Live : kolv::Progress::Lines;
   req.images = cl.images;
   req.displays = !batch || cl.images;
+  kolv::RunSummary r;
   try {
-    kolv::RunSummary r = kolv::run_program(*s, *ui, req);
+    r = kolv::run_program(*s, *ui, req);
     if (batch) std::printf("%s\n", kolv::summary_line(*s, r).c_str());
   } catch (const kolv::RunEnded&) {
-    return 0;
   } catch (const kolv::FatalError& e) {
     std::fprintf(stderr, "%s\n", e.what());
-    return 1;
+    return kolv::EXIT_FAILED;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "PROGRAM COULD NOT ALLOCATE MEMORY FOR THE CASE\n");
-    return 1;
+    return kolv::EXIT_FAILED;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kolv: the run stopped on an unexpected error: %s\n", e.what());
-    return 1;
+    return kolv::EXIT_FAILED;
   }
-  return 0;
+  return stop_status(*ui, r);
 }
 
 }  // namespace

@@ -307,6 +307,7 @@ RunSummary run_program(State& s, Toolkit& ui, const RunRequest& req) {
   set_up_run(s, ui, !req.use_general_data);
   keep_options(s.opt, OPTIONS_FILE);
   begin_displays(s, ui, req);
+  ui.stop_at_step(true);
   const RunSummary r = time_loop(s, ui, req);
   if (req.log_at_end) {
     FileRequest files;

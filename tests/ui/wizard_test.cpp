@@ -406,8 +406,8 @@ TEST(Wizard, StoppedHalfWayLeavesTheOldFileAsItWas) {
   const std::string old = read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT");
   write_text("KOLV.DAT", old);
   WizardRun w(std::string(TO_SURFACE) + "108 1015=1\n");
-  w.ui.stop_at = 108;  // SIGTERM while the surface is being defined
-  EXPECT_THROW(w.run(), RunEnded);
+  w.ui.stop_at = 108;  // SIGTERM while the surface is being defined: the program ends at once
+  EXPECT_EXIT(w.run(), ::testing::ExitedWithCode(EXIT_INTERRUPTED), "stopped at once by an interrupt");
   EXPECT_EQ(read_text("KOLV.DAT"), old);
   for (const auto& f : std::filesystem::directory_iterator("."))
     EXPECT_TRUE(f.path().filename() == "KOLV.DAT" || f.path().filename() == "answers.txt") << f.path();

@@ -2,7 +2,8 @@
 // The headless back-end: the same toolkit with no display. The main window is only its
 // raster canvas; modal dialogs and the open-file dialog take their answers from a script
 // (the answers file), or close with their current values when it has none left; message
-// boxes go to standard error; SIGINT and SIGTERM arrive as a close request.
+// boxes go to standard error; SIGINT and SIGTERM arrive as a close request in the time
+// loop and end the program at once in the set-up (status EXIT_INTERRUPTED).
 //
 // screen_width() reports 1280 pixels, so the program picks its large screen class
 // (a 1020 x 715 main window) as on a usual desktop.
@@ -43,6 +44,7 @@ class HeadlessToolkit : public Toolkit {
   void message_box(const std::string& text, const std::string& title, Icon icon) override;
   std::string open_file_dialog(const std::string& filter, const std::string& title) override;
   bool waits_for_user() const override { return false; }
+  void stop_at_step(bool on) override;
   bool can_answer_again() const override { return next_ < answers_.size(); }
   std::string why_no_answer() const override;
 

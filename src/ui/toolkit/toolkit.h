@@ -49,6 +49,10 @@ class Toolkit {
   // True once the display that showed the window has gone away; the run goes on
   // without it and should end at its next output, so that no work is lost.
   virtual bool display_lost() const { return false; }
+  // On while the time loop runs: a stop request (a first SIGTERM or SIGINT) then ends the
+  // run at its next step, which keeps the restart set of the last output; off during the
+  // set-up and the conversion, where it ends the program at once.
+  virtual void stop_at_step(bool) {}
   // False for a toolkit without a display, whose panels no user can change.
   virtual bool has_display() const { return true; }
 

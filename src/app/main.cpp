@@ -1,6 +1,8 @@
 // The kolv command: the desktop program in a window, or `kolv run` without a display.
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/textio.h"
 #include "run/state.h"
 #include "run/dialog_families.h"
 #include "run/run_cycle.h"
@@ -135,11 +138,33 @@ int stop_status(const kolv::Toolkit& ui, const kolv::RunSummary& r) {
   return kolv::EXIT_DONE;
 }
 
+// One run per case folder: an advisory lock on the folder itself (no file is made for
+// it), held as long as the process lives and released by the system when it ends, in
+// whatever way. False when another run holds it.
+bool lock_case_folder() {
+  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;  // a folder that cannot be opened so is locked by no run either
+  // Kept open: the lock lasts until the process ends. A file system without such locks
+  // (an error other than "held") cannot keep two runs apart, and is no reason to refuse.
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return true;
+  ::close(fd);
+  return false;
+}
+
 int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batch) {
   if (chdir(cl.case_dir.c_str()) != 0) {
     std::fprintf(stderr, "kolv: cannot enter the case folder %s\n", cl.case_dir.c_str());
-    return 1;
+    return kolv::EXIT_FAILED;
   }
+  if (!lock_case_folder()) {
+    char here[4096];
+    std::fprintf(stderr,
+                 "kolv: the case folder %s is in use by another run of KOLV; wait for it to end, or run this case "
+                 "in a copy of the folder\n",
+                 getcwd(here, sizeof here) ? here : cl.case_dir.c_str());
+    return kolv::EXIT_FAILED;
+  }
+  kolv::remove_leftover_temporaries();
   kolv::register_dialog_families();
   auto s = std::make_unique<kolv::State>();
   kolv::RunRequest req;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 #include "core/errors.h"
@@ -343,6 +344,17 @@ bool TextWriter::save(const std::string& path) const {
   std::string all = text_;
   if (record_open_) all += '\n';
   return save_file_atomically(path, all);
+}
+
+void remove_leftover_temporaries() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
+    const std::string name = entry.path().filename().string();
+    const size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at == 0 || at + 4 == name.size()) continue;
+    if (name.find_first_not_of("0123456789", at + 4) != std::string::npos) continue;
+    if (entry.is_regular_file(ec)) std::remove(name.c_str());
+  }
 }
 
 bool save_file_atomically(const std::string& path, const std::string& contents) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -99,6 +100,32 @@ TEST(StoppedRun, FirstSigtermEndsItWithinASecondAndKeepsTheRestartSet) {
   EXPECT_NE(read_text(dir.file("err")).find("stopped at once by an interrupt during the set-up"), std::string::npos)
       << read_text(dir.file("err"));
   EXPECT_EQ(read_text(dir.file("VESKM.RES")), restart);
+  EXPECT_EQ(run(dir.path(), "run --continue --steps 1"), 0) << read_text(dir.file("err"));
+}
+
+// A second run in the folder of a run that goes on is refused, naming the folder, and
+// the first run goes on; the leftovers of a killed run's file saving go with the next run.
+TEST(StoppedRun, OneRunPerFolderAndLeftoversOfAKilledRunAreRemoved) {
+  kolv::test::ScratchDir dir;
+  write_text(dir.file("KOLV.DAT"), read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT"));
+  write_text(dir.file("VESKD.TXT.tmp99999"), "half");
+  write_text(dir.file("notes.txt"), "kept");
+  {
+    Background first(dir.path(), "run --outputs 1000");
+    ASSERT_TRUE(wait_for(dir.file("err"), "output 1/"));
+    EXPECT_FALSE(std::ifstream(dir.file("VESKD.TXT.tmp99999")).good());
+    EXPECT_TRUE(std::ifstream(dir.file("notes.txt")).good());
+    kolv::test::ScratchDir other;
+    const std::string cmd = "cd " + other.path() + " && env -u DISPLAY " KOLV_BINARY " run " + dir.path() +
+                            " --steps 0 --new >out 2>err";
+    const int st = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 1);
+    EXPECT_NE(read_text(other.file("err")).find("the case folder " + dir.path() + " is in use by another run"),
+              std::string::npos)
+        << read_text(other.file("err"));
+    double seconds = 0;
+    EXPECT_EQ(first.stop(seconds), 3);
+  }
   EXPECT_EQ(run(dir.path(), "run --continue --steps 1"), 0) << read_text(dir.file("err"));
 }
 

@@ -254,11 +254,15 @@ TEST(Conversion, RoundTripOfAnAxiallySymmetricCaseWithCutOffAndTwoSegments) {
 
 TEST(Conversion, ClockwiseFullCircleIsBuiltAsTheConversionCountsIt) {
   ScratchDir dir;
-  // The cylinder example with its half arc turned into a whole clockwise circle.
+  // The cylinder example with its half arc turned into a whole clockwise circle, moved
+  // off the plane of symmetry into the section.
   std::string text = test::example_cylinder();
   text = test::replace_lines(text, 37, 1, "2");  // segment type
   text = test::replace_lines(text, 40, 1, "0.2");  // centre x: radius 0.1
+  text = test::replace_lines(text, 42, 1, "0.2");  // centre y
+  text = test::replace_lines(text, 46, 1, "0.2");  // start y
   text = test::replace_lines(text, 48, 1, "0.1");  // end x = start x
+  text = test::replace_lines(text, 50, 1, "0.2");  // end y
   write_text(dir.file("KOLV.DAT"), text);
   State s;
   convert_case_data(s, dir.file("KOLV.DAT"), dir.file("VESKD.DAT"));
@@ -268,12 +272,12 @@ TEST(Conversion, ClockwiseFullCircleIsBuiltAsTheConversionCountsIt) {
   const int n = static_cast<int>(2 * 3.1415927f * 0.1f / dx + 1) + 1;
   ASSERT_EQ(s.surf.SURF_POINT_COUNT(1), n);
   EXPECT_NEAR(s.surf.XSI(n, 1), 0.1f, 1e-5f);
-  EXPECT_NEAR(s.surf.YSI(n, 1), 0.0f, 1e-5f);
+  EXPECT_NEAR(s.surf.YSI(n, 1), 0.2f, 1e-5f);
   // Clockwise about the centre: the polar angle falls at every point, once round.
   double turned = 0;
   for (int i = 2; i <= n; ++i) {
-    const double a0 = std::atan2(s.surf.YSI(i - 1, 1), s.surf.XSI(i - 1, 1) - 0.2);
-    const double a1 = std::atan2(s.surf.YSI(i, 1), s.surf.XSI(i, 1) - 0.2);
+    const double a0 = std::atan2(s.surf.YSI(i - 1, 1) - 0.2, s.surf.XSI(i - 1, 1) - 0.2);
+    const double a1 = std::atan2(s.surf.YSI(i, 1) - 0.2, s.surf.XSI(i, 1) - 0.2);
     double step = a1 - a0;
     if (step > 3.14159) step -= 2 * 3.14159265;
     if (step < -3.14159) step += 2 * 3.14159265;

@@ -118,16 +118,36 @@ float segment_length(const Segment& seg) {
   return r * sweep;
 }
 
+// The shortest segment, in cell widths: shorter ones give elements that the set-up
+// cannot place in cells (and are typing slips rather than geometry).
+constexpr float MIN_SEGMENT_CELLS = 1.0e-3f;
+
+// The surface points the set-up will make must fit the memory: the point arrays hold
+// the largest surface's count for every surface, and each point becomes an element with
+// its cell lists (about 200 bytes).
+void check_point_memory(const CaseInput& in, const CaseDecisions& d) {
+  if (d.surface_points.empty()) return;
+  double largest = 0, total = 0;
+  for (int32_t n : d.surface_points) largest = std::max(largest, static_cast<double>(n)), total += n;
+  const double bytes = 8.0 * largest * static_cast<double>(d.surface_points.size()) + 200.0 * total;
+  if (bytes > static_cast<double>(physical_memory_bytes()))
+    refuse(in, in.lines.surfaces.back(),
+           "surfaces whose points fit the memory of this machine (" + std::to_string(d.surface_points.size()) +
+               " surfaces, the largest of " + std::to_string(static_cast<int64_t>(largest)) + " points, would take " +
+               std::to_string(static_cast<int64_t>(bytes / 1.0e6)) + " megabytes)");
+}
+
 void decide_points(const CaseInput& in, CaseDecisions& d) {
   for (size_t s = 0; s < in.surfaces.size(); ++s) {
     std::vector<int32_t> counts;
     int32_t total = 1;
     for (size_t k = 0; k < in.surfaces[s].segments.size(); ++k) {
       const float len = segment_length(in.surfaces[s].segments[k]);
-      if (!(len > 0.0f))
+      if (!(len > MIN_SEGMENT_CELLS * d.dx))
         refuse(in, in.lines.surfaces[s],
-               "segments of a length: segment " + std::to_string(k + 1) + " of surface " + std::to_string(s + 1) +
-                   " has zero length (its end is its start, or an arc starts at its centre)");
+               "segments longer than " + short_real(MIN_SEGMENT_CELLS * d.dx) + " (a thousandth of the cell width " +
+                   short_real(d.dx) + "): segment " + std::to_string(k + 1) + " of surface " + std::to_string(s + 1) +
+                   " is " + short_real(len) + " long (its end is at its start, or an arc starts at its centre)");
       const float cells = len / d.dx + 1.0f;
       if (!(cells <= static_cast<float>(case_limits::POINTS - total)))
         refuse(in, in.lines.surfaces[s],
@@ -140,6 +160,7 @@ void decide_points(const CaseInput& in, CaseDecisions& d) {
     d.segment_points.push_back(counts);
     d.surface_points.push_back(total);
   }
+  check_point_memory(in, d);
 }
 
 // Shows the adequacy box; the lowest grade ends the run with an error: nothing was run.

@@ -10,6 +10,7 @@
 #include "case/case_data.h"
 #include "case/conversion.h"
 #include "core/errors.h"
+#include "core/memory.h"
 #include "recording_reporter.h"
 
 namespace kolv {
@@ -33,6 +34,40 @@ CaseInput empty_section(float megabytes, float w, float h, float density) {
   in.density = density;
   in.temperature = 300;
   return in;
+}
+
+// The surface points the set-up would make are counted before any of them is made: the
+// point arrays hold the largest surface's count for every surface, so many small
+// surfaces beside one long one are refused beyond the machine's memory.
+TEST(Conversion, SurfacePointsBeyondTheMemoryAreRefusedBeforeTheSetUp) {
+  CaseInput in = read_case_input(KOLV_EXAMPLES "/cylinder/KOLV.DAT");
+  const int32_t line = in.lines.surfaces.at(0);
+  Segment long_line;
+  long_line.xs = -0.4f, long_line.xe = 0.8f, long_line.ys = long_line.ye = 0.25f;
+  CaseSurface zigzag;
+  for (int k = 0; k < 7900; ++k) {  // 7900 crossings of 1.2 m, 125 points each: 987500 points
+    zigzag.segments.push_back(long_line);
+    std::swap(long_line.xs, long_line.xe);
+  }
+  in.surfaces.push_back(zigzag);
+  in.lines.surfaces.push_back(line);
+  EXPECT_NO_THROW(decide_case(in, Options()));
+  const CaseSurface small = in.surfaces[0];
+  for (int s = 0; s < 9998; ++s) {
+    in.surfaces.push_back(small);
+    in.lines.surfaces.push_back(line);
+  }
+  if (physical_memory_bytes() > 79000000000) GTEST_SKIP() << "a machine with the memory for these surfaces";
+  try {
+    decide_case(in, Options());
+    ADD_FAILURE() << "10000 surfaces of 987500 points were accepted";
+  } catch (const FatalError& e) {
+    EXPECT_NE(std::string(e.what()).find(", line " + std::to_string(line) +
+                                         ": expected surfaces whose points fit the memory of this machine (10000 "
+                                         "surfaces, the largest of "),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 TEST(Conversion, CylinderExampleDecisions) {

@@ -51,7 +51,7 @@ int64_t count_option(const std::string& name, const std::string& text, int64_t l
   errno = 0;
   const long long v = text.empty() ? 0 : std::strtoll(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0' || errno != 0 || v < least || v > most)
-    throw UsageError{name + " expects a whole number of at least " + std::to_string(least) + ", not \"" + text +
+    throw UsageError{"kolv: " + name + " expects a whole number of at least " + std::to_string(least) + ", not \"" + text +
                      "\""};
   return v;
 }
@@ -238,10 +238,10 @@ int main(int argc, char** argv) {
       cl.outputs = static_cast<int32_t>(count_option("--outputs", cl.outputs_text, 1, INT32_MAX));
   } catch (const CLI::ParseError& e) {
     int rc = app.exit(e);
-    return rc == 0 ? 0 : 2;
+    return rc == 0 ? kolv::EXIT_DONE : kolv::EXIT_USAGE;
   } catch (const UsageError& e) {
     std::fprintf(stderr, "%s\nRun with --help for more information.\n", e.message.c_str());
-    return 2;
+    return kolv::EXIT_USAGE;
   }
 
   if (*run) {
@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
       ui->set_quiet(cl.quiet);
     } catch (const kolv::FatalError& e) {
       std::fprintf(stderr, "%s\n", e.what());
-      return 1;
+      return kolv::EXIT_FAILED;
     }
     return run_case(cl, std::move(ui), true);
   }
@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "kolv: no display is available to open the KOLV window.\n"
                  "Run a case without a display with:  kolv run [CASE_DIR]\n");
-    return 2;
+    return kolv::EXIT_USAGE;
   }
   return run_case(cl, std::move(ui), false);
 }

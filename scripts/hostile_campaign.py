@@ -10,6 +10,10 @@ or VESKV.RES of a short run (bytes flipped, file cut short, a block zeroed, a si
 set to 2147483647, -1 or 0), half of them with the checksum made to match again, so that
 the checks behind the checksum are reached too.
 
+Each run converts and sets up its case (a text mutant of a KOLV.DAT is converted into
+VESKD.DAT, and every case's surfaces, cells and molecules are set up) and takes a few
+steps, within a time limit (--timeout, 60 s) and a memory limit (--memory-mb, 8192
+megabytes of address space); a run beyond either is a failure.
 Every run must end within the time limit with status 0 and its summary line, or with
 status 1 and a message on standard error naming the changed file (any restart file for
 a restart set); a restart set damaged without a matching checksum must not be continued
@@ -24,6 +28,7 @@ import argparse
 import os
 import random
 import re
+import resource
 import shutil
 import signal
 import struct
@@ -40,11 +45,21 @@ RESTART_FILES = ["VESKP.RES", "VESKM.RES", "VESKV.RES"]
 HEADER = 40  # mark, version, letter, stamp, record length, CRC-32
 
 
+MEMORY_LIMIT = 0  # bytes of address space a run may take (0: no limit), set from --memory-mb
+
+
+def limit_memory():
+    if MEMORY_LIMIT:
+        resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
+
+
 def run_kolv(kolv, case_dir, args, timeout):
-    """Runs kolv in `case_dir`; returns (outcome code or 'timeout', stdout, stderr, seconds)."""
+    """Runs kolv in `case_dir` within the time and memory limits; returns (outcome code or
+    'timeout', stdout, stderr, seconds)."""
     start = time.monotonic()
     p = subprocess.Popen(["nice", "-n", "10", kolv, "run", case_dir, "--quiet"] + args, stdin=subprocess.DEVNULL,
-                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True)
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True,
+                         preexec_fn=limit_memory)
     try:
         out, err = p.communicate(timeout=timeout)
         code = p.returncode
@@ -59,7 +74,9 @@ def classify(code, out, err, names):
     """Outcome class of one run. `names` are the file names an error message may give,
     the changed file first."""
     if code == "timeout":
-        return "hang"
+        return "FAIL beyond the time limit"
+    if code == 1 and "COULD NOT ALLOCATE" in err:
+        return "FAIL beyond the memory limit"
     if "Sanitizer" in err or "runtime error:" in err:
         return "crash (sanitizer)"
     if code < 0:
@@ -330,10 +347,14 @@ def main():
     ap.add_argument("--restart", type=int, default=300, help="number of corrupted restart sets")
     ap.add_argument("--only", type=int, help="run this mutant number alone (of each set asked for)")
     ap.add_argument("--steps", type=int, default=20, help="time steps of a run from a text mutant")
-    ap.add_argument("--timeout", type=float, default=60, help="seconds before a run counts as a hang")
+    ap.add_argument("--timeout", type=float, default=60, help="seconds a run may take (a longer one is a failure)")
+    ap.add_argument("--memory-mb", type=int, default=8192,
+                    help="megabytes of address space a run may take (an allocation beyond it is a failure; 0: none)")
     ap.add_argument("--out", default="hostile-campaign", help="folder for the table and the failing inputs")
     a = ap.parse_args()
     a.kolv = os.path.abspath(a.kolv)
+    global MEMORY_LIMIT
+    MEMORY_LIMIT = a.memory_mb * 1024 * 1024
     if os.path.exists(a.out):
         sys.exit(a.out + " exists: choose another --out")
     os.makedirs(os.path.join(a.out, "failures"))

@@ -9,5 +9,5 @@ echo "== tests, release build"
 ctest --test-dir build --output-on-failure -j 2
 echo "== tests, checked build (AddressSanitizer, UndefinedBehaviorSanitizer, bounds checks)"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-checked --output-on-failure -j 2
-echo "== fuzzing the readers of KOLV.CFG, KOLV.DAT, VESKD.DAT and the restart files (25 s each)"
+echo "== fuzzing the readers of KOLV.CFG, KOLV.DAT, VESKD.DAT and the restart files, and KOLV.DAT through the set-up (25 s each)"
 ctest --test-dir build-fuzz --output-on-failure -j 2

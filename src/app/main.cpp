@@ -1,15 +1,25 @@
 // The kolv command: the desktop program in a window, or `kolv run` without a display.
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/errors.h"
+#include "core/textio.h"
 #include "run/state.h"
 #include "run/dialog_families.h"
 #include "run/run_cycle.h"
@@ -26,13 +36,135 @@ struct CommandLine {
   bool images = false;
   int64_t steps = -1;
   int32_t outputs = -1;
+  std::string steps_text, outputs_text;  // as given, turned into the numbers after parsing
 };
+
+// A usage error: its message goes to standard error and the status is 2.
+struct UsageError {
+  std::string message;
+};
+
+// The whole number of a numeric option of at least `least`, or a usage error that says
+// what the option expects.
+int64_t count_option(const std::string& name, const std::string& text, int64_t least, int64_t most) {
+  char* end = nullptr;
+  errno = 0;
+  const long long v = text.empty() ? 0 : std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || v < least || v > most)
+    throw UsageError{"kolv: " + name + " expects a whole number of at least " + std::to_string(least) + ", not \"" + text +
+                     "\""};
+  return v;
+}
+
+// The number of single-character edits that turn one word into the other.
+size_t edit_distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The known word nearest to `word`, or "" when none is near (fewer than half its
+// letters changed).
+std::string nearest(const std::string& word, const std::vector<std::string>& known) {
+  std::string best;
+  size_t best_distance = word.size() / 2 + 1;
+  for (const std::string& k : known) {
+    const size_t d = edit_distance(word, k);
+    if (d < best_distance) best = k, best_distance = d;
+  }
+  return best;
+}
+
+// The names of the options of a (sub)command, long forms only.
+std::vector<std::string> option_names(const CLI::App& app) {
+  std::vector<std::string> names;
+  for (const CLI::Option* o : app.get_options())
+    for (const std::string& n : o->get_lnames()) names.push_back("--" + n);
+  return names;
+}
+
+// The arguments the parser did not take are refused; an option that is not known names
+// the nearest known one.
+void refuse_unexpected_arguments(const CLI::App& where) {
+  const std::vector<std::string> left = where.remaining();
+  for (const std::string& a : left) {
+    if (a.rfind("-", 0) != 0) continue;
+    const std::string name = a.substr(0, a.find('='));
+    const std::string near = nearest(name, option_names(where));
+    throw UsageError{"kolv: unknown option " + name + (near.empty() ? "" : " (did you mean " + near + "?)")};
+  }
+  if (!left.empty()) throw UsageError{"kolv: unexpected argument \"" + left.front() + "\""};
+}
+
+bool is_folder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The first argument of `kolv` is the command `run`, an option, or a case folder: a word
+// that is none of these is refused before it is taken as a folder to open.
+void check_command_word(int argc, char** argv) {
+  if (argc < 2) return;
+  const std::string word = argv[1];
+  if (word.empty() || word[0] == '-' || word == "run" || is_folder(word)) return;
+  const std::string near = nearest(word, {"run"});
+  throw UsageError{"kolv: \"" + word + "\" is neither a command nor a case folder" +
+                   (near.empty() ? std::string(" (the command is \"run\")") : " (did you mean \"" + near + "\"?)")};
+}
+
+// The status of a run that ended without an error: a run stopped by a signal or by the
+// loss of its display says so, since it did not reach what was asked of it.
+int stop_status(const kolv::Toolkit& ui, const kolv::RunSummary& r) {
+  if (kolv::HeadlessToolkit::close_requested() && !ui.has_display()) {
+    std::fprintf(stderr, "kolv: stopped by an interrupt after step %lld; the restart files of the last output are kept\n",
+                 static_cast<long long>(r.steps));
+    return kolv::EXIT_INTERRUPTED;
+  }
+  if (ui.display_lost()) {
+    std::fprintf(stderr, "kolv: the display of the window went away; the run ended after step %lld and the restart "
+                         "files of the last output are kept\n",
+                 static_cast<long long>(r.steps));
+    return kolv::EXIT_DISPLAY_LOST;
+  }
+  return kolv::EXIT_DONE;
+}
+
+// One run per case folder: an advisory lock on the folder itself (no file is made for
+// it), held as long as the process lives and released by the system when it ends, in
+// whatever way. False when another run holds it.
+bool lock_case_folder() {
+  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;  // a folder that cannot be opened so is locked by no run either
+  // Kept open: the lock lasts until the process ends. A file system without such locks
+  // (an error other than "held") cannot keep two runs apart, and is no reason to refuse.
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return true;
+  ::close(fd);
+  return false;
+}
 
 int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batch) {
   if (chdir(cl.case_dir.c_str()) != 0) {
     std::fprintf(stderr, "kolv: cannot enter the case folder %s\n", cl.case_dir.c_str());
-    return 1;
+    return kolv::EXIT_FAILED;
   }
+  if (!lock_case_folder()) {
+    char here[4096];
+    std::fprintf(stderr,
+                 "kolv: the case folder %s is in use by another run of KOLV; wait for it to end, or run this case "
+                 "in a copy of the folder\n",
+                 getcwd(here, sizeof here) ? here : cl.case_dir.c_str());
+    return kolv::EXIT_FAILED;
+  }
+  kolv::remove_leftover_temporaries();
   kolv::register_dialog_families();
   auto s = std::make_unique<kolv::State>();
   kolv::RunRequest req;
@@ -48,22 +180,22 @@ int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batc
   if (batch && !cl.quiet) req.progress = isatty(STDERR_FILENO) ? kolv::Progress::Live : kolv::Progress::Lines;
   req.images = cl.images;
   req.displays = !batch || cl.images;
+  kolv::RunSummary r;
   try {
-    kolv::RunSummary r = kolv::run_program(*s, *ui, req);
+    r = kolv::run_program(*s, *ui, req);
     if (batch) std::printf("%s\n", kolv::summary_line(*s, r).c_str());
   } catch (const kolv::RunEnded&) {
-    return 0;
   } catch (const kolv::FatalError& e) {
     std::fprintf(stderr, "%s\n", e.what());
-    return 1;
+    return kolv::EXIT_FAILED;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "PROGRAM COULD NOT ALLOCATE MEMORY FOR THE CASE\n");
-    return 1;
+    return kolv::EXIT_FAILED;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kolv: the run stopped on an unexpected error: %s\n", e.what());
-    return 1;
+    return kolv::EXIT_FAILED;
   }
-  return 0;
+  return stop_status(*ui, r);
 }
 
 }  // namespace
@@ -88,18 +220,28 @@ int main(int argc, char** argv) {
   o_new->excludes(o_cont)->excludes(o_sample);
   o_cont->excludes(o_sample);
   o_general->excludes(o_cont)->excludes(o_sample);
-  run->add_option("--outputs", cl.outputs, "end after N outputs of this execution")->check(CLI::NonNegativeNumber);
-  run->add_option("--steps", cl.steps, "end after N time steps of this execution")->check(CLI::NonNegativeNumber);
+  run->add_option("--outputs", cl.outputs_text, "end after N outputs of this execution (N at least 1)");
+  run->add_option("--steps", cl.steps_text, "end after N time steps of this execution (0: set the case up and stop)");
   run->add_flag("--quiet", cl.quiet, "only errors, warnings and the summary line: no progress, no information boxes");
   run->add_flag("--log-at-end", cl.log_at_end, "write the flow log WL####.TXT at the end of the run (with --images also WF, WS and W####.BMP)");
   run->add_option("--answers", cl.answers, "file of answers for the dialogs")->check(CLI::ExistingFile);
   run->add_flag("--images", cl.images, "write a picture of the displays, KOLV####.PNG, at every output");
 
+  run->allow_extras();
+  app.allow_extras();
   try {
+    check_command_word(argc, argv);
     app.parse(argc, argv);
+    refuse_unexpected_arguments(*run ? *run : app);
+    if (run->count("--steps") > 0) cl.steps = count_option("--steps", cl.steps_text, 0, INT64_MAX);
+    if (run->count("--outputs") > 0)
+      cl.outputs = static_cast<int32_t>(count_option("--outputs", cl.outputs_text, 1, INT32_MAX));
   } catch (const CLI::ParseError& e) {
     int rc = app.exit(e);
-    return rc == 0 ? 0 : 2;
+    return rc == 0 ? kolv::EXIT_DONE : kolv::EXIT_USAGE;
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "%s\nRun with --help for more information.\n", e.message.c_str());
+    return kolv::EXIT_USAGE;
   }
 
   if (*run) {
@@ -109,7 +251,7 @@ int main(int argc, char** argv) {
       ui->set_quiet(cl.quiet);
     } catch (const kolv::FatalError& e) {
       std::fprintf(stderr, "%s\n", e.what());
-      return 1;
+      return kolv::EXIT_FAILED;
     }
     return run_case(cl, std::move(ui), true);
   }
@@ -118,7 +260,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "kolv: no display is available to open the KOLV window.\n"
                  "Run a case without a display with:  kolv run [CASE_DIR]\n");
-    return 2;
+    return kolv::EXIT_USAGE;
   }
   return run_case(cl, std::move(ui), false);
 }

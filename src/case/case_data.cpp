@@ -266,10 +266,12 @@ void read_surface(Reading& r, int32_t surface) {
     read_segments(r, surface, nseg);
   }
   check_element_lengths(s, surface, in);
-  std::vector<SurfacePoint> points;
-  for (int32_t i = 1; i <= np; ++i) points.push_back({s.surf.XSI(i, surface), s.surf.YSI(i, surface)});
-  if (lies_outside(box_of(points), {s.cas.XMIN, s.cas.XMAX, s.cas.YMIN, s.cas.YMAX}))
-    in.reject("the points" + of + " within the working section (all of them lie outside it)");
+  for (int32_t i = 1; i <= np; ++i) {
+    const SurfacePoint p{s.surf.XSI(i, surface), s.surf.YSI(i, surface)};
+    if (outside_section(p, {s.cas.XMIN, s.cas.XMAX, s.cas.YMIN, s.cas.YMAX}))
+      in.reject("the points" + of + " within the working section or on its sides (point " + std::to_string(i) +
+                " is at " + short_real(p.x) + " , " + short_real(p.y) + ")");
+  }
 
   float t = in.read_real_in("the temperature" + of, -case_limits::TEMPERATURE, case_limits::TEMPERATURE);
   s.surf.SURF_TEMP(surface) = t;
@@ -516,19 +518,9 @@ std::string section_problem(const Box& b) {
          short_real(shortest);
 }
 
-bool lies_outside(const Box& surface, const Box& section) {
-  return surface.x1 < section.x0 || surface.x0 > section.x1 || surface.y1 < section.y0 || surface.y0 > section.y1;
-}
-
-Box box_of(const std::vector<SurfacePoint>& points) {
-  Box b{points.front().x, points.front().x, points.front().y, points.front().y};
-  for (const SurfacePoint& p : points) {
-    b.x0 = std::min(b.x0, p.x);
-    b.x1 = std::max(b.x1, p.x);
-    b.y0 = std::min(b.y0, p.y);
-    b.y1 = std::max(b.y1, p.y);
-  }
-  return b;
+bool outside_section(const SurfacePoint& p, const Box& b) {
+  const float tol = 1.0e-4f * std::max(b.x1 - b.x0, b.y1 - b.y0);
+  return !(p.x >= b.x0 - tol && p.x <= b.x1 + tol && p.y >= b.y0 - tol && p.y <= b.y1 + tol);
 }
 
 float arc_angle(float x, float y, float xc, float yc) {

@@ -34,10 +34,10 @@ struct Box {
 // MIN_SIDE, or too short for single precision to tell its ends apart well at their
 // distance from the origin.
 std::string section_problem(const Box& section);
-// Whether a surface whose points lie within `surface` lies entirely outside the section.
-bool lies_outside(const Box& surface, const Box& section);
-// The box of a set of points.
-Box box_of(const std::vector<SurfacePoint>& points);
+// Whether a point lies outside the section by more than the rounding of its sides (a
+// ten-thousandth of the section's longer side): a surface lies within the section or
+// on its sides.
+bool outside_section(const SurfacePoint& p, const Box& section);
 
 // A line (type 1) or a circular arc traversed clockwise (2) or anticlockwise (-2).
 struct Segment {

@@ -33,26 +33,39 @@ float read_coordinate(TextReader& in, const std::string& what) {
 // without overflowing an integer.
 int32_t count_of(float v) { return v < 1.0e9f ? static_cast<int32_t>(v) : 1000000000; }
 
-// The box within which all points of a segment lie (an arc's whole circle).
-Box segment_box(const Segment& seg) {
-  if (seg.type == 1)
-    return {std::min(seg.xs, seg.xe), std::max(seg.xs, seg.xe), std::min(seg.ys, seg.ye), std::max(seg.ys, seg.ye)};
+// The points of an arc farthest out in x and y: its ends and the points of its circle at
+// the angles 0, pi/2, pi and 3 pi/2 that it sweeps over, in its own sense (a clockwise
+// arc, type 2, turns through decreasing angles; an arc that ends where it starts is a
+// full circle).
+std::vector<SurfacePoint> arc_extremes(const Segment& seg) {
+  std::vector<SurfacePoint> pts{{seg.xs, seg.ys}, {seg.xe, seg.ye}};
   const float r = std::hypot(seg.xs - seg.xc, seg.ys - seg.yc);
-  return {seg.xc - r, seg.xc + r, seg.yc - r, seg.yc + r};
+  const float a1 = arc_angle(seg.xs, seg.ys, seg.xc, seg.yc), a2 = arc_angle(seg.xe, seg.ye, seg.xc, seg.yc);
+  const float sense = seg.type == 2 ? -1.0f : 1.0f;
+  float sweep = std::fmod(sense * (a2 - a1) + 2.0f * phys::TWO_PI, phys::TWO_PI);
+  if (sweep == 0.0f) sweep = phys::TWO_PI;
+  for (int q = 0; q < 4; ++q) {
+    const float angle = 0.25f * phys::TWO_PI * static_cast<float>(q);
+    if (std::fmod(sense * (angle - a1) + 2.0f * phys::TWO_PI, phys::TWO_PI) <= sweep)
+      pts.push_back({seg.xc + r * std::cos(angle), seg.yc + r * std::sin(angle)});
+  }
+  return pts;
 }
 
-bool surface_outside_section(const CaseInput& c, const CaseSurface& surface) {
-  std::vector<SurfacePoint> corners;
-  for (const Segment& seg : surface.segments) {
-    const Box b = segment_box(seg);
-    corners.push_back({b.x0, b.y0});
-    corners.push_back({b.x1, b.y1});
-  }
-  return lies_outside(box_of(corners), {c.xmin, c.xmax, c.ymin, c.ymax});
+// Refuses a segment with a point outside the working section (beyond its sides), at the
+// line of its second point.
+void check_segment_within(TextReader& in, const CaseInput& c, const Segment& seg, const std::string& of) {
+  const std::vector<SurfacePoint> pts =
+      seg.type == 1 ? std::vector<SurfacePoint>{{seg.xs, seg.ys}, {seg.xe, seg.ye}} : arc_extremes(seg);
+  for (const SurfacePoint& p : pts)
+    if (outside_section(p, {c.xmin, c.xmax, c.ymin, c.ymax}))
+      in.reject("the points" + of + " within the working section from " + short_real(c.xmin) + " to " +
+                short_real(c.xmax) + " in x and " + short_real(c.ymin) + " to " + short_real(c.ymax) +
+                " in y, or on its sides (it reaches " + short_real(p.x) + " , " + short_real(p.y) + ")");
 }
 
 // The segment groups of one surface: "Segment k of surface s is a ..." and its values.
-void read_segments(TextReader& in, int32_t s, int32_t nseg, CaseSurface& surface) {
+void read_segments(TextReader& in, const CaseInput& c, int32_t s, int32_t nseg, CaseSurface& surface) {
   for (int32_t k = 1; k <= nseg; ++k) {
     const std::string of = " of segment " + std::to_string(k) + " of surface " + std::to_string(s);
     Segment seg;
@@ -88,6 +101,7 @@ void read_segments(TextReader& in, int32_t s, int32_t nseg, CaseSurface& surface
         in.reject("the second point" + of + " on the circle of radius " + short_real(r1) + " about the centre (found " +
                   short_real(seg.xe) + " , " + short_real(seg.ye) + " at radius " + short_real(r2) + ")");
     }
+    check_segment_within(in, c, seg, of);
     surface.segments.push_back(seg);
   }
 }
@@ -104,16 +118,36 @@ float segment_length(const Segment& seg) {
   return r * sweep;
 }
 
+// The shortest segment, in cell widths: shorter ones give elements that the set-up
+// cannot place in cells (and are typing slips rather than geometry).
+constexpr float MIN_SEGMENT_CELLS = 1.0e-3f;
+
+// The surface points the set-up will make must fit the memory: the point arrays hold
+// the largest surface's count for every surface, and each point becomes an element with
+// its cell lists (about 200 bytes).
+void check_point_memory(const CaseInput& in, const CaseDecisions& d) {
+  if (d.surface_points.empty()) return;
+  double largest = 0, total = 0;
+  for (int32_t n : d.surface_points) largest = std::max(largest, static_cast<double>(n)), total += n;
+  const double bytes = 8.0 * largest * static_cast<double>(d.surface_points.size()) + 200.0 * total;
+  if (bytes > static_cast<double>(physical_memory_bytes()))
+    refuse(in, in.lines.surfaces.back(),
+           "surfaces whose points fit the memory of this machine (" + std::to_string(d.surface_points.size()) +
+               " surfaces, the largest of " + std::to_string(static_cast<int64_t>(largest)) + " points, would take " +
+               std::to_string(static_cast<int64_t>(bytes / 1.0e6)) + " megabytes)");
+}
+
 void decide_points(const CaseInput& in, CaseDecisions& d) {
   for (size_t s = 0; s < in.surfaces.size(); ++s) {
     std::vector<int32_t> counts;
     int32_t total = 1;
     for (size_t k = 0; k < in.surfaces[s].segments.size(); ++k) {
       const float len = segment_length(in.surfaces[s].segments[k]);
-      if (!(len > 0.0f))
+      if (!(len > MIN_SEGMENT_CELLS * d.dx))
         refuse(in, in.lines.surfaces[s],
-               "segments of a length: segment " + std::to_string(k + 1) + " of surface " + std::to_string(s + 1) +
-                   " has zero length (its end is its start, or an arc starts at its centre)");
+               "segments longer than " + short_real(MIN_SEGMENT_CELLS * d.dx) + " (a thousandth of the cell width " +
+                   short_real(d.dx) + "): segment " + std::to_string(k + 1) + " of surface " + std::to_string(s + 1) +
+                   " is " + short_real(len) + " long (its end is at its start, or an arc starts at its centre)");
       const float cells = len / d.dx + 1.0f;
       if (!(cells <= static_cast<float>(case_limits::POINTS - total)))
         refuse(in, in.lines.surfaces[s],
@@ -126,6 +160,7 @@ void decide_points(const CaseInput& in, CaseDecisions& d) {
     d.segment_points.push_back(counts);
     d.surface_points.push_back(total);
   }
+  check_point_memory(in, d);
 }
 
 // Shows the adequacy box; the lowest grade ends the run with an error: nothing was run.
@@ -245,10 +280,7 @@ CaseInput read_case_input(const std::string& path) {
     in.skip_lines(1);
     const int32_t nseg = in.read_int_in("the number of segments on surface " + std::to_string(s), 1, MAX_SEGMENTS);
     c.lines.surfaces.push_back(in.line_number());
-    read_segments(in, s, nseg, surface);
-    if (surface_outside_section(c, surface))
-      in.reject("the second point of the last segment of surface " + std::to_string(s) +
-                " ending a surface that reaches into the working section (all of it lies outside)");
+    read_segments(in, c, s, nseg, surface);
     in.skip_lines(1);
     surface.temperature = in.read_real_in("the temperature of surface " + std::to_string(s),
                                           -case_limits::TEMPERATURE, case_limits::TEMPERATURE);

@@ -51,10 +51,7 @@ bool write_options(const Options& opt, const std::string& path) {
 
 std::string load_options(Options& opt, const std::string& path) {
   opt = Options();
-  if (::access(path.c_str(), F_OK) != 0) {
-    write_options(opt, path);
-    return "";
-  }
+  if (::access(path.c_str(), F_OK) != 0) return "";
   try {
     opt = read_options(path);
     opt.FROM_FILE = true;
@@ -67,6 +64,10 @@ std::string load_options(Options& opt, const std::string& path) {
     return std::string(e.what()) + ". The file is kept as " + kept + "; the standard options are used and written to " +
            path + ".";
   }
+}
+
+void keep_options(const Options& opt, const std::string& path) {
+  if (::access(path.c_str(), F_OK) != 0) write_options(opt, path);
 }
 
 bool options_are_standard(const Options& o) {

@@ -15,11 +15,15 @@ constexpr const char* OPTIONS_FILE = "KOLV.CFG";
 Options read_options(const std::string& path);
 // Writes the five options as one record through a temporary file; false when that fails.
 bool write_options(const Options& opt, const std::string& path);
-// Reads KOLV.CFG. A missing file gets the standard values and a new file with them (a
-// file that cannot be created is no error). An unreadable file is never lost: it is
+// Reads KOLV.CFG. A missing file gets the standard values (the file is written by
+// keep_options once a run is set up, so that a run refused at its checks leaves the
+// folder as it was). An unreadable file is never lost: it is
 // renamed to KOLV.CFG.BAD and a new file with the standard values takes its place; the
 // text returned then says what was wrong and what was done ("" when all went well).
 std::string load_options(Options& opt, const std::string& path);
+// Writes the options to a KOLV.CFG that is missing (one that cannot be created is no
+// error).
+void keep_options(const Options& opt, const std::string& path);
 
 bool options_are_standard(const Options& opt);
 // A reduction factor above 20 or below 1 becomes 20.

@@ -17,6 +17,13 @@ class FatalError : public std::runtime_error {
 // A bad input file: names the file, the line and what was expected there.
 [[noreturn]] void fail_input(const std::string& file, int line, const std::string& expected);
 
+// The exit statuses of the program.
+constexpr int EXIT_DONE = 0;          // the run ended as asked (or the user closed it)
+constexpr int EXIT_FAILED = 1;        // a fatal error, its message on standard error
+constexpr int EXIT_USAGE = 2;         // wrong usage, or no display for the window
+constexpr int EXIT_INTERRUPTED = 3;   // stopped by SIGTERM or SIGINT; the last restart set is kept
+constexpr int EXIT_DISPLAY_LOST = 4;  // the window's display went away; the last restart set is kept
+
 // The orderly end of a run asked for by the user (close request, or an answer that
 // declines to go on). It is not an error: main() exits with status 0.
 class RunEnded : public std::exception {

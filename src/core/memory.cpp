@@ -1,13 +1,21 @@
 #include "core/memory.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace kolv {
 
 int64_t physical_memory_bytes() {
   const long pages = ::sysconf(_SC_PHYS_PAGES), size = ::sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || size <= 0) return INT64_C(1) << 46;
-  return static_cast<int64_t>(pages) * static_cast<int64_t>(size);
+  int64_t bytes = pages <= 0 || size <= 0 ? INT64_C(1) << 46 : static_cast<int64_t>(pages) * static_cast<int64_t>(size);
+  // A limit on the address space of the process (ulimit -v, a batch system) is memory
+  // the case cannot have either.
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    bytes = std::min(bytes, static_cast<int64_t>(std::min<rlim_t>(limit.rlim_cur, INT64_MAX)));
+  return bytes;
 }
 
 }  // namespace kolv

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 #include "core/errors.h"
@@ -39,7 +40,17 @@ void TextReader::check_line_used_up() {
   const size_t save = pos_;
   const std::string rest = next_token();
   pos_ = save;
-  if (!rest.empty()) fail("a value alone, found " + shown_token(rest) + " after it on its line");
+  if (rest.empty()) return;
+  // Digits on both sides of a comma ("1,5") are a number written with a decimal comma.
+  const bool decimal_comma = save > 0 && save + 1 < line_.size() && line_[save] == ',' &&
+                             std::isdigit(static_cast<unsigned char>(line_[save - 1])) &&
+                             std::isdigit(static_cast<unsigned char>(line_[save + 1]));
+  if (decimal_comma) {
+    size_t start = save;
+    while (start > 0 && line_[start - 1] != ' ' && line_[start - 1] != '\t' && line_[start - 1] != ',') --start;
+    fail("a decimal point, found a comma in " + shown_token(line_.substr(start, save + 1 - start) + rest));
+  }
+  fail("a value alone, found " + shown_token(rest) + " after it on its line");
 }
 
 void TextReader::finish() {
@@ -333,6 +344,17 @@ bool TextWriter::save(const std::string& path) const {
   std::string all = text_;
   if (record_open_) all += '\n';
   return save_file_atomically(path, all);
+}
+
+void remove_leftover_temporaries() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
+    const std::string name = entry.path().filename().string();
+    const size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at == 0 || at + 4 == name.size()) continue;
+    if (name.find_first_not_of("0123456789", at + 4) != std::string::npos) continue;
+    if (entry.is_regular_file(ec)) std::remove(name.c_str());
+  }
 }
 
 bool save_file_atomically(const std::string& path, const std::string& contents) {

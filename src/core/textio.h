@@ -133,5 +133,9 @@ std::string format_fortran(double v, const std::string& format);
 
 // Replaces `path` with `contents` through a temporary file and a rename.
 bool save_file_atomically(const std::string& path, const std::string& contents);
+// Removes, in the current folder, the temporary files (NAME.tmpPID) that a run killed
+// while saving a file left behind. Only for a run that holds the folder's lock, so that
+// no other run is writing them.
+void remove_leftover_temporaries();
 
 }  // namespace kolv

@@ -1,9 +1,11 @@
 #include "geometry/cell_structure.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "geometry/boundary_points.h"
 #include "geometry/cell_location.h"
 #include "geometry/line.h"
@@ -116,7 +118,13 @@ void set_levels(GeometryLevel& s) {
       level_one(i + 1, j, corner[3] && corner[4]);
       level_one(i, j - 1, corner[4] && corner[1]);
     }
+  // Each pass sets the cells one step farther from the cut cells, so the levels close
+  // within as many passes as the grid has cells along its longer side.
+  const int32_t max_passes = std::max(nx, ny) + 1;
   for (int32_t level = 2;; ++level) {
+    if (level > max_passes + 1)
+      throw FatalError("the levels of the grid cells did not close within " + std::to_string(max_passes) +
+                       " passes over the " + std::to_string(nx) + " x " + std::to_string(ny) + " grid");
     bool set = false;
     for (int32_t i = 1; i <= nx; ++i)
       for (int32_t j = 1; j <= ny; ++j) {

@@ -311,18 +311,30 @@ bool probe(const std::string& path, char letter, Header& h) {
   return true;
 }
 
-// Which of the files make up the set to read: the three restart files when they belong
-// together; after a write interrupted while renaming, the renamed files together with
-// the remaining temporary files of the same stamp. use_temp[i] tells which.
+// Whether a file's record matches the checksum of its header (format 1 has none).
+bool sum_matches(const std::string& path, const Header& h) {
+  if (h.version < 2) return true;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::vector<char> buf(1 << 16);
+  uint32_t crc = 0;
+  bool ok = std::fseek(f, static_cast<long>(header_size(h.version)), SEEK_SET) == 0;
+  for (size_t n; ok && (n = std::fread(buf.data(), 1, buf.size(), f)) > 0;) crc = crc32(crc, buf.data(), n);
+  ok = ok && std::ferror(f) == 0;
+  std::fclose(f);
+  return ok && crc == h.checksum;
+}
+
+// Which of the files make up the set to read. A complete set of temporary files (all
+// three whole, of one stamp, their checksums matching) is the newest set and is taken
+// whatever the restart files are: the write was cut short between its last fsync and
+// its renames. Otherwise the three restart files when they belong together; after a
+// write interrupted while renaming, the renamed files together with the remaining
+// temporary files of the same stamp (also at the first write, when some restart files
+// do not exist yet). use_temp[i] tells which.
 void choose_set(bool use_temp[3]) {
   Header final_h[3], temp_h[3];
-  bool temp_ok[3];
-  for (int i = 0; i < 3; ++i) {
-    use_temp[i] = false;
-    if (!probe(FILE_NAMES[i], FILE_LETTERS[i], final_h[i]))
-      refuse(FILE_NAMES[i], "is missing: a run can only be continued in the folder where it wrote its restart files");
-  }
-  if (final_h[1].stamp == final_h[0].stamp && final_h[2].stamp == final_h[0].stamp) return;
+  bool final_ok[3], temp_ok[3];
   for (int i = 0; i < 3; ++i) {
     try {
       temp_ok[i] = probe(temp_name(i), FILE_LETTERS[i], temp_h[i]);
@@ -330,15 +342,31 @@ void choose_set(bool use_temp[3]) {
       temp_ok[i] = false;  // cut short: that write never finished
     }
   }
+  bool new_set = true;
+  for (int i = 0; i < 3; ++i)
+    new_set = new_set && temp_ok[i] && temp_h[i].stamp == temp_h[0].stamp && sum_matches(temp_name(i), temp_h[i]);
+  for (int i = 0; i < 3; ++i) {
+    use_temp[i] = new_set;
+    final_ok[i] = !new_set && probe(FILE_NAMES[i], FILE_LETTERS[i], final_h[i]);
+  }
+  if (new_set) return;
+  if (final_ok[0] && final_ok[1] && final_ok[2] && final_h[1].stamp == final_h[0].stamp &&
+      final_h[2].stamp == final_h[0].stamp)
+    return;
   for (int cand = 0; cand < 3; ++cand) {
     if (!temp_ok[cand]) continue;
     const uint64_t stamp = temp_h[cand].stamp;
     bool complete = true;
     for (int i = 0; i < 3; ++i) {
       use_temp[i] = temp_ok[i] && temp_h[i].stamp == stamp;
-      complete = complete && (use_temp[i] || final_h[i].stamp == stamp);
+      complete = complete && (use_temp[i] || (final_ok[i] && final_h[i].stamp == stamp));
     }
     if (complete) return;
+  }
+  for (int i = 0; i < 3; ++i) {
+    use_temp[i] = false;
+    if (!final_ok[i])
+      refuse(FILE_NAMES[i], "is missing: a run can only be continued in the folder where it wrote its restart files");
   }
   for (int i = 1; i < 3; ++i)
     if (final_h[i].stamp != final_h[0].stamp)
@@ -429,18 +457,16 @@ class RestartReader {
 void RESTART_WRITE(ResultsLevel& s) {
   // A set left by a write interrupted while renaming is put in place first: its
   // temporary files are about to be overwritten.
-  bool all_exist = true;
-  for (int i = 0; i < 3; ++i) all_exist = all_exist && ::access(FILE_NAMES[i], F_OK) == 0;
-  if (all_exist) {
-    bool use_temp[3];
-    try {
-      choose_set(use_temp);
-      for (int i = 0; i < 3; ++i)
-        if (use_temp[i]) std::rename(temp_name(i).c_str(), FILE_NAMES[i]);
-    } catch (const FatalError&) {
-      // an unreadable old set is simply replaced
-    }
+  bool use_temp[3] = {false, false, false};
+  try {
+    choose_set(use_temp);
+    for (int i = 0; i < 3; ++i)
+      if (use_temp[i]) std::rename(temp_name(i).c_str(), FILE_NAMES[i]);
+  } catch (const FatalError&) {
+    // no set, or an unreadable one: it is simply replaced
   }
+  bool previous = true;
+  for (int i = 0; i < 3; ++i) previous = previous && ::access(FILE_NAMES[i], F_OK) == 0;
   const uint64_t stamp = new_stamp();
   bool written = false;
   for (int attempt = 0; attempt < 5 && !written; ++attempt) {
@@ -449,8 +475,10 @@ void RESTART_WRITE(ResultsLevel& s) {
   }
   if (!written) {
     for (int i = 0; i < 3; ++i) std::remove(temp_name(i).c_str());
-    throw FatalError("KOLV could not write the restart files (is the folder writable and is there room on the "
-                     "disk?); the restart files of the previous output are left as they were");
+    throw FatalError(std::string("KOLV could not write the restart files (is the folder writable and is there room on "
+                                 "the disk?); ") +
+                     (previous ? "the restart files of the previous output are left as they were"
+                               : "no restart files were written, so the run cannot be continued"));
   }
   for (int i = 0; i < 3; ++i)
     if (std::rename(temp_name(i).c_str(), FILE_NAMES[i]) != 0)

@@ -175,6 +175,11 @@ namespace {
 // KOLV.DAT: the VESKD.DAT that was there before is put back (or the new one removed) and
 // the message names KOLV.DAT.
 void set_up_converted_case(State& s) {
+  if (::access("KOLV.DAT", F_OK) != 0)
+    throw FatalError(
+        "KOLV.DAT: there is no case data in this folder. Make a case with the data entry wizard "
+        "(kolv run --wizard --answers FILE, or kolv in a window and \"Set New or Modified Data\"), or copy "
+        "the KOLV.DAT of an example (examples/cylinder/KOLV.DAT) into the folder");
   std::ifstream old_file("VESKD.DAT", std::ios::binary);
   const bool had_general = static_cast<bool>(old_file);
   const std::string previous((std::istreambuf_iterator<char>(old_file)), std::istreambuf_iterator<char>());
@@ -310,7 +315,9 @@ RunSummary run_program(State& s, Toolkit& ui, const RunRequest& req) {
   start_up(s, ui);
   run_type_loop(s, ui, req.run_type);
   set_up_run(s, ui, !req.use_general_data);
+  keep_options(s.opt, OPTIONS_FILE);
   begin_displays(s, ui, req);
+  ui.stop_at_step(true);
   const RunSummary r = time_loop(s, ui, req);
   if (req.log_at_end) {
     FileRequest files;

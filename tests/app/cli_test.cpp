@@ -46,12 +46,47 @@ TEST(CommandLine, StatusesOfUsageVersionAndMissingDisplay) {
   EXPECT_NE(r.out.find("kolv run"), std::string::npos) << r.out;
 }
 
-TEST(CommandLine, EmptyFolderGetsOptionsAndAMessageAboutKolvDat) {
+// A run refused at its checks leaves the folder as it was; a run that is set up keeps
+// the standard options in a new KOLV.CFG.
+TEST(CommandLine, EmptyFolderIsLeftAsItWasAndTheMessageSaysHowToMakeACase) {
   kolv::test::ScratchDir dir;
   Result r = run("run", dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("KOLV.DAT"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("KOLV.DAT: there is no case data in this folder"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--wizard"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("examples/cylinder/KOLV.DAT"), std::string::npos) << r.out;
+  EXPECT_EQ(system(("test -z \"$(ls -A " + dir.path() + ")\"").c_str()), 0) << "files were created";
+  for (const char* kind : {"--continue", "--use-general-data"}) EXPECT_EQ(run(std::string("run ") + kind, dir.path()).status, 1);
+  EXPECT_EQ(system(("test -z \"$(ls -A " + dir.path() + ")\"").c_str()), 0) << "files were created";
+  write_text(dir.file("KOLV.DAT"), read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT"));
+  ASSERT_EQ(run("run --steps 0", dir.path()).status, 0);
   EXPECT_EQ(read_text(dir.file("KOLV.CFG")), "           1    20.0000        80.0000        0.00000               1\n");
+}
+
+// Wrong usage is status 2 with a message that names what was meant.
+TEST(CommandLine, UsageErrorsNameWhatWasExpected) {
+  kolv::test::ScratchDir dir;
+  const struct {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"run . --outputs abc", "--outputs expects a whole number of at least 1, not \"abc\""},
+      {"run . --outputs 0", "--outputs expects a whole number of at least 1, not \"0\""},
+      {"run . --steps 1.5", "--steps expects a whole number of at least 0, not \"1.5\""},
+      {"run . --steps 99999999999999999999", "--steps expects a whole number of at least 0"},
+      {"run . --output 2", "unknown option --output (did you mean --outputs?)"},
+      {"run . --continu", "unknown option --continu (did you mean --continue?)"},
+      {"run . --zzzzzzzz", "unknown option --zzzzzzzz\n"},
+      {"runn .", "\"runn\" is neither a command nor a case folder (did you mean \"run\"?)"},
+      {"runn", "\"runn\" is neither a command nor a case folder (did you mean \"run\"?)"},
+      {"run . extra", "unexpected argument \"extra\""},
+  };
+  for (const auto& c : cases) {
+    const Result r = run(c.args, dir.path());
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
+  }
+  EXPECT_EQ(system(("test -z \"$(ls -A " + dir.path() + ")\"").c_str()), 0) << "files were created";
 }
 
 TEST(CommandLine, UseGeneralDataRunsAHandPreparedVeskdDatWithoutKolvDat) {

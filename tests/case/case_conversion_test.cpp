@@ -10,6 +10,7 @@
 #include "case/case_data.h"
 #include "case/conversion.h"
 #include "core/errors.h"
+#include "core/memory.h"
 #include "recording_reporter.h"
 
 namespace kolv {
@@ -33,6 +34,40 @@ CaseInput empty_section(float megabytes, float w, float h, float density) {
   in.density = density;
   in.temperature = 300;
   return in;
+}
+
+// The surface points the set-up would make are counted before any of them is made: the
+// point arrays hold the largest surface's count for every surface, so many small
+// surfaces beside one long one are refused beyond the machine's memory.
+TEST(Conversion, SurfacePointsBeyondTheMemoryAreRefusedBeforeTheSetUp) {
+  CaseInput in = read_case_input(KOLV_EXAMPLES "/cylinder/KOLV.DAT");
+  const int32_t line = in.lines.surfaces.at(0);
+  Segment long_line;
+  long_line.xs = -0.4f, long_line.xe = 0.8f, long_line.ys = long_line.ye = 0.25f;
+  CaseSurface zigzag;
+  for (int k = 0; k < 7900; ++k) {  // 7900 crossings of 1.2 m, 125 points each: 987500 points
+    zigzag.segments.push_back(long_line);
+    std::swap(long_line.xs, long_line.xe);
+  }
+  in.surfaces.push_back(zigzag);
+  in.lines.surfaces.push_back(line);
+  EXPECT_NO_THROW(decide_case(in, Options()));
+  const CaseSurface small = in.surfaces[0];
+  for (int s = 0; s < 9998; ++s) {
+    in.surfaces.push_back(small);
+    in.lines.surfaces.push_back(line);
+  }
+  if (physical_memory_bytes() > 79000000000) GTEST_SKIP() << "a machine with the memory for these surfaces";
+  try {
+    decide_case(in, Options());
+    ADD_FAILURE() << "10000 surfaces of 987500 points were accepted";
+  } catch (const FatalError& e) {
+    EXPECT_NE(std::string(e.what()).find(", line " + std::to_string(line) +
+                                         ": expected surfaces whose points fit the memory of this machine (10000 "
+                                         "surfaces, the largest of "),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 TEST(Conversion, CylinderExampleDecisions) {
@@ -252,11 +287,15 @@ TEST(Conversion, RoundTripOfAnAxiallySymmetricCaseWithCutOffAndTwoSegments) {
 
 TEST(Conversion, ClockwiseFullCircleIsBuiltAsTheConversionCountsIt) {
   ScratchDir dir;
-  // The cylinder example with its half arc turned into a whole clockwise circle.
+  // The cylinder example with its half arc turned into a whole clockwise circle, moved
+  // off the plane of symmetry into the section.
   std::string text = test::example_cylinder();
   text = test::replace_lines(text, 37, 1, "2");  // segment type
   text = test::replace_lines(text, 40, 1, "0.2");  // centre x: radius 0.1
+  text = test::replace_lines(text, 42, 1, "0.2");  // centre y
+  text = test::replace_lines(text, 46, 1, "0.2");  // start y
   text = test::replace_lines(text, 48, 1, "0.1");  // end x = start x
+  text = test::replace_lines(text, 50, 1, "0.2");  // end y
   write_text(dir.file("KOLV.DAT"), text);
   State s;
   convert_case_data(s, dir.file("KOLV.DAT"), dir.file("VESKD.DAT"));
@@ -265,12 +304,12 @@ TEST(Conversion, ClockwiseFullCircleIsBuiltAsTheConversionCountsIt) {
   const int n = static_cast<int>(2 * 3.1415927f * 0.1f / dx + 1) + 1;
   ASSERT_EQ(s.surf.SURF_POINT_COUNT(1), n);
   EXPECT_NEAR(s.surf.XSI(n, 1), 0.1f, 1e-5f);
-  EXPECT_NEAR(s.surf.YSI(n, 1), 0.0f, 1e-5f);
+  EXPECT_NEAR(s.surf.YSI(n, 1), 0.2f, 1e-5f);
   // Clockwise about the centre: the polar angle falls at every point, once round.
   double turned = 0;
   for (int i = 2; i <= n; ++i) {
-    const double a0 = std::atan2(s.surf.YSI(i - 1, 1), s.surf.XSI(i - 1, 1) - 0.2);
-    const double a1 = std::atan2(s.surf.YSI(i, 1), s.surf.XSI(i, 1) - 0.2);
+    const double a0 = std::atan2(s.surf.YSI(i - 1, 1) - 0.2, s.surf.XSI(i - 1, 1) - 0.2);
+    const double a1 = std::atan2(s.surf.YSI(i, 1) - 0.2, s.surf.XSI(i, 1) - 0.2);
     double step = a1 - a0;
     if (step > 3.14159) step -= 2 * 3.14159265;
     if (step < -3.14159) step += 2 * 3.14159265;

@@ -108,7 +108,7 @@ TEST(CaseData, SmallCaseFillsTheState) {
 const char* const GROWING_CASE =
     "0\n0\n1\n0\n1\n10\n10\n2\n"
     "3\n0\n0.1 0.5\n0.2 0.5\n0.3 0.5\n300.\n0.\n0.\n0.05\n2\n1\n"
-    "7\n2\n1\n0 , 0.1\n0.3 , 0.1\n4\n2\n0.3 , 0.0\n0.3 , -0.1\n-2\n0.\n0.\n0.05\n5\n2\n"
+    "7\n2\n1\n0 , 0.3\n0.3 , 0.3\n4\n2\n0.3 , 0.2\n0.3 , 0.1\n-2\n0.\n0.\n0.05\n5\n2\n"
     "0\n3\n3\n2\n3\n1.E20\n300\n1000\n0\n"
     "0\n2\n1\n1\n1\n"
     "2\n2\n-1\n1\n-1\n0\n0\n3.0051E-34\n-0.5\n1.561E-18\n"
@@ -183,7 +183,7 @@ TEST(CaseData, SurfaceArraysGrowAndKeepEarlierSurfaces) {
   // Surface 2: a line of 4 points, then the clockwise arc over the right side.
   const float want_x[7] = {
       0.0f, 0.1f, 0.2f, 0.3f, 0.3f + 0.1f * std::cos(0.5235988f), 0.3f + 0.1f * std::cos(0.5235988f), 0.3f};
-  const float want_y[7] = {0.1f, 0.1f, 0.1f, 0.1f, 0.05f, -0.05f, -0.1f};
+  const float want_y[7] = {0.3f, 0.3f, 0.3f, 0.3f, 0.25f, 0.15f, 0.1f};
   for (int i = 1; i <= 7; ++i) {
     EXPECT_NEAR(s.surf.XSI(i, 2), want_x[i - 1], 1e-6f) << i;
     EXPECT_NEAR(s.surf.YSI(i, 2), want_y[i - 1], 1e-6f) << i;

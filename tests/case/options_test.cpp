@@ -16,7 +16,9 @@ std::string read_all(const std::string& path) {
   return ss.str();
 }
 
-TEST(ProgramOptions, MissingFileGetsTheStandardValues) {
+// A missing file gets the standard values; the file is written only when the run keeps
+// them, and a file that is there is never overwritten by keep_options.
+TEST(ProgramOptions, MissingFileGetsTheStandardValuesAndIsWrittenWhenKept) {
   std::string path = ::testing::TempDir() + "KOLV_options_test.CFG";
   std::remove(path.c_str());
   Options o;
@@ -24,6 +26,11 @@ TEST(ProgramOptions, MissingFileGetsTheStandardValues) {
   o.CELL_HEIGHT_REDUCTION = 7;
   EXPECT_EQ(load_options(o, path), "");
   EXPECT_TRUE(options_are_standard(o));
+  EXPECT_FALSE(std::ifstream(path).good());
+  keep_options(o, path);
+  EXPECT_EQ(read_all(path), "           1    20.0000        80.0000        0.00000               1\n");
+  o.UNIT_SYSTEM = Units::US;
+  keep_options(o, path);
   EXPECT_EQ(read_all(path), "           1    20.0000        80.0000        0.00000               1\n");
 }
 

@@ -30,5 +30,9 @@ for trial in 1 2 3 4 5 6; do
   kill -CONT "$KOLV_PID"
   wait_exit
   [ "$KOLV_STATUS" -lt 128 ] || fail "trial $trial: kolv was killed by signal $((KOLV_STATUS - 128)) when the display went away during the run"
+  # The run says why it ended, with its own status, and keeps a restart set.
+  [ "$KOLV_STATUS" -eq 4 ] || fail "trial $trial: status $KOLV_STATUS when the display went away during the run, expected 4"
+  grep -q "the display of the window went away" "$WORK/kolv.err" || fail "trial $trial: no message on the lost display"
+  [ -f "$WORK/case/VESKP.RES" ] || [ -f "$WORK/case/VESKP.RES.new" ] || fail "trial $trial: no restart set kept"
 done
 echo "display lost: ok"

@@ -4,7 +4,7 @@ source "$(dirname "$0")/gui_lib.bash"
 start_kolv
 
 run=$(wait_window "Run Type")
-[ -f "$WORK/case/KOLV.CFG" ] || fail "KOLV.CFG was not created at start"
+[ ! -e "$WORK/case/KOLV.CFG" ] || fail "KOLV.CFG was written before a run was set up"
 click "$run" 320 29 11 23    # "Reset the Program Options"
 click "$run" 320 29 280 15   # OK
 

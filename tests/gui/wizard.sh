@@ -29,6 +29,13 @@ click "$d" 126 69 63 56
 wait_gone "Flow Symmetry"
 
 d=$(wait_window "Working Section Size")
+# Text that is not a number is kept as typed and refused with a message; the dialog stays.
+enter "$d" 188 74 123 12 "abc"
+click "$d" 188 74 94 62
+box=$(wait_window "Data Error")
+message_ok "$box"
+wait_gone "Data Error"
+[ "$(wait_window "Working Section Size")" = "$d" ] || fail "the working section closed on a field that is not a number"
 enter "$d" 188 74 123 12 "-0.4"
 enter "$d" 188 74 123 26 "0.8"
 enter "$d" 188 74 123 40 "0.5"

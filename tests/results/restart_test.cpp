@@ -332,6 +332,59 @@ TEST(Restart, FailedWriteLeavesThePreviousSet) {
   EXPECT_EQ(b.clock.FLOW_TIME, written);
 }
 
+// The first write of a run (no earlier set) cut short at each of its renames: the
+// complete set under the new and final names is read, and the next write completes it
+// first. A temporary set whose checksum does not match is not taken over a whole set.
+TEST(Restart, FirstWriteInterruptedAtEachRenameIsRead) {
+  const char* const names[3] = {"VESKP.RES", "VESKM.RES", "VESKV.RES"};
+  for (int renamed = 0; renamed < 3; ++renamed) {
+    SCOPED_TRACE(renamed);
+    test::ScratchDir dir{test::ScratchDir::Enter};
+    State a;
+    make_run(a, Kind::Plain, 500);
+    a.clock.FLOW_TIME = 0.0f;
+    RESTART_WRITE(a);
+    for (int i = renamed; i < 3; ++i) ASSERT_EQ(std::rename(names[i], (std::string(names[i]) + ".new").c_str()), 0);
+    State b;
+    RESTART_READ(b);
+    EXPECT_EQ(b.count.MOLECULE_COUNT, a.count.MOLECULE_COUNT);
+    a.clock.FLOW_TIME = 2.0f;
+    RESTART_WRITE(a);
+    State c;
+    RESTART_READ(c);
+    EXPECT_EQ(c.clock.FLOW_TIME, 2.0f);
+  }
+  test::ScratchDir dir{test::ScratchDir::Enter};
+  State a;
+  make_run(a, Kind::Plain, 500);
+  a.clock.FLOW_TIME = 1.0f;
+  RESTART_WRITE(a);
+  for (const char* n : names) write_bytes(std::string(n) + ".new", test::read_text(n));
+  a.clock.FLOW_TIME = 3.0f;
+  RESTART_WRITE(a);  // a newer whole set: taken over the temporary one
+  std::string m = test::read_text("VESKM.RES.new");
+  m[m.size() - 1] ^= 1;
+  write_bytes("VESKM.RES.new", m);
+  State b;
+  RESTART_READ(b);
+  EXPECT_EQ(b.clock.FLOW_TIME, 3.0f);
+}
+
+// A write that fails with no earlier set says that nothing could be kept.
+TEST(Restart, FailedFirstWriteSaysThereIsNoSet) {
+  test::ScratchDir dir{test::ScratchDir::Enter};
+  State a;
+  make_run(a, Kind::Plain, 500);
+  ASSERT_EQ(::mkdir("VESKM.RES.new", 0755), 0);
+  try {
+    RESTART_WRITE(a);
+    ADD_FAILURE() << "the write did not fail";
+  } catch (const FatalError& e) {
+    EXPECT_NE(std::string(e.what()).find("no restart files were written"), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()).find("previous"), std::string::npos) << e.what();
+  }
+}
+
 TEST(Restart, KilledWhileWritingLeavesAReadableSet) {
   test::ScratchDir dir{test::ScratchDir::Enter};
   State a;

@@ -31,10 +31,11 @@ class RunTypeLoop : public ::testing::Test {
   std::unique_ptr<HeadlessToolkit> ui_;
 };
 
-TEST_F(RunTypeLoop, FirstStartWritesStandardOptionsAndTheChosenKindEndsTheLoop) {
+TEST_F(RunTypeLoop, FirstStartTakesStandardOptionsAndTheChosenKindEndsTheLoop) {
   run_loop("116 radio=1091\n");
   EXPECT_EQ(s_.RUN_TYPE, RunType::NewRun);
-  EXPECT_EQ(options_file(), "           1    20.0000        80.0000        0.00000               1\n");
+  EXPECT_TRUE(options_are_standard(s_.opt));
+  EXPECT_FALSE(std::ifstream(OPTIONS_FILE).good());  // written only when a run is set up
   EXPECT_EQ(s_.display.SCREEN_CLASS, 1280);  // the headless screen is 1280 pixels wide
 }
 

@@ -84,6 +84,43 @@ TEST(DialogFields, BlankNumericFieldsReadAsMinus999) {
   }
 }
 
+// A numeric field holds a number or nothing: any other text is refused with the
+// dialog's caption, the field's label and what the field expects.
+TEST(DialogFields, TextThatIsNoNumberIsRefusedNamingTheField) {
+  const struct {
+    const char* text;
+    bool integer, accepted;
+  } cases[] = {
+      {"", false, true},      {"  ", false, true},    {" 1.5 ", false, true}, {"-2.5E-3", false, true},
+      {"abc", false, false},  {"1,5", false, false},  {"1.5x", false, false}, {"1 2", false, false},
+      {"inf", false, false},  {"1e999", false, false}, {"7", true, true},     {"1.5", true, false},
+      {"99999999999999999999", true, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(numeric_entry(c.text, c.integer), c.accepted) << "\"" << c.text << "\"";
+
+  DialogTemplate t;
+  t.number = 901;
+  t.caption = "Working Section Size";
+  ControlTemplate label = control(20, ControlKind::Text, true, "Minimum x coordinate");
+  ControlTemplate field = control(21, ControlKind::RealField, false, "0.5");
+  ControlTemplate spin = control(22, ControlKind::IntSpin, false, "1");
+  label.x = 5, field.x = 100, spin.x = 100;
+  label.y = field.y = 10, spin.y = 40;
+  label.h = field.h = spin.h = 12;
+  t.controls = {label, field, spin};
+  Dialog d(t);
+  EXPECT_EQ(d.refused_field(), d.size());
+  d.set_text(21, "abc");
+  ASSERT_EQ(d.refused_field(), 1u);
+  EXPECT_EQ(d.entry_refusal(1), "\"Working Section Size\", \"Minimum x coordinate\": \"abc\" is not a number; a number "
+                                "is expected, with a decimal point (such as 1.5 or 2.5E-3)");
+  d.enable(21, false);  // a disabled field is not read
+  EXPECT_EQ(d.refused_field(), d.size());
+  d.set_text(22, "two");
+  ASSERT_EQ(d.refused_field(), 2u);
+  EXPECT_EQ(d.entry_refusal(2), "\"Working Section Size\", field 22: \"two\" is not a number; a whole number is expected");
+}
+
 TEST(DialogFields, ValuesRoundTripThroughTheirText) {
   const DialogTemplate t = grouped();
   Dialog d(t);

@@ -78,12 +78,13 @@ TEST(Headless, MessagesGoToStandardError) {
             "KOLV message (Data Error): Percentages must total 100, try again\n");
 }
 
-TEST(Headless, SignalBecomesACloseRequest) {
+TEST(Headless, SignalInTheTimeLoopBecomesACloseRequest) {
   HeadlessToolkit tk;
   tk.open_main_window({67, -1, 0, 1020, 715, "caption"});
   EXPECT_EQ(tk.canvas().width(), 1020);
   EXPECT_EQ(tk.poll_event().kind, Event::None);
   tk.keep_alive();
+  tk.stop_at_step(true);
   std::raise(SIGTERM);
   EXPECT_EQ(tk.poll_event().kind, Event::Close);
   EXPECT_THROW(tk.keep_alive(), RunEnded);
@@ -97,6 +98,7 @@ TEST(Headless, SecondSignalEndsAtOnceWithoutScratchFiles) {
   EXPECT_EXIT(
       {
         HeadlessToolkit tk;
+        tk.stop_at_step(true);
         std::raise(SIGINT);
         if (tk.poll_event().kind != Event::Close) std::_Exit(3);
         std::raise(SIGTERM);
@@ -104,6 +106,21 @@ TEST(Headless, SecondSignalEndsAtOnceWithoutScratchFiles) {
       },
       ::testing::ExitedWithCode(1), "stopped at once by a second interrupt");
   for (const char* name : {SCRATCH_MOLECULES, SCRATCH_INDEX}) EXPECT_FALSE(std::ifstream(name).good()) << name;
+}
+
+// In the set-up there is no restart set of the run's own to protect: the first signal
+// ends the program at once, with its own status and without scratch files.
+TEST(Headless, SignalInTheSetUpEndsAtOnce) {
+  test::ScratchDir dir{test::ScratchDir::Enter};
+  std::ofstream(SCRATCH_MOLECULES) << "molecules";
+  EXPECT_EXIT(
+      {
+        HeadlessToolkit tk;
+        std::raise(SIGTERM);
+        std::_Exit(0);  // not reached
+      },
+      ::testing::ExitedWithCode(EXIT_INTERRUPTED), "stopped at once by an interrupt during the set-up");
+  EXPECT_FALSE(std::ifstream(SCRATCH_MOLECULES).good());
 }
 
 }  // namespace

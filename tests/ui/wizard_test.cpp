@@ -301,12 +301,59 @@ TEST(Wizard, ArcEndMustLieOnTheCircleThroughItsStart) {
   }
 }
 
-TEST(Wizard, ArcRefusedWithNoFurtherAnswerEndsWithAnError) {
-  ScratchDir dir(ScratchDir::Enter);
-  write_text("KOLV.DAT", "kept\n");
-  WizardRun w(std::string(TO_SURFACE) + "108 1015=1\n109 1007=0.1\n110 radio=1023\n112 1007=-0.2 1009=0\n");
-  EXPECT_THROW(w.run(), FatalError);
-  EXPECT_EQ(read_text("KOLV.DAT"), "kept\n");
+// A refused answer with no line left ends the run with a message that says where the
+// answers ended: before the dialog (its presets refused) or at the line that answered it.
+TEST(Wizard, RefusedAnswerWithNoFurtherLineSaysWhereTheAnswersEnded) {
+  const struct {
+    std::string answers, message;
+  } cases[] = {
+      {std::string(TO_SURFACE) + "108 1015=1\n109 1007=0.1\n110 radio=1023\n112 1007=-0.2 1009=0\n",
+       "the answers file answers.txt ends at line 10, which answered dialog 112 (\"Arc Data\"), with no other answer "
+       "after it: Invalid arc data."},
+      {TO_SURFACE, "the answers file answers.txt ended before dialog 108 (\"Surface Definition\") was answered, and "
+                   "the dialog's preset values are refused: The number of segments must be 1 to 1000000."},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir(ScratchDir::Enter);
+    write_text("KOLV.DAT", "kept\n");
+    WizardRun w(c.answers);
+    try {
+      w.run();
+      ADD_FAILURE() << "no error";
+    } catch (const FatalError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read_text("KOLV.DAT"), "kept\n");
+  }
+}
+
+// An answer that is not a number ends the run with the answers file's line, the dialog
+// and the field; KOLV.DAT is left as it was. A blank field still reads as -999.
+TEST(Wizard, AnswersThatAreNoNumbersAreRefusedWithTheirLine) {
+  const struct {
+    const char* answers;
+    const char* message;
+  } cases[] = {
+      {"102 radio=1005\n101\n103\n104 radio=1006\n106 1007=abc 1008=0.8\n",
+       "line 5: \"Working Section Size\", \"Minimum x coordinate\": \"abc\" is not a number"},
+      {"102 radio=1005\n101\n103\n104 radio=1006\n106 1008=1,5\n",
+       "line 5: \"Working Section Size\", \"Maximum x coordinate\": \"1,5\" is not a number; a number is expected, "
+       "with a decimal point"},
+      {"102 radio=1005\n101 1002=ten\n", "line 2: \"SET THE COMPUTER MEMORY\""},
+      {"102 radio=1005\n101\n103\n104\n105\n107 1015=one\n", "line 6: \"Number of Surfaces\""},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir(ScratchDir::Enter);
+    write_text("KOLV.DAT", "kept\n");
+    WizardRun w(c.answers);
+    try {
+      w.run();
+      ADD_FAILURE() << "accepted: " << c.answers;
+    } catch (const FatalError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read_text("KOLV.DAT"), "kept\n");
+  }
 }
 
 TEST(Wizard, StreamEstimatesForStandardAir) {
@@ -359,8 +406,8 @@ TEST(Wizard, StoppedHalfWayLeavesTheOldFileAsItWas) {
   const std::string old = read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT");
   write_text("KOLV.DAT", old);
   WizardRun w(std::string(TO_SURFACE) + "108 1015=1\n");
-  w.ui.stop_at = 108;  // SIGTERM while the surface is being defined
-  EXPECT_THROW(w.run(), RunEnded);
+  w.ui.stop_at = 108;  // SIGTERM while the surface is being defined: the program ends at once
+  EXPECT_EXIT(w.run(), ::testing::ExitedWithCode(EXIT_INTERRUPTED), "stopped at once by an interrupt");
   EXPECT_EQ(read_text("KOLV.DAT"), old);
   for (const auto& f : std::filesystem::directory_iterator("."))
     EXPECT_TRUE(f.path().filename() == "KOLV.DAT" || f.path().filename() == "answers.txt") << f.path();

@@ -1,5 +1,7 @@
 #include "ui/toolkit/dialog.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,52 @@ std::string plain_real(double v) {
 }
 
 }  // namespace
+
+bool numeric_entry(const std::string& t, bool integer) {
+  if (blank(t)) return true;
+  const char* begin = t.c_str();
+  while (*begin == ' ' || *begin == '\t') ++begin;
+  char* end = nullptr;
+  errno = 0;
+  const double v = integer ? static_cast<double>(std::strtol(begin, &end, 10)) : std::strtod(begin, &end);
+  if (end == begin || !std::isfinite(v) || (integer && errno == ERANGE)) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  return *end == '\0';
+}
+
+bool numeric_kind(ControlKind k) {
+  return k == ControlKind::IntField || k == ControlKind::RealField || k == ControlKind::DoubleField ||
+         k == ControlKind::IntSpin;
+}
+
+size_t Dialog::refused_field() const {
+  const auto& c = tmpl_->controls;
+  for (size_t i = 0; i < c.size(); ++i)
+    if (numeric_kind(c[i].kind) && state_[i].enabled &&
+        !numeric_entry(state_[i].text, c[i].kind == ControlKind::IntField || c[i].kind == ControlKind::IntSpin))
+      return i;
+  return c.size();
+}
+
+std::string Dialog::entry_refusal(size_t i) const {
+  const auto& c = tmpl_->controls;
+  // The field's label: the nearest static text to its left on its row.
+  std::string label;
+  int gap = 1 << 30;
+  for (const ControlTemplate& t : c) {
+    const bool row = t.y < c[i].y + c[i].h && c[i].y < t.y + std::max(t.h, 1);
+    if ((t.kind == ControlKind::Text || t.kind == ControlKind::CentredText) && row && t.x < c[i].x &&
+        c[i].x - t.x < gap) {
+      gap = c[i].x - t.x;
+      label = t.text;
+    }
+  }
+  const bool integer = c[i].kind == ControlKind::IntField || c[i].kind == ControlKind::IntSpin;
+  const std::string where = "\"" + tmpl_->caption + "\", " + (label.empty() ? "field " + std::to_string(c[i].field)
+                                                                            : "\"" + label + "\"");
+  return where + ": \"" + state_[i].text + "\" is not a number; " +
+         (integer ? "a whole number is expected" : "a number is expected, with a decimal point (such as 1.5 or 2.5E-3)");
+}
 
 Dialog::Dialog(const DialogTemplate& t) : tmpl_(&t), state_(t.controls.size()) {
   for (size_t i = 0; i < state_.size(); ++i) state_[i].text = t.controls[i].text;

@@ -51,6 +51,12 @@ struct DialogTemplate {
 // The value read from a blank numeric field.
 constexpr int32_t BLANK_FIELD = -999;
 
+// Whether the text of a numeric field is blank or one number (a whole number for an
+// integer field), blanks around it allowed: anything else is refused where it is typed.
+bool numeric_entry(const std::string& text, bool integer);
+// Whether a control kind takes a number.
+bool numeric_kind(ControlKind kind);
+
 class Dialog {
  public:
   explicit Dialog(const DialogTemplate& t);
@@ -78,6 +84,12 @@ class Dialog {
 
   void enable(int32_t field, bool on);
   bool enabled(int32_t field) const;
+
+  // The first enabled numeric control whose text is not a number (size() when none),
+  // and the refusal of its text: the dialog, the field's label, the text and what the
+  // field expects.
+  size_t refused_field() const;
+  std::string entry_refusal(size_t i) const;
 
   // Index of a field's control in template order; a fatal error when it has none.
   size_t index_of(int32_t field) const;

@@ -12,20 +12,31 @@ namespace kolv {
 namespace {
 
 volatile std::sig_atomic_t close_signal = 0;
+volatile std::sig_atomic_t stepping = 0;  // the time loop runs: a first signal waits for the step
 
-// The first SIGINT or SIGTERM asks the run to end after its current step; a second one
-// ends the program at once (a step or a set-up phase may take long), leaving no scratch
-// files and the restart files of the last output.
+void say(const char* text, size_t n) { [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, n); }
+
+// In the time loop the first SIGINT or SIGTERM asks the run to end after its current
+// step; a second one ends the program at once (a step may take long). In the set-up and
+// the conversion, which have no restart set of their own to protect, the first one ends
+// it at once. Either way no scratch files are left and the restart files of the last
+// output are kept.
 extern "C" void on_close_signal(int) {
-  if (close_signal == 0) {
+  if (close_signal == 0 && stepping != 0) {
     close_signal = 1;
     return;
   }
   remove_scratch_files();
-  static const char text[] = "kolv: stopped at once by a second interrupt; the restart files of the last output "
-                             "are kept\n";
-  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text, sizeof text - 1);
-  ::_exit(1);
+  static const char in_set_up[] = "kolv: stopped at once by an interrupt during the set-up; the restart files of the "
+                                  "last output are kept\n";
+  static const char second[] = "kolv: stopped at once by a second interrupt; the restart files of the last output "
+                               "are kept\n";
+  if (close_signal == 0) {
+    say(in_set_up, sizeof in_set_up - 1);
+    ::_exit(EXIT_INTERRUPTED);
+  }
+  say(second, sizeof second - 1);
+  ::_exit(EXIT_FAILED);
 }
 
 // Splits a line into words at blanks; double quotes keep blanks inside a word and are
@@ -57,6 +68,7 @@ std::vector<std::string> split_words(const std::string& line) {
 
 HeadlessToolkit::HeadlessToolkit(const std::string& answers_path) : path_(answers_path) {
   close_signal = 0;  // a close request belongs to the toolkit that saw it
+  stepping = 0;
   if (!path_.empty()) {
     std::ifstream in(path_);
     if (!in) throw FatalError("CANNOT OPEN THE ANSWERS FILE " + path_);
@@ -87,6 +99,8 @@ HeadlessToolkit::~HeadlessToolkit() {
 
 bool HeadlessToolkit::close_requested() { return close_signal != 0; }
 
+void HeadlessToolkit::stop_at_step(bool on) { stepping = on ? 1 : 0; }
+
 void HeadlessToolkit::open_main_window(const WindowSpec& window) { canvas_.resize(window.width, window.height); }
 
 Event HeadlessToolkit::poll_event() {
@@ -116,6 +130,8 @@ void HeadlessToolkit::show_dialog(int, int, int, ShowMode mode) {
     return;
   }
   const Answer* a = next_answer();
+  last_modal_ = std::to_string(d.number()) + " (\"" + d.tmpl().caption + "\")";
+  last_answer_ = a;
   if (!a) return;  // the script is used up: the dialog closes with its current values
   if (a->words[0] != std::to_string(d.number()))
     fail(*a, "expected an answer for dialog " + std::to_string(d.number()) + " (\"" + d.tmpl().caption +
@@ -155,6 +171,17 @@ void HeadlessToolkit::apply(Dialog& d, const Answer& a) const {
       d.set_text(field, value);
     }
   }
+  const size_t refused = d.refused_field();
+  if (refused < d.size()) fail(a, d.entry_refusal(refused));
+}
+
+std::string HeadlessToolkit::why_no_answer() const {
+  const std::string source = path_.empty() ? "no answers file was given (--answers)" : "the answers file " + path_;
+  if (!last_answer_)
+    return source + (path_.empty() ? "" : " ended") + " before dialog " + last_modal_ +
+           " was answered, and the dialog's preset values are refused";
+  return source + " ends at line " + std::to_string(last_answer_->line) + ", which answered dialog " + last_modal_ +
+         ", with no other answer after it";
 }
 
 void HeadlessToolkit::message_box(const std::string& text, const std::string& title, Icon icon) {

@@ -2,7 +2,8 @@
 // The headless back-end: the same toolkit with no display. The main window is only its
 // raster canvas; modal dialogs and the open-file dialog take their answers from a script
 // (the answers file), or close with their current values when it has none left; message
-// boxes go to standard error; SIGINT and SIGTERM arrive as a close request.
+// boxes go to standard error; SIGINT and SIGTERM arrive as a close request in the time
+// loop and end the program at once in the set-up (status EXIT_INTERRUPTED).
 //
 // screen_width() reports 1280 pixels, so the program picks its large screen class
 // (a 1020 x 715 main window) as on a usual desktop.
@@ -43,7 +44,9 @@ class HeadlessToolkit : public Toolkit {
   void message_box(const std::string& text, const std::string& title, Icon icon) override;
   std::string open_file_dialog(const std::string& filter, const std::string& title) override;
   bool waits_for_user() const override { return false; }
+  void stop_at_step(bool on) override;
   bool can_answer_again() const override { return next_ < answers_.size(); }
+  std::string why_no_answer() const override;
 
   // Quiet: information boxes are left out; warnings and errors still go to standard error.
   void set_quiet(bool quiet) { quiet_ = quiet; }
@@ -65,6 +68,8 @@ class HeadlessToolkit : public Toolkit {
   std::vector<Answer> answers_;
   std::vector<Answer> panel_answers_;  // words from the panel number on; cleared once applied
   size_t next_ = 0;
+  std::string last_modal_;            // the dialog of the last modal showing: number and caption
+  const Answer* last_answer_ = nullptr;  // the line it took, or nullptr (its presets)
   bool quiet_ = false;
   struct sigaction old_int_ {}, old_term_ {};
 };

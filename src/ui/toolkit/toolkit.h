@@ -49,6 +49,10 @@ class Toolkit {
   // True once the display that showed the window has gone away; the run goes on
   // without it and should end at its next output, so that no work is lost.
   virtual bool display_lost() const { return false; }
+  // On while the time loop runs: a stop request (a first SIGTERM or SIGINT) then ends the
+  // run at its next step, which keeps the restart set of the last output; off during the
+  // set-up and the conversion, where it ends the program at once.
+  virtual void stop_at_step(bool) {}
   // False for a toolkit without a display, whose panels no user can change.
   virtual bool has_display() const { return true; }
 
@@ -72,6 +76,10 @@ class Toolkit {
   // Whether a dialog shown again after a refused answer can get another answer (always
   // from a user; from a script only while it has lines left).
   virtual bool can_answer_again() const { return true; }
+  // Why no further answer can come, for the message that ends the run on a refused
+  // answer: the script ended (before or after answering the dialog last shown), or the
+  // window went away.
+  virtual std::string why_no_answer() const { return "the window was closed"; }
 
   // ---- messages and files
   virtual void message_box(const std::string& text, const std::string& title, Icon icon) = 0;

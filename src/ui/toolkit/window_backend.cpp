@@ -9,9 +9,7 @@
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_File_Chooser.H>
-#include <FL/Fl_Float_Input.H>
 #include <FL/Fl_Input.H>
-#include <FL/Fl_Int_Input.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Spinner.H>
 #include <FL/Fl_Text_Display.H>
@@ -106,18 +104,9 @@ std::string literal_label(const std::string& s, bool button) {
   return out;
 }
 
-bool is_number(const std::string& t, bool integer) {
-  if (t.find_first_not_of(" \t") == std::string::npos) return true;  // blank is allowed
-  char* end = nullptr;
-  const double v = integer ? static_cast<double>(std::strtol(t.c_str(), &end, 10)) : std::strtod(t.c_str(), &end);
-  if (end == t.c_str() || !std::isfinite(v)) return false;
-  while (*end == ' ' || *end == '\t') ++end;
-  return *end == '\0';
-}
 
-bool numeric(ControlKind k) {
-  return k == ControlKind::IntField || k == ControlKind::RealField || k == ControlKind::DoubleField;
-}
+// A numeric edit field (the spin takes its own input).
+bool numeric(ControlKind k) { return numeric_kind(k) && k != ControlKind::IntSpin; }
 
 // Runs a local event loop until done() or the display goes away.
 template <class Done>
@@ -207,12 +196,9 @@ class DialogView {
   ~DialogView() = default;
 
   void load_from_model();   // program -> widgets
-  void store_all();         // widgets -> model
-  // Index of the first enabled numeric field whose text is not a number, or -1.
-  int invalid_field() const;
+  void store_all();         // widgets -> model, every text as typed (the dialog is closing)
   void focus(int32_t field);
   void focus_at(size_t i) { widgets_[i]->take_focus(); }
-  std::string input_text(size_t i) const { return static_cast<Fl_Input*>(widgets_[i])->value(); }
   bool exit_pressed = false;
   Dialog& dialog() { return d_; }
   bool model_changed() const { return seen_ != d_.revision(); }
@@ -224,7 +210,7 @@ class DialogView {
   };
   static void on_change(Fl_Widget*, void* data);
   Fl_Widget* make(size_t i, int x, int y, int w, int h);
-  void store(size_t i);
+  void store(size_t i, bool as_typed = false);
 
   Dialog& d_;
   std::vector<Fl_Widget*> widgets_;
@@ -253,9 +239,11 @@ Fl_Widget* DialogView::make(size_t i, int x, int y, int w, int h) {
   switch (t.kind) {
     case ControlKind::Radio: wd = new Fl_Round_Button(x, y, w, h); break;
     case ControlKind::CheckBox: wd = new Fl_Check_Button(x, y, w, h); break;
-    case ControlKind::IntField: wd = input = new Fl_Int_Input(x, y, w, h); break;
+    // Numeric fields take any text, so that what is typed stays visible and a text that
+    // is not a number is refused with a message rather than silently filtered out.
+    case ControlKind::IntField:
     case ControlKind::RealField:
-    case ControlKind::DoubleField: wd = input = new Fl_Float_Input(x, y, w, h); break;
+    case ControlKind::DoubleField:
     case ControlKind::TextField: wd = input = new Fl_Input(x, y, w, h); break;
     case ControlKind::IntSpin: {
       auto* s = new Fl_Spinner(x, y, w, h);
@@ -327,9 +315,10 @@ void DialogView::on_change(Fl_Widget*, void* data) {
   v.seen_ = v.d_.revision();
 }
 
-// Widget -> model. A numeric field reaches the model only while its text is a number,
-// so that partial input such as "-1e" is never read as a value.
-void DialogView::store(size_t i) {
+// Widget -> model. While the dialog is open a numeric field reaches the model only while
+// its text is a number, so that partial input such as "-1e" is never read as a value;
+// when it closes, the text as typed, so that the model refuses what is not a number.
+void DialogView::store(size_t i, bool as_typed) {
   Fl_Widget* w = widgets_[i];
   const ControlKind k = d_.tmpl().controls[i].kind;
   switch (k) {
@@ -344,7 +333,8 @@ void DialogView::store(size_t i) {
     case ControlKind::DoubleField:
     case ControlKind::TextField: {
       const std::string text = static_cast<Fl_Input*>(w)->value();
-      if (k == ControlKind::TextField || is_number(text, k == ControlKind::IntField)) d_.set_text_at(i, text);
+      if (as_typed || k == ControlKind::TextField || numeric_entry(text, k == ControlKind::IntField))
+        d_.set_text_at(i, text);
       break;
     }
     case ControlKind::IntSpin:
@@ -358,7 +348,7 @@ void DialogView::store(size_t i) {
 void DialogView::store_all() {
   const auto& c = d_.tmpl().controls;
   for (size_t i = 0; i < c.size(); ++i)
-    if (c[i].kind != ControlKind::Radio) store(i);
+    if (c[i].kind != ControlKind::Radio) store(i, true);
   seen_ = d_.revision();
 }
 
@@ -383,7 +373,7 @@ void DialogView::load_from_model() {
         // A number being typed ("1e", "-") has not reached the model yet: the field the
         // user is typing in keeps it while the program changes other fields.
         const bool typing = Fl::focus() == in && c[i].kind != ControlKind::TextField &&
-                            !is_number(in->value(), c[i].kind == ControlKind::IntField);
+                            !numeric_entry(in->value(), c[i].kind == ControlKind::IntField);
         if (text != in->value() && !typing) in->value(text.c_str());
         break;
       }
@@ -412,15 +402,6 @@ void DialogView::load_from_model() {
     if (d_.enabled_at(i) != (w->active() != 0)) d_.enabled_at(i) ? w->activate() : w->deactivate();
   }
   seen_ = d_.revision();
-}
-
-int DialogView::invalid_field() const {
-  const auto& c = d_.tmpl().controls;
-  for (size_t i = 0; i < c.size(); ++i)
-    if (numeric(c[i].kind) && d_.enabled_at(i) &&
-        !is_number(static_cast<Fl_Input*>(widgets_[i])->value(), c[i].kind == ControlKind::IntField))
-      return static_cast<int>(i);
-  return -1;
 }
 
 // Keyboard focus: the requested field, else the first entry field, else the button that
@@ -652,9 +633,9 @@ void WindowToolkit::run_modal(Dialog& d, int x, int y, int focus_field) {
     if (display_gone || close_pending()) break;
     view.exit_pressed = false;
     view.store_all();
-    const int bad = view.invalid_field();
-    if (bad < 0) break;
-    message_box("\"" + view.input_text(bad) + "\" is not a number", "Data Error", Icon::Exclamation);
+    const size_t bad = d.refused_field();
+    if (bad == d.size()) break;
+    message_box(d.entry_refusal(bad), "Data Error", Icon::Exclamation);
     view.focus_at(bad);
   }
   finish_modal(win);

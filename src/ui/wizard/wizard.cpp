@@ -160,7 +160,7 @@ class Wizard {
 
   void refuse(const std::string& text) {
     ui_.message_box(text, "Data Error", Icon::Exclamation);
-    if (!ui_.can_answer_again()) throw FatalError(text + " (the answers give nothing else)");
+    if (!ui_.can_answer_again()) throw FatalError(ui_.why_no_answer() + ": " + text);
   }
 
   // A choice dialog with `preset` switched on; returns the position of the chosen button.

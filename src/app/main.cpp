@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -10,6 +12,8 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/thread_pool.h"
+#include "engine/parallel_step.h"
 #include "run/state.h"
 #include "run/dialog_families.h"
 #include "run/run_cycle.h"
@@ -26,13 +30,47 @@ struct CommandLine {
   bool images = false;
   int64_t steps = -1;
   int32_t outputs = -1;
+  int32_t threads = 0;  // 0: the default
 };
+
+// The number of threads when --threads does not give one: KOLV_THREADS when set, else the
+// cores the process may use; `source` says which. 0 when KOLV_THREADS is not a number of
+// threads.
+int32_t default_threads(std::string& source) {
+  const char* env = std::getenv("KOLV_THREADS");
+  if (env == nullptr) {
+    const int32_t cores = std::min(kolv::usable_cores(), kolv::MAX_THREADS);
+    source = "the cores this process may use";
+    return cores;
+  }
+  source = "KOLV_THREADS";
+  char* end = nullptr;
+  const long n = std::strtol(env, &end, 10);
+  if (*env == '\0' || *end != '\0' || n < 1 || n > kolv::MAX_THREADS) return 0;
+  return static_cast<int32_t>(n);
+}
+
+// The threads of the run, from --threads or the default; said on standard error unless
+// quiet. 0 after a message when KOLV_THREADS is wrong.
+int32_t chosen_threads(const CommandLine& cl) {
+  std::string source = "--threads";
+  const int32_t n = cl.threads > 0 ? cl.threads : default_threads(source);
+  if (n == 0) {
+    std::fprintf(stderr, "kolv: KOLV_THREADS=%s: expected a whole number of threads from 1 to %d\n",
+                 std::getenv("KOLV_THREADS"), kolv::MAX_THREADS);
+    return 0;
+  }
+  if (!cl.quiet) std::fprintf(stderr, "kolv: the time step runs on %d thread%s (%s)\n", n, n == 1 ? "" : "s", source.c_str());
+  return n;
+}
 
 int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batch) {
   if (chdir(cl.case_dir.c_str()) != 0) {
     std::fprintf(stderr, "kolv: cannot enter the case folder %s\n", cl.case_dir.c_str());
     return 1;
   }
+  const int32_t threads = chosen_threads(cl);
+  if (threads == 0) return 2;
   kolv::register_dialog_families();
   auto s = std::make_unique<kolv::State>();
   kolv::RunRequest req;
@@ -47,6 +85,7 @@ int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batc
   req.log_at_end = cl.log_at_end;
   if (batch && !cl.quiet) req.progress = isatty(STDERR_FILENO) ? kolv::Progress::Live : kolv::Progress::Lines;
   req.images = cl.images;
+  req.threads = threads;
   req.displays = !batch || cl.images;
   try {
     kolv::RunSummary r = kolv::run_program(*s, *ui, req);
@@ -73,6 +112,8 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("kolv ") + KOLV_VERSION);
   CommandLine cl;
   app.add_option("CASE_DIR", cl.case_dir, "case folder (default: the current folder)");
+  const std::string threads_help = "threads of the time step (default: KOLV_THREADS, else the cores the process may use)";
+  app.add_option("--threads", cl.threads, threads_help)->check(CLI::Range(1, kolv::MAX_THREADS));
 
   CLI::App* run = app.add_subcommand("run", "run a case without a display");
   run->add_option("CASE_DIR", cl.case_dir, "case folder (default: the current folder)");
@@ -93,6 +134,7 @@ int main(int argc, char** argv) {
   run->add_flag("--quiet", cl.quiet, "only errors, warnings and the summary line: no progress, no information boxes");
   run->add_flag("--log-at-end", cl.log_at_end, "write the flow log WL####.TXT at the end of the run (with --images also WF, WS and W####.BMP)");
   run->add_option("--answers", cl.answers, "file of answers for the dialogs")->check(CLI::ExistingFile);
+  run->add_option("--threads", cl.threads, threads_help)->check(CLI::Range(1, kolv::MAX_THREADS));
   run->add_flag("--images", cl.images, "write a picture of the displays, KOLV####.PNG, at every output");
 
   try {

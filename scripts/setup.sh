@@ -43,6 +43,8 @@ build() {  # build DIR TYPE
 build build Release
 if [ "$CHECKED" = 1 ]; then
   build build-checked Checked
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=ThreadChecked >/dev/null
+  cmake --build build-tsan -j "$(nproc)" --target kolv_tests
   CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLV_FUZZ=ON >/dev/null
   cmake --build build-fuzz -j "$(nproc)"
 fi

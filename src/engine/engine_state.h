@@ -184,13 +184,25 @@ struct Counters {
 
 class ThreadPool;
 
-// What one group of cells of a parallel step draws from and tallies apart from the cells
-// it owns (see parallel_step.cpp): its random stream, its sub-cell index and its counts.
+// What the first phase of the threaded plane moves leaves of a range of slots (moves.h).
+struct CellChange {
+  int32_t molecule, from;  // a molecule that changed cell, and the cell listing it still
+};
+struct FarMoves {
+  double moves = 0;
+  std::vector<CellChange> changed;  // in slot order
+  std::vector<int32_t> other;       // due molecules left for the general moves, in slot order
+};
+
+// What one group of a parallel step draws from and tallies apart from the cells it owns
+// (see parallel_step.cpp): its random stream, its sub-cell index and its counts, and what
+// the first phase of the moves of its range of slots leaves.
 struct GroupWork {
   RandomFraction rf;
   Array2<int32_t> IPS, ISCH, SUBCELL_RC;  // as the engine's own, for this group's cells
   double collisions = 0;
   Array2<double> pair_collisions;  // (sp, sp)
+  FarMoves far;
 };
 
 // The threads of the time step: one group of contiguous active cells each. Not saved:

@@ -33,12 +33,23 @@
 // store order, the same order whatever N is. The serial engine samples before the
 // renumbering, as it always has.
 //
-// Moves. The moves stay serial (the program generator, the store's order): a molecule
-// that crosses into a cell of another group changes that group's index block, a removal
-// fills its slot with the last molecule of the store, a substitution or a radial-weight
-// clone appends one, and a block that overflows shifts the blocks of every later cell.
-// Moving the groups apart needs per-thread buffers of crossings, removals and additions
-// merged in group order at the end of the step, and surface sums per group.
+// Moves (plane flow). The common move, far from every surface and side and unlimited by
+// the cell widths, draws no random number and changes only its own molecule: the store's
+// slots are split into N equal ranges, and each range's common moves are made apart, the
+// molecule's cell field set to its new cell while the index still lists it under the old
+// one, and the range's cell changes and its other due molecules listed in slot order.
+// Then serially, range after range: the index brought up to the new cells, and the other
+// molecules moved by the general moves in increasing slot order as the serial engine
+// moves them (surface hits, sides, removals that fill a slot with the last molecule, and
+// substitutions that append copies, which are moved after them). Nothing of this depends
+// on N. Axially symmetric flow is moved serially: its common move may clone or remove the
+// molecule as its radial weight changes.
+//
+// The index before the collisions. The serial moves may leave a molecule listed under a
+// cell it has left (the serial engine mends that at the next renumbering); a molecule
+// listed in the cells of two groups would be collided by two threads at once. With N > 1
+// the index is checked by ranges of slots before the collisions and rebuilt from the cell
+// fields when it does not list every molecule exactly once in its own cell.
 //
 // Threads. A small persistent std::thread team (core/thread_pool.h) of N members, the
 // calling thread one of them; the others wait on a condition variable between jobs. Each
@@ -54,6 +65,7 @@
 #include "core/thread_pool.h"
 #include "engine/collisions.h"
 #include "engine/engine_state.h"
+#include "engine/moves.h"
 #include "engine/sampling.h"
 #include "engine/store.h"
 
@@ -86,6 +98,34 @@ void clear_group(GroupWork& g, int32_t nsp) {
   if (g.pair_collisions.extent(0) != nsp) g.pair_collisions.allocate({nsp, nsp});
   g.pair_collisions.fill(0.0);
   g.collisions = 0;
+}
+
+// Runs job(g, first slot, last slot) over N equal ranges of the store's slots on the
+// team's threads.
+template <class Job>
+void run_slot_ranges(EngineLevel& s, const Job& job) {
+  const int32_t n = s.team.THREADS;
+  const int64_t count = s.count.MOLECULE_COUNT;
+  s.team.pool->run(n, [&](int32_t g) {
+    job(g, static_cast<int32_t>(count * g / n) + 1, static_cast<int32_t>(count * (g + 1) / n));
+  });
+}
+
+// The index made to list every molecule exactly once, in its own cell, before the
+// groups collide: the moves may leave a molecule listed under a cell it has left (the
+// serial engine mends that at the next sample), and a molecule listed in two groups'
+// cells would be collided by two threads at once. Checked by equal ranges of slots on
+// the team's threads; rebuilt from the cell fields when not exact.
+void make_index_exact(EngineLevel& s) {
+  std::vector<char> exact(static_cast<size_t>(s.team.THREADS), 1);
+  run_slot_ranges(s, [&](int32_t g, int32_t first, int32_t last) {
+    exact[static_cast<size_t>(g)] = listed_in_own_cells(s, first, last);
+  });
+  int64_t listed = 0;
+  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) listed += s.eng.CELL_SLOTS(CS_COUNT, c);
+  bool all = listed == s.count.MOLECULE_COUNT;
+  for (char e : exact) all = all && e;
+  if (!all) INDEX_ALL_MOLECULES(s);
 }
 
 // Runs job(g, first cell, last cell) for every group g on the team's threads.
@@ -125,11 +165,30 @@ void partition_cells(EngineLevel& s) {
   t.FIRST_MOLECULE[t.THREADS] = static_cast<int32_t>(total) + 1;
 }
 
+void move_in_groups(EngineLevel& s) {
+  if (s.sw.AXISYMMETRIC == 1) {
+    MOVE_MOLECULES(s);
+    return;
+  }
+  std::vector<const FarMoves*> parts;
+  for (GroupWork& g : s.team.groups) {
+    g.far.moves = 0;
+    g.far.changed.clear();
+    g.far.other.clear();
+    parts.push_back(&g.far);
+  }
+  run_slot_ranges(s, [&](int32_t g, int32_t first, int32_t last) {
+    move_far_in_range(s, first, last, s.team.groups[static_cast<size_t>(g)].far);
+  });
+  finish_moves(s, parts);
+}
+
 void collide_in_groups(EngineLevel& s) {
   if (s.gas.REACTION_COUNT > 0) {
     COLLIDE_MOLECULES(s);
     return;
   }
+  make_index_exact(s);
   partition_cells(s);
   seed_streams(s);
   const int32_t nsp = s.gas.SPECIES_COUNT;

@@ -17,6 +17,11 @@ void set_threads(EngineLevel& s, int32_t threads);
 // numbers of molecules, from the molecule counts of the cell index.
 void partition_cells(EngineLevel& s);
 
+// The moves of plane flow: the common moves of equal ranges of slots on the team's
+// threads, then serially the index and the other moves, range after range. Axially
+// symmetric flow is moved serially.
+void move_in_groups(EngineLevel& s);
+
 // The collisions of every due cell, group by group on the team's threads, each group
 // drawing from its own stream seeded from the program's generator; the counts added in
 // group order. A reacting gas is collided serially.

@@ -36,8 +36,12 @@ bool collide_and_sample_in_groups(EngineLevel& s) {
 
 bool advance_molecules(EngineLevel& s) {
   if (s.clock.FLOW_TIME > s.clock.ENTRY_TIME) STREAM_ENTRY(s);
-  MOVE_MOLECULES(s);
-  return s.team.THREADS > 1 ? collide_and_sample_in_groups(s) : collide_and_sample(s);
+  if (s.team.THREADS == 1) {
+    MOVE_MOLECULES(s);
+    return collide_and_sample(s);
+  }
+  move_in_groups(s);
+  return collide_and_sample_in_groups(s);
 }
 
 }  // namespace kolv

@@ -562,19 +562,24 @@ void finish_moves(EngineLevel& s, const std::vector<const FarMoves*>& parts) {
     for (const CellChange& k : p->changed) refile(s, k.molecule, k.from);
   }
   // The other due molecules in increasing slot order, as the serial moves take them: a
-  // removal fills its slot with the last molecule, which is moved there when still due.
+  // removal fills its slot with the last molecule, which is moved there when still due; a
+  // listed slot beyond the count has lost its molecule so.
   const int32_t replacements = s.count.ROUNDOFF_REMOVALS + std::max(count, 1000);
+  int32_t lowest = count;
   for (const FarMoves* p : parts) {
     for (const int32_t slot : p->other) {
+      if (slot > s.count.MOLECULE_COUNT) continue;
       int32_t m = slot;
       do {
         m = slot;
         move_if_due<false>(s, m, now);
+        lowest = std::min(lowest, s.count.MOLECULE_COUNT);
         check_replacements(s, replacements);
       } while (m < slot && slot <= s.count.MOLECULE_COUNT);
     }
   }
-  for (int32_t m = count + 1; m <= s.count.MOLECULE_COUNT; ++m) {  // copies made by substitutions
+  // Copies made by substitutions lie above the lowest count of the pass.
+  for (int32_t m = lowest + 1; m <= s.count.MOLECULE_COUNT; ++m) {
     move_if_due<false>(s, m, now);
     check_replacements(s, replacements);
   }

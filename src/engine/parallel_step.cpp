@@ -45,11 +45,11 @@
 // on N. Axially symmetric flow is moved serially: its common move may clone or remove the
 // molecule as its radial weight changes.
 //
-// The index before the collisions. The serial moves may leave a molecule listed under a
-// cell it has left (the serial engine mends that at the next renumbering); a molecule
+// The index before the collisions. The moves keep the index exact, but the serial engine
+// only relies on that at the renumbering (which rebuilds an index that is not); a molecule
 // listed in the cells of two groups would be collided by two threads at once. With N > 1
-// the index is checked by ranges of slots before the collisions and rebuilt from the cell
-// fields when it does not list every molecule exactly once in its own cell.
+// the index is therefore checked by ranges of slots before the collisions and rebuilt
+// from the cell fields when it does not list every molecule exactly once in its own cell.
 //
 // Threads. A small persistent std::thread team (core/thread_pool.h) of N members, the
 // calling thread one of them; the others wait on a condition variable between jobs. Each
@@ -112,10 +112,8 @@ void run_slot_ranges(EngineLevel& s, const Job& job) {
 }
 
 // The index made to list every molecule exactly once, in its own cell, before the
-// groups collide: the moves may leave a molecule listed under a cell it has left (the
-// serial engine mends that at the next sample), and a molecule listed in two groups'
-// cells would be collided by two threads at once. Checked by equal ranges of slots on
-// the team's threads; rebuilt from the cell fields when not exact.
+// groups collide (see above). Checked by equal ranges of slots on the team's threads;
+// rebuilt from the cell fields when not exact.
 void make_index_exact(EngineLevel& s) {
   std::vector<char> exact(static_cast<size_t>(s.team.THREADS), 1);
   run_slot_ranges(s, [&](int32_t g, int32_t first, int32_t last) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages KOLV needs and builds it (release and checked builds).
 # Safe to run more than once. Run as root (or with sudo available).
-#   --checked  also the checked build (sanitizers, bounds checks) and the fuzzing build
+#   --checked  also the checked build (sanitizers, bounds checks), the engine tests built
+#              with ThreadSanitizer (build-tsan) and the fuzzing build
 #   --tests    also the packages only the tests need (VTK's Python readers)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -45,11 +45,10 @@
 // on N. Axially symmetric flow is moved serially: its common move may clone or remove the
 // molecule as its radial weight changes.
 //
-// The index before the collisions. The moves keep the index exact, but the serial engine
-// only relies on that at the renumbering (which rebuilds an index that is not); a molecule
-// listed in the cells of two groups would be collided by two threads at once. With N > 1
-// the index is therefore checked by ranges of slots before the collisions and rebuilt
-// from the cell fields when it does not list every molecule exactly once in its own cell.
+// The index before the collisions. A molecule listed in the cells of two groups would be
+// collided by two threads at once: the moves above keep the index exact, listing every
+// molecule once in its own cell, as the serial moves do (the tests check it after every
+// threaded step).
 //
 // Threads. A small persistent std::thread team (core/thread_pool.h) of N members, the
 // calling thread one of them; the others wait on a condition variable between jobs. Each
@@ -109,21 +108,6 @@ void run_slot_ranges(EngineLevel& s, const Job& job) {
   s.team.pool->run(n, [&](int32_t g) {
     job(g, static_cast<int32_t>(count * g / n) + 1, static_cast<int32_t>(count * (g + 1) / n));
   });
-}
-
-// The index made to list every molecule exactly once, in its own cell, before the
-// groups collide (see above). Checked by equal ranges of slots on the team's threads;
-// rebuilt from the cell fields when not exact.
-void make_index_exact(EngineLevel& s) {
-  std::vector<char> exact(static_cast<size_t>(s.team.THREADS), 1);
-  run_slot_ranges(s, [&](int32_t g, int32_t first, int32_t last) {
-    exact[static_cast<size_t>(g)] = listed_in_own_cells(s, first, last);
-  });
-  int64_t listed = 0;
-  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) listed += s.eng.CELL_SLOTS(CS_COUNT, c);
-  bool all = listed == s.count.MOLECULE_COUNT;
-  for (char e : exact) all = all && e;
-  if (!all) INDEX_ALL_MOLECULES(s);
 }
 
 // Runs job(g, first cell, last cell) for every group g on the team's threads.
@@ -186,7 +170,6 @@ void collide_in_groups(EngineLevel& s) {
     COLLIDE_MOLECULES(s);
     return;
   }
-  make_index_exact(s);
   partition_cells(s);
   seed_streams(s);
   const int32_t nsp = s.gas.SPECIES_COUNT;

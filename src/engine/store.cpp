@@ -146,13 +146,6 @@ void ADD_TO_CELL(EngineLevel& s, int32_t c, int32_t m) {
   e.MOL_IDX(MI_SLOT, m) = k;
 }
 
-bool listed_in_own_cells(const EngineLevel& s, int32_t first, int32_t last) {
-  const EngineState& e = s.eng;
-  bool own = true;
-  for (int32_t m = first; m <= last; ++m) own &= listed_in(e, e.MOL_IDX(MI_CELL, m), m);
-  return own;
-}
-
 void refile(EngineLevel& s, int32_t m, int32_t from) {
   EngineState& e = s.eng;
   if (!listed_in(e, from, m)) return;  // listed by its cell field in a rebuild already

@@ -20,10 +20,6 @@ void allocate_molecule_arrays(EngineLevel& s, int32_t max_vib_modes, const char*
 void INDEX_ALL_MOLECULES(EngineLevel& s);
 void DROP_FROM_CELL(EngineLevel& s, int32_t c, int32_t m);
 void ADD_TO_CELL(EngineLevel& s, int32_t c, int32_t m);
-// Whether molecules first..last are each listed in the block of their own cell (molecules
-// of a non-reacting gas, whose cell fields are all positive). With every molecule so and
-// as many listed as there are molecules, the index lists each exactly once.
-bool listed_in_own_cells(const EngineLevel& s, int32_t first, int32_t last);
 // Files molecule m, whose cell field names its new cell already, under that cell instead
 // of cell `from`, unless a rebuild of the index has listed it by its field already.
 void refile(EngineLevel& s, int32_t m, int32_t from);

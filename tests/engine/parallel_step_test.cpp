@@ -9,6 +9,7 @@
 #include "engine/time_step.h"
 #include "engine_fixture.h"
 #include "run/state.h"
+#include "scratch_dir.h"
 
 namespace kolv {
 namespace {
@@ -79,6 +80,24 @@ std::vector<std::vector<float>> box_after_steps(int32_t threads, int32_t steps) 
 TEST(ParallelStep, TheSameNumberOfThreadsRepeatsTheRunExactly) {
   for (int32_t threads : {2, 3}) EXPECT_EQ(box_after_steps(threads, 60), box_after_steps(threads, 60)) << threads;
   EXPECT_NE(box_after_steps(2, 60), box_after_steps(3, 60));
+}
+
+// The threaded moves keep the index exact through exits, surface hits and substitutions
+// in the default example: each molecule listed once, in its own cell, after every step
+// (the threaded collisions rely on it).
+TEST(ParallelStep, TheIndexListsEachMoleculeOnceInItsOwnCellAfterEveryStep) {
+  test::ScratchDir dir(test::ScratchDir::Enter);
+  State s;
+  set_threads(s, 3);
+  test::default_example(s, dir);
+  const double exited = s.count.TOTAL_EXITED;
+  for (int32_t i = 0; i < 200; ++i) {
+    s.clock.FLOW_TIME += s.clock.DTM;
+    advance_molecules(s);
+    test::expect_index_consistent(s);
+    if (::testing::Test::HasFatalFailure()) FAIL() << "after step " << i + 1;
+  }
+  EXPECT_GT(s.count.TOTAL_EXITED, exited);  // the removals took place
 }
 
 }  // namespace

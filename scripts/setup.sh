@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages KOLV needs and builds it (release and checked builds).
 # Safe to run more than once. Run as root (or with sudo available).
-#   --checked  also the checked build (sanitizers, bounds checks) and the fuzzing build
+#   --checked  also the checked build (sanitizers, bounds checks), the engine tests built
+#              with ThreadSanitizer (build-tsan) and the fuzzing build
 #   --tests    also the packages only the tests need (VTK's Python readers)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,6 +44,8 @@ build() {  # build DIR TYPE
 build build Release
 if [ "$CHECKED" = 1 ]; then
   build build-checked Checked
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=ThreadChecked >/dev/null
+  cmake --build build-tsan -j "$(nproc)" --target kolv_tests
   CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOLV_FUZZ=ON >/dev/null
   cmake --build build-fuzz -j "$(nproc)"
 fi

@@ -20,6 +20,8 @@
 
 #include "core/errors.h"
 #include "core/textio.h"
+#include "core/thread_pool.h"
+#include "engine/parallel_step.h"
 #include "run/state.h"
 #include "run/dialog_families.h"
 #include "run/run_cycle.h"
@@ -36,7 +38,8 @@ struct CommandLine {
   bool images = false;
   int64_t steps = -1;
   int32_t outputs = -1;
-  std::string steps_text, outputs_text;  // as given, turned into the numbers after parsing
+  std::string steps_text, outputs_text, threads_text;  // as given, turned into the numbers after parsing
+  int32_t threads = 0;  // 0: the default
 };
 
 // A usage error: its message goes to standard error and the status is 2.
@@ -151,6 +154,37 @@ bool lock_case_folder() {
   return false;
 }
 
+// The number of threads when --threads does not give one: KOLV_THREADS when set, else one
+// (the serial engine: on the machines measured so far two threads did not shorten a run,
+// and a default that followed the cores would make the same case give other numbers on
+// another machine); `source` says which. 0 when KOLV_THREADS is not a number of threads.
+int32_t default_threads(std::string& source) {
+  const char* env = std::getenv("KOLV_THREADS");
+  if (env == nullptr) {
+    source = "the default";
+    return 1;
+  }
+  source = "KOLV_THREADS";
+  char* end = nullptr;
+  const long n = std::strtol(env, &end, 10);
+  if (*env == '\0' || *end != '\0' || n < 1 || n > kolv::MAX_THREADS) return 0;
+  return static_cast<int32_t>(n);
+}
+
+// The threads of the run, from --threads or the default; said on standard error unless
+// quiet. 0 after a message when KOLV_THREADS is wrong.
+int32_t chosen_threads(const CommandLine& cl) {
+  std::string source = "--threads";
+  const int32_t n = cl.threads > 0 ? cl.threads : default_threads(source);
+  if (n == 0) {
+    std::fprintf(stderr, "kolv: KOLV_THREADS=%s: expected a whole number of threads from 1 to %d\n",
+                 std::getenv("KOLV_THREADS"), kolv::MAX_THREADS);
+    return 0;
+  }
+  if (!cl.quiet) std::fprintf(stderr, "kolv: the time step runs on %d thread%s (%s)\n", n, n == 1 ? "" : "s", source.c_str());
+  return n;
+}
+
 int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batch) {
   if (chdir(cl.case_dir.c_str()) != 0) {
     std::fprintf(stderr, "kolv: cannot enter the case folder %s\n", cl.case_dir.c_str());
@@ -165,6 +199,8 @@ int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batc
     return kolv::EXIT_FAILED;
   }
   kolv::remove_leftover_temporaries();
+  const int32_t threads = chosen_threads(cl);
+  if (threads == 0) return kolv::EXIT_USAGE;
   kolv::register_dialog_families();
   auto s = std::make_unique<kolv::State>();
   kolv::RunRequest req;
@@ -179,6 +215,7 @@ int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batc
   req.log_at_end = cl.log_at_end;
   if (batch && !cl.quiet) req.progress = isatty(STDERR_FILENO) ? kolv::Progress::Live : kolv::Progress::Lines;
   req.images = cl.images;
+  req.threads = threads;
   req.displays = !batch || cl.images;
   kolv::RunSummary r;
   try {
@@ -205,6 +242,8 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("kolv ") + KOLV_VERSION);
   CommandLine cl;
   app.add_option("CASE_DIR", cl.case_dir, "case folder (default: the current folder)");
+  const std::string threads_help = "threads of the time step (default: KOLV_THREADS, else 1)";
+  app.add_option("--threads", cl.threads_text, threads_help);
 
   CLI::App* run = app.add_subcommand("run", "run a case without a display");
   run->add_option("CASE_DIR", cl.case_dir, "case folder (default: the current folder)");
@@ -225,6 +264,7 @@ int main(int argc, char** argv) {
   run->add_flag("--quiet", cl.quiet, "only errors, warnings and the summary line: no progress, no information boxes");
   run->add_flag("--log-at-end", cl.log_at_end, "write the flow log WL####.TXT at the end of the run (with --images also WF, WS and W####.BMP)");
   run->add_option("--answers", cl.answers, "file of answers for the dialogs")->check(CLI::ExistingFile);
+  run->add_option("--threads", cl.threads_text, threads_help);
   run->add_flag("--images", cl.images, "write a picture of the displays, KOLV####.PNG, at every output");
 
   run->allow_extras();
@@ -236,6 +276,8 @@ int main(int argc, char** argv) {
     if (run->count("--steps") > 0) cl.steps = count_option("--steps", cl.steps_text, 0, INT64_MAX);
     if (run->count("--outputs") > 0)
       cl.outputs = static_cast<int32_t>(count_option("--outputs", cl.outputs_text, 1, INT32_MAX));
+    if (app.count("--threads") + run->count("--threads") > 0)
+      cl.threads = static_cast<int32_t>(count_option("--threads", cl.threads_text, 1, kolv::MAX_THREADS));
   } catch (const CLI::ParseError& e) {
     int rc = app.exit(e);
     return rc == 0 ? kolv::EXIT_DONE : kolv::EXIT_USAGE;

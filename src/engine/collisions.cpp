@@ -23,48 +23,47 @@ inline int32_t in_block(const EngineState& e, int32_t off, int32_t t) { return e
 inline bool usable(const EngineState& e, int32_t m) { return e.MOL_IDX(MI_SLOT, m) > 0 && e.MOL_IDX(MI_CELL, m) > 0; }
 
 // Molecule of sub-cell run `sub` at a position drawn only when the run holds several.
-inline int32_t from_subcell(EngineLevel& s, int32_t sub) {
-  const EngineState& e = s.eng;
-  const int32_t count = e.ISCH(2, sub);
-  const int32_t pos = count == 1 ? 1 : s.rf.slot(count);
-  return e.IPS(3, e.IPS(1, e.ISCH(1, sub) + pos));
+inline int32_t from_subcell(CollisionWorker& w, int32_t sub) {
+  const int32_t count = w.ISCH(2, sub);
+  const int32_t pos = count == 1 ? 1 : w.rf.slot(count);
+  return w.IPS(3, w.IPS(1, w.ISCH(1, sub) + pos));
 }
 
 // Partner of the molecule in slot k of cell block `off` holding n molecules.
-int32_t draw_partner(EngineLevel& s, int32_t m1, int32_t k, int32_t off, int32_t n, int32_t ns) {
+int32_t draw_partner(EngineLevel& s, CollisionWorker& w, int32_t m1, int32_t k, int32_t off, int32_t n, int32_t ns) {
   const EngineState& e = s.eng;
   const GeometryState& g = s.geom;
   int32_t m2 = m1;
   if (ns <= 1) {
-    for (int32_t draws = 0; m2 == m1 && draws < 20; ++draws) m2 = in_block(e, off, s.rf.slot(n));
+    for (int32_t draws = 0; m2 == m1 && draws < 20; ++draws) m2 = in_block(e, off, w.rf.slot(n));
     return m2;
   }
-  const int32_t s1 = e.IPS(2, k);
-  if (e.ISCH(2, s1) >= 2) {
-    for (int32_t draws = 0; m2 == m1 && draws < 10; ++draws) m2 = from_subcell(s, s1);
+  const int32_t s1 = w.IPS(2, k);
+  if (w.ISCH(2, s1) >= 2) {
+    for (int32_t draws = 0; m2 == m1 && draws < 10; ++draws) m2 = from_subcell(w, s1);
     return m2;
   }
-  const int32_t row = e.SUBCELL_RC(1, s1), col = e.SUBCELL_RC(2, s1);
+  const int32_t row = w.SUBCELL_RC(1, s1), col = w.SUBCELL_RC(2, s1);
   auto scan = [&](const Array1<int32_t>& di, const Array1<int32_t>& dj, int32_t count, float span) {
-    const int32_t j0 = static_cast<int32_t>(span * s.rf()) + 1;
+    const int32_t j0 = static_cast<int32_t>(span * w.rf()) + 1;
     for (int32_t i = 0; i <= count && m2 == m1; ++i) {
       int32_t j = j0 + i;
       if (j > count) j -= count;
       const int32_t cc = col + di(j), rr = row + dj(j);
       if (cc < 1 || cc > ns || rr < 1 || rr > ns) continue;
       const int32_t sub = (rr - 1) * ns + cc;
-      if (e.ISCH(2, sub) > 0) m2 = from_subcell(s, sub);
+      if (w.ISCH(2, sub) > 0) m2 = from_subcell(w, sub);
     }
   };
   scan(g.NEIGHBOUR_DI, g.NEIGHBOUR_DJ, 8, 7.9999f);
   if (m2 == m1) scan(g.RING_DI, g.RING_DJ, 16, 15.9999f);
-  while (m2 == m1) m2 = in_block(e, off, s.rf.slot(n));
+  while (m2 == m1) m2 = in_block(e, off, w.rf.slot(n));
   return m2;
 }
 
 // Larsen-Borgnakke exchange of molecule m (species i, partner species j); ec is the
 // collision's translational energy, updated.
-void exchange_internal(EngineLevel& s, int32_t m, int32_t i, int32_t j, float omega_pq, bool reacted, float& ec) {
+void exchange_internal(EngineLevel& s, CollisionWorker& w, int32_t m, int32_t i, int32_t j, float omega_pq, bool reacted, float& ec) {
   EngineState& e = s.eng;
   const GasState& g = s.gas;
   const float omega = e.PAIR_DATA(PD_OMEGA, i, j);
@@ -75,7 +74,7 @@ void exchange_internal(EngineLevel& s, int32_t m, int32_t i, int32_t j, float om
       // Zv is computed only when the fraction drawn lies below the bound of 1 / Zv.
       bool exchange = reacted;
       if (!exchange) {
-        const float r = s.rf();
+        const float r = w.rf();
         exchange = r < vib_probability_bound(s, v, i, j, energy) &&
                    r < 1.0f / vib_collision_number(s, v, i, j, omega_pq, ec, energy);
       }
@@ -83,11 +82,11 @@ void exchange_internal(EngineLevel& s, int32_t m, int32_t i, int32_t j, float om
         const int32_t lmax = static_cast<int32_t>(energy / kt);
         float ev = 0;
         for (;;) {
-          int32_t level = static_cast<int32_t>((static_cast<float>(lmax) + 0.99999f) * s.rf());
+          int32_t level = static_cast<int32_t>((static_cast<float>(lmax) + 0.99999f) * w.rf());
           if (level > 127) level = 127;
           e.MOL_VIB(v, m) = static_cast<int8_t>(level);
           ev = static_cast<float>(level) * kt;
-          if (ev < energy && s.rf() < std::pow(1.0f - ev / energy, 1.5f - omega)) break;
+          if (ev < energy && w.rf() < std::pow(1.0f - ev / energy, 1.5f - omega)) break;
         }
         ec = energy - ev;
       }
@@ -95,11 +94,11 @@ void exchange_internal(EngineLevel& s, int32_t m, int32_t i, int32_t j, float om
   }
   const int32_t dof = g.SPECIES_INT(SI_ROTATIONAL_DOF, i);
   if (dof > 0) {
-    if (reacted || s.rf() < e.PAIR_DATA(PD_ROTATION_PROBABILITY, i, j)) {
+    if (reacted || w.rf() < e.PAIR_DATA(PD_ROTATION_PROBABILITY, i, j)) {
       const float energy = e.MOL_VEL(MV_ROTATION, m) + ec;
       float x = 0;
-      if (dof == 2) x = 1.0f - std::pow(s.rf(), 1.0f / (2.5f - omega));
-      else SAMPLE_ENERGY_FRACTION(s, 0.5f * static_cast<float>(dof) - 1.0f, 1.5f - omega, x);
+      if (dof == 2) x = 1.0f - std::pow(w.rf(), 1.0f / (2.5f - omega));
+      else SAMPLE_ENERGY_FRACTION(w.rf, 0.5f * static_cast<float>(dof) - 1.0f, 1.5f - omega, x);
       e.MOL_VEL(MV_ROTATION, m) = x * energy;
       ec = energy - x * energy;
     }
@@ -115,7 +114,7 @@ struct CandidatePair {
 
 // Selection: the first molecule from the whole cell (block `off`, n molecules), its
 // partner from its sub-cell or the nearest occupied ones (ns sub-cell divisions).
-CandidatePair select_pair(EngineLevel& s, int32_t off, int32_t n, int32_t ns) {
+CandidatePair select_pair(EngineLevel& s, CollisionWorker& w, int32_t off, int32_t n, int32_t ns) {
   const EngineState& e = s.eng;
   const bool reacting = s.gas.REACTION_COUNT > 0;
   CandidatePair pr;
@@ -123,13 +122,13 @@ CandidatePair select_pair(EngineLevel& s, int32_t off, int32_t n, int32_t ns) {
   // first draw stands, without reading the (scattered) fields of the molecule.
   int32_t k = 0;
   do {
-    k = s.rf.slot(n);
+    k = w.rf.slot(n);
     pr.m1 = in_block(e, off, k);
   } while (reacting && !usable(e, pr.m1));
-  pr.m2 = draw_partner(s, pr.m1, k, off, n, ns);
+  pr.m2 = draw_partner(s, w, pr.m1, k, off, n, ns);
   // A partner marked for removal by an earlier pair of this cell is redrawn.
   for (int32_t draws = 0; reacting && pr.m2 != pr.m1 && !usable(e, pr.m2) && draws < 20; ++draws)
-    pr.m2 = in_block(e, off, s.rf.slot(n));
+    pr.m2 = in_block(e, off, w.rf.slot(n));
   if (reacting && !usable(e, pr.m2)) pr.m2 = pr.m1;
   pr.p = species_of(e, pr.m1);
   pr.q = species_of(e, pr.m2);
@@ -139,7 +138,7 @@ CandidatePair select_pair(EngineLevel& s, int32_t off, int32_t n, int32_t ns) {
 // Acceptance of a pair in cell c with the probability
 // sigma cr / (sigma cr)max, raising the cell's maximum when it is exceeded. A pair
 // without relative motion is not a candidate: its share goes back to the remainder.
-bool accept_pair(EngineLevel& s, int32_t c, CandidatePair& pr) {
+bool accept_pair(EngineLevel& s, CollisionWorker& w, int32_t c, CandidatePair& pr) {
   const EngineState& e = s.eng;
   const float* v1 = &e.MOL_VEL(MV_U, pr.m1);
   const float* v2 = &e.MOL_VEL(MV_U, pr.m2);
@@ -154,22 +153,22 @@ bool accept_pair(EngineLevel& s, int32_t c, CandidatePair& pr) {
   const float sigma_cr = CollisionModel::sigma_cr(pair, pr.cr, pr.cr2);
   float& max_sigma_cr = s.eng.CELL_COLLIDE(CC_MAX_SIGMA_CR, c);
   if (sigma_cr > max_sigma_cr) max_sigma_cr = sigma_cr;
-  return s.rf() < sigma_cr / max_sigma_cr;
+  return w.rf() < sigma_cr / max_sigma_cr;
 }
 
 // The collision of an accepted pair in cell c: the tallies, a possible reaction, the
 // internal-energy exchange and the scattering about the centre of mass.
-void collide_pair(EngineLevel& s, int32_t c, const CandidatePair& pr) {
+void collide_pair(EngineLevel& s, CollisionWorker& w, int32_t c, const CandidatePair& pr) {
   EngineState& e = s.eng;
   const GasState& g = s.gas;
   // A reaction may change the species and replace the second molecule by a third body.
   const int32_t m1 = pr.m1;
   int32_t m2 = pr.m2, p = pr.p, q = pr.q;
   float cr = pr.cr, cr2 = pr.cr2;
-  s.count.TOTAL_COLLISIONS += 1.0;
+  w.collisions += 1.0;
   if (g.SPECIES_COUNT > 1) {
-    e.PAIR_COLLISIONS(p, q) += 1.0;
-    e.PAIR_COLLISIONS(q, p) += 1.0;
+    w.pair_collisions(p, q) += 1.0;
+    w.pair_collisions(q, p) += 1.0;
   }
   e.CELL_COLLISIONS(c) += 1.0;
   const float sx = e.MOL_POS(1, m1) - e.MOL_POS(1, m2), sy = e.MOL_POS(2, m1) - e.MOL_POS(2, m2);
@@ -196,12 +195,12 @@ void collide_pair(EngineLevel& s, int32_t c, const CandidatePair& pr) {
   if (g.SPECIES_INT(SI_ROTATIONAL_DOF, p) > 0 || g.SPECIES_INT(SI_ROTATIONAL_DOF, q) > 0) {
     const float mrpq = e.PAIR_DATA(PD_REDUCED_MASS, p, q), omega_pq = e.PAIR_DATA(PD_OMEGA, p, q);
     float ec = 0.5f * mrpq * cr2;
-    exchange_internal(s, m1, p, q, omega_pq, reacted, ec);
-    exchange_internal(s, m2, q, p, omega_pq, reacted, ec);
+    exchange_internal(s, w, m1, p, q, omega_pq, reacted, ec);
+    exchange_internal(s, w, m2, q, p, omega_pq, reacted, ec);
     cr = std::sqrt(2.0f * ec / mrpq);
   }
   float rel[3];
-  CollisionModel::scatter(s.rf, cr, rel);
+  CollisionModel::scatter(w.rf, cr, rel);
   // v(m1) = vcm + (mr / m(p)) c', v(m2) = vcm - (mr / m(q)) c'
   for (int d = 0; d < 3; ++d) v1[d] = vcm[d] + f2 * rel[d];
   for (int d = 0; d < 3; ++d) v2[d] = vcm[d] - f1 * rel[d];
@@ -217,7 +216,7 @@ void remove_marked(EngineLevel& s, int32_t c) {
   }
 }
 
-void collide_cell(EngineLevel& s, int32_t c, float dt) {
+void collide_cell(EngineLevel& s, CollisionWorker& w, int32_t c, float dt) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
   const int32_t n = e.CELL_SLOTS(CS_COUNT, c);
@@ -238,11 +237,11 @@ void collide_cell(EngineLevel& s, int32_t c, float dt) {
     return;
   }
   int32_t ns = 0, nss = 0;
-  INDEX_SUBCELLS(s, c, ns, nss);
+  index_subcells(s, w, c, ns, nss);
   const int32_t off = e.CELL_SLOTS(CS_OFFSET, c);
   for (int32_t k = 0; k < pairs; ++k) {
-    CandidatePair pr = select_pair(s, off, n, ns);
-    if (accept_pair(s, c, pr)) collide_pair(s, c, pr);
+    CandidatePair pr = select_pair(s, w, off, n, ns);
+    if (accept_pair(s, w, c, pr)) collide_pair(s, w, c, pr);
   }
   if (s.gas.REACTION_COUNT > 0) remove_marked(s, c);
 }
@@ -336,23 +335,33 @@ float vib_probability_bound(const EngineLevel& s, int32_t v, int32_t i, int32_t 
   return e.VIB_BOUND(b, v, i + s.gas.SPECIES_COUNT * (j - 1));
 }
 
-void SAMPLE_ENERGY_FRACTION(EngineLevel& s, float a, float b, float& x) {
+void SAMPLE_ENERGY_FRACTION(RandomFraction& rf, float a, float b, float& x) {
   for (;;) {
-    x = s.rf();
+    x = rf();
     float value = 0;
     if (a < 1.0e-6f) value = std::pow(1.0f - x, b);
     else if (b < 1.0e-6f) value = std::pow(1.0f - x, a);
     else value = std::pow((a + b) * x / a, a) * std::pow((a + b) * (1.0f - x) / b, b);
-    if (s.rf() < value) return;
+    if (rf() < value) return;
   }
 }
 
-void INDEX_SUBCELLS(EngineLevel& s, int32_t c, int32_t& NS, int32_t& NSS) {
+CollisionWorker serial_worker(EngineLevel& s) {
   EngineState& e = s.eng;
+  return {s.rf, e.IPS, e.ISCH, e.SUBCELL_RC, s.count.TOTAL_COLLISIONS, e.PAIR_COLLISIONS};
+}
+
+void INDEX_SUBCELLS(EngineLevel& s, int32_t c, int32_t& NS, int32_t& NSS) {
+  CollisionWorker w = serial_worker(s);
+  index_subcells(s, w, c, NS, NSS);
+}
+
+void index_subcells(const EngineLevel& s, CollisionWorker& w, int32_t c, int32_t& NS, int32_t& NSS) {
+  const EngineState& e = s.eng;
   const GeometryState& g = s.geom;
   const int32_t n = e.CELL_SLOTS(CS_COUNT, c);
   try {
-    if (e.IPS.extent(1) < n) e.IPS.resize_last(n);
+    if (w.IPS.extent(1) < n) w.IPS.resize_last(n);
   } catch (const std::bad_alloc&) {
     fail_allocation("ALLOCATE", "IPS");
   }
@@ -360,19 +369,19 @@ void INDEX_SUBCELLS(EngineLevel& s, int32_t c, int32_t& NS, int32_t& NSS) {
   if (NS <= 1) return;
   NSS = NS * NS;
   try {
-    if (e.ISCH.extent(1) < NSS) {
-      e.ISCH.resize_last(NSS);
-      e.SUBCELL_RC.resize_last(NSS);
+    if (w.ISCH.extent(1) < NSS) {
+      w.ISCH.resize_last(NSS);
+      w.SUBCELL_RC.resize_last(NSS);
     }
   } catch (const std::bad_alloc&) {
     fail_allocation("ALLOCATE", "ISCH");
   }
   // Raw storage: this runs for every collided cell and reads scattered molecules.
-  int32_t* ips = e.IPS.data();     // (3, t) at 3 (t - 1)
-  int32_t* isch = e.ISCH.data();   // (2, s) at 2 (s - 1)
+  int32_t* ips = w.IPS.data();     // (3, t) at 3 (t - 1)
+  int32_t* isch = w.ISCH.data();   // (2, s) at 2 (s - 1)
   const float* pos = e.MOL_POS.data();  // (2, m) at 2 (m - 1)
   const int32_t* xref = &e.CELL_XREF(e.CELL_SLOTS(CS_OFFSET, c) + 1);
-  int32_t* rc = e.SUBCELL_RC.data();  // (2, s) at 2 (s - 1)
+  int32_t* rc = w.SUBCELL_RC.data();  // (2, s) at 2 (s - 1)
   for (int32_t row = 1, sub = 0; row <= NS; ++row) {
     for (int32_t col = 1; col <= NS; ++col, ++sub) {
       isch[2 * sub + 1] = 0;
@@ -408,17 +417,23 @@ void INDEX_SUBCELLS(EngineLevel& s, int32_t c, int32_t& NS, int32_t& NSS) {
   }
 }
 
-void COLLIDE_MOLECULES(EngineLevel& s) {
+void collide_cells(EngineLevel& s, CollisionWorker& w, int32_t first, int32_t last) {
   EngineState& e = s.eng;
   const float now = s.clock.FLOW_TIME;
-  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
+  for (int32_t c = first; c <= last; ++c) {
     const float h = e.CELL_COLLIDE(CC_HALF_INTERVAL, c);
     if (now - e.CELL_COLLIDE(CC_TIME, c) > h) {
       const float dt = 2.0f * h;
       e.CELL_COLLIDE(CC_TIME, c) += dt;
-      collide_cell(s, c, dt);
+      collide_cell(s, w, c, dt);
     }
   }
+}
+
+void COLLIDE_MOLECULES(EngineLevel& s) {
+  EngineState& e = s.eng;
+  CollisionWorker w = serial_worker(s);
+  collide_cells(s, w, 1, s.geom.CELL_COUNT);
   if (s.gas.REACTION_COUNT > 0) {
     for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) {
       if (e.MOL_IDX(MI_CELL, m) < 0) {

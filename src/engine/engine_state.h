@@ -2,10 +2,12 @@
 // Molecule store, pair data, sub-cells and sample sums.
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/array.h"
+#include "core/random.h"
 #include "geometry/geometry_state.h"
 
 namespace kolv {
@@ -180,11 +182,45 @@ struct Counters {
   Array1<double> REACTION_TALLY;  // per reaction, in the current sample
 };
 
+class ThreadPool;
+
+// What the first phase of the threaded plane moves leaves of a range of slots (moves.h).
+struct CellChange {
+  int32_t molecule, from;  // a molecule that changed cell, and the cell listing it still
+};
+struct FarMoves {
+  double moves = 0;
+  std::vector<CellChange> changed;  // in slot order
+  std::vector<int32_t> other;       // due molecules left for the general moves, in slot order
+};
+
+// What one group of a parallel step draws from and tallies apart from the cells it owns
+// (see parallel_step.cpp): its random stream, its sub-cell index and its counts, and what
+// the first phase of the moves of its range of slots leaves.
+struct GroupWork {
+  RandomFraction rf;
+  Array2<int32_t> IPS, ISCH, SUBCELL_RC;  // as the engine's own, for this group's cells
+  double collisions = 0;
+  Array2<double> pair_collisions;  // (sp, sp)
+  FarMoves far;
+};
+
+// The threads of the time step: one group of contiguous active cells each. Not saved:
+// a continued run may use any number.
+struct Team {
+  int32_t THREADS = 1;
+  std::shared_ptr<ThreadPool> pool;       // THREADS members; none for one thread
+  std::vector<GroupWork> groups;          // (THREADS)
+  std::vector<int32_t> FIRST_CELL;        // (THREADS + 1): group g holds cells FIRST_CELL[g] .. FIRST_CELL[g + 1] - 1
+  std::vector<int32_t> FIRST_MOLECULE;    // (THREADS + 1): likewise its molecules, in cell order
+};
+
 // What the engine reads and writes: the records of the layers below and its own.
 struct EngineLevel : GeometryLevel {
   Clocks clock;
   Counters count;
   EngineState eng;
+  Team team;
 };
 // Whether the molecules carry a rotational energy, and a species.
 inline bool carries_rotation(const EngineState& e) { return e.MOL_VEL_COUNT == MV_ROTATION; }

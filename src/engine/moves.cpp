@@ -377,8 +377,9 @@ namespace {
 
 // The common plane move: unlimited by the cell widths, far from every surface and inside
 // the working section, it ends where the general sub-move would end, in the same cell or
-// a neighbouring one. Returns false, having changed nothing, for any other move.
-bool far_plane_move(EngineLevel& s, int32_t m, int32_t c, float dt) {
+// a neighbouring one. Puts molecule m at the end and returns the active cell there, or 0,
+// having changed nothing, for any other move. Changes neither the cell field nor the index.
+int32_t far_plane_end(EngineLevel& s, int32_t m, int32_t c, float dt) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
   const float tol = g.GEOMETRY_TOLERANCE;
@@ -386,11 +387,19 @@ bool far_plane_move(EngineLevel& s, int32_t m, int32_t c, float dt) {
   const float dx = e.MOL_VEL(MV_U, m) * dt, dy = e.MOL_VEL(MV_V, m) * dt;
   const float x1 = x0 + dx, y1 = y0 + dy;
   const bool unlimited = (std::fabs(dx) <= g.CELL_WIDTH_X - tol) & (std::fabs(dy) <= g.CELL_WIDTH_Y - tol);
-  if (!(unlimited & inside_section(s.cas, x1, y1))) return false;
+  if (!(unlimited & inside_section(s.cas, x1, y1))) return 0;
   const int32_t a = far_end_cell(g, c, x0, y0, x1, y1);
-  if (a == 0) return false;
+  if (a == 0) return 0;
   e.MOL_POS(1, m) = x1;
   e.MOL_POS(2, m) = y1;
+  return a;
+}
+
+// The common plane move made, and the molecule filed under its new cell; false, having
+// changed nothing, for any other move.
+bool far_plane_move(EngineLevel& s, int32_t m, int32_t c, float dt) {
+  const int32_t a = far_plane_end(s, m, c, dt);
+  if (a == 0) return false;
   move_to_cell(s, m, c, a);
   return true;
 }
@@ -518,6 +527,62 @@ void move_all(EngineLevel& s) {
 void MOVE_MOLECULES(EngineLevel& s) {
   if (s.sw.AXISYMMETRIC == 1) move_all<true>(s);
   else move_all<false>(s);
+}
+
+void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& out) {
+  EngineState& e = s.eng;
+  const float now = s.clock.FLOW_TIME;
+  int32_t due[DUE_CHUNK];
+  for (int32_t from = first; from <= last; from += DUE_CHUNK) {
+    const int32_t n = list_due_slots(s, now, from, std::min(last, from + DUE_CHUNK - 1), due);
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t m = due[i];
+      const int32_t c = e.MOL_IDX(MI_CELL, m);
+      const float dt = 2.0f * e.CELL_COLLIDE(CC_HALF_INTERVAL, c);
+      const int32_t a = far_plane_end(s, m, c, dt);
+      if (a == 0) {
+        out.other.push_back(m);
+        continue;
+      }
+      e.MOL_TIME(m) += dt;
+      out.moves += 1.0;
+      if (a != c) {
+        e.MOL_IDX(MI_CELL, m) = a;
+        out.changed.push_back({m, c});
+      }
+    }
+  }
+}
+
+void finish_moves(EngineLevel& s, const std::vector<const FarMoves*>& parts) {
+  const float now = s.clock.FLOW_TIME;
+  const int32_t count = s.count.MOLECULE_COUNT;
+  for (const FarMoves* p : parts) {
+    s.count.TOTAL_MOVES += p->moves;
+    for (const CellChange& k : p->changed) refile(s, k.molecule, k.from);
+  }
+  // The other due molecules in increasing slot order, as the serial moves take them: a
+  // removal fills its slot with the last molecule, which is moved there when still due; a
+  // listed slot beyond the count has lost its molecule so.
+  const int32_t replacements = s.count.ROUNDOFF_REMOVALS + std::max(count, 1000);
+  int32_t lowest = count;
+  for (const FarMoves* p : parts) {
+    for (const int32_t slot : p->other) {
+      if (slot > s.count.MOLECULE_COUNT) continue;
+      int32_t m = slot;
+      do {
+        m = slot;
+        move_if_due<false>(s, m, now);
+        lowest = std::min(lowest, s.count.MOLECULE_COUNT);
+        check_replacements(s, replacements);
+      } while (m < slot && slot <= s.count.MOLECULE_COUNT);
+    }
+  }
+  // Copies made by substitutions lie above the lowest count of the pass.
+  for (int32_t m = lowest + 1; m <= s.count.MOLECULE_COUNT; ++m) {
+    move_if_due<false>(s, m, now);
+    check_replacements(s, replacements);
+  }
 }
 
 ElementCrossing ELEMENT_CROSSING(const EngineLevel& s, int32_t e, float x0, float y0, float dx, float dy) {

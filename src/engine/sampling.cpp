@@ -52,14 +52,12 @@ void RESET_SAMPLE(EngineLevel& s) {
   e.PAIR_COLLISIONS.fill(0.0);
 }
 
-void SAMPLE_FLOW(EngineLevel& s) {
+void sample_molecules(EngineLevel& s, int32_t first, int32_t last) {
   EngineState& e = s.eng;
-  s.count.SAMPLE_COUNT += 1;
   const bool weighted = s.sw.RADIAL_WEIGHTING == 1;
   const bool rot = carries_rotation(e);
   const bool vib = s.gas.MAX_VIB_MODES > 0;
-  const int32_t nmol = s.count.MOLECULE_COUNT;
-  for (int32_t m = 1; m <= nmol; ++m) {
+  for (int32_t m = first; m <= last; ++m) {
     const int32_t c = std::abs(e.MOL_IDX(MI_CELL, m));
     const int32_t sp = species_of(e, m);
     const float y = e.MOL_POS(2, m);
@@ -81,11 +79,21 @@ void SAMPLE_FLOW(EngineLevel& s) {
                                              s.gas.VIB_TEMP(k, sp));
     }
   }
+}
+
+void close_sample(EngineLevel& s) {
+  EngineState& e = s.eng;
+  s.count.SAMPLE_COUNT += 1;
   sum_cell_samples(s);
   s.clock.NEXT_SAMPLE_TIME += s.clock.SAMPLE_INTERVAL;
   e.HISTORY(1, e.HISTORY_NEXT) = s.clock.FLOW_TIME;
   e.HISTORY(2, e.HISTORY_NEXT) = static_cast<float>(s.count.MOLECULE_COUNT);
   e.HISTORY_NEXT = e.HISTORY_NEXT < 200 ? e.HISTORY_NEXT + 1 : 1;
+}
+
+void SAMPLE_FLOW(EngineLevel& s) {
+  sample_molecules(s, 1, s.count.MOLECULE_COUNT);
+  close_sample(s);
 }
 
 }  // namespace kolv

@@ -1,6 +1,8 @@
 #pragma once
 // Sample sums of the flow: what a sample adds per molecule, the reset that starts a new
 // sample, and the molecule-number history.
+#include <cstdint>
+
 namespace kolv {
 
 struct EngineLevel;
@@ -11,6 +13,12 @@ void allocate_sample_arrays(EngineLevel& s);
 // Renews CELL_SAMPLED from CELL_SAMPLE (after a sample and after reading restart files).
 void sum_cell_samples(EngineLevel& s);
 void RESET_SAMPLE(EngineLevel& s);
+// A sample of every molecule: sample_molecules over all, then close_sample.
 void SAMPLE_FLOW(EngineLevel& s);
+// Adds molecules first..last to the sums of their cells.
+void sample_molecules(EngineLevel& s, int32_t first, int32_t last);
+// Counts the sample once every molecule is in, renews CELL_SAMPLED, sets the time of the
+// next sample and adds a point to the molecule-number history.
+void close_sample(EngineLevel& s);
 
 }  // namespace kolv

@@ -146,6 +146,13 @@ void ADD_TO_CELL(EngineLevel& s, int32_t c, int32_t m) {
   e.MOL_IDX(MI_SLOT, m) = k;
 }
 
+void refile(EngineLevel& s, int32_t m, int32_t from) {
+  EngineState& e = s.eng;
+  if (!listed_in(e, from, m)) return;  // listed by its cell field in a rebuild already
+  DROP_FROM_CELL(s, from, m);
+  ADD_TO_CELL(s, e.MOL_IDX(MI_CELL, m), m);
+}
+
 void REMOVE_MOLECULE(EngineLevel& s, int32_t& m, int32_t c) {
   EngineState& e = s.eng;
   DROP_FROM_CELL(s, c, m);

@@ -16,6 +16,7 @@
 #include "core/errors.h"
 #include "core/textio.h"
 #include "engine/initialisation.h"
+#include "engine/parallel_step.h"
 #include "engine/run_control.h"
 #include "engine/sampling.h"
 #include "engine/time_step.h"
@@ -312,6 +313,7 @@ RunSummary run_program(State& s, Toolkit& ui, const RunRequest& req) {
     State& s;
     ~Unset() { s.report = &silent_reporter(); }
   } unset{s};
+  set_threads(s, req.threads);
   start_up(s, ui);
   run_type_loop(s, ui, req.run_type);
   set_up_run(s, ui, !req.use_general_data);
@@ -335,10 +337,10 @@ std::string summary_line(const State& s, const RunSummary& r) {
   char buf[512];
   std::snprintf(buf, sizeof buf,
                 "summary: steps=%lld flow_time=%.6g molecules=%d moves=%.0f collisions=%.0f cpu_seconds=%.3f "
-                "moves_per_cpu_second=%.0f collisions_per_cpu_second=%.0f",
+                "moves_per_cpu_second=%.0f collisions_per_cpu_second=%.0f threads=%d",
                 static_cast<long long>(r.steps), static_cast<double>(s.clock.FLOW_TIME), s.count.MOLECULE_COUNT,
                 moves, collisions, cpu, cpu > 0 ? moves / cpu : 0.0,
-                cpu > 0 ? collisions / cpu : 0.0);
+                cpu > 0 ? collisions / cpu : 0.0, s.team.THREADS);
   return buf;
 }
 

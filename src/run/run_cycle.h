@@ -20,6 +20,7 @@ struct RunRequest {
   bool log_at_end = false;    // write the flow log WL####.TXT (with images: WF, WS, W####.BMP) at the end
   bool displays = false;      // draw the displays: a window shows them, or pictures of them are asked for
   bool images = false;        // write the picture KOLV####.PNG of the main window at every output
+  int32_t threads = 1;        // threads of the time step (1: the serial engine)
 };
 
 // What one execution did, for the summary line.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -191,6 +192,97 @@ TEST(CommandLine, SummaryAfterContinueCoversThisExecution) {
   EXPECT_GT(moves, 300 * 24000 * 0.2) << line;
   EXPECT_NEAR(moves / cpu, field(line, "moves_per_cpu_second"), 0.02 * moves / cpu) << line;
   EXPECT_NEAR(collisions / cpu, field(line, "collisions_per_cpu_second"), 0.02 * collisions / cpu + 1) << line;
+}
+
+// The summary line without its timings (CPU seconds and rates), which vary from run to run.
+std::string summary_without_timing(const Result& r) {
+  const size_t at = r.out.find("summary:");
+  if (at == std::string::npos) return "no summary: " + r.out;
+  std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+  const size_t cpu = line.find(" cpu_seconds="), threads = line.find(" threads=");
+  if (cpu == std::string::npos || threads == std::string::npos) return "incomplete summary: " + line;
+  return line.erase(cpu, threads - cpu);
+}
+
+// A fresh copy of the default example in a scratch folder.
+struct ExampleFolder {
+  kolv::test::ScratchDir dir;
+  ExampleFolder() { write_text(dir.file("KOLV.DAT"), read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT")); }
+};
+
+// One thread is the serial engine: the default example's reference line, bit for bit.
+TEST(Threads, OneThreadGivesTheReferenceLine) {
+  ExampleFolder f;
+  const Result r = run("run --steps 3000 --quiet --threads 1", f.dir.path());
+  EXPECT_EQ(summary_without_timing(r),
+            "summary: steps=3000 flow_time=0.00184845 molecules=76298 moves=32628018 collisions=2179055 threads=1");
+}
+
+class ThreadCount : public ::testing::TestWithParam<int> {};
+
+// A run repeats exactly with the same number of threads, also with more threads than
+// the machine's cores.
+TEST_P(ThreadCount, TheSameRunTwiceGivesTheSameSummary) {
+  const std::string args = "run --steps 400 --quiet --threads " + std::to_string(GetParam());
+  ExampleFolder a, b;
+  const std::string first = summary_without_timing(run(args, a.dir.path()));
+  EXPECT_NE(first.find("threads=" + std::to_string(GetParam())), std::string::npos) << first;
+  EXPECT_EQ(summary_without_timing(run(args, b.dir.path())), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ThreadCount, ::testing::Values(2, 3, 4));
+
+// KOLV_THREADS in the environment of the runs while it lives.
+struct ThreadsVariable {
+  explicit ThreadsVariable(const std::string& value) { setenv("KOLV_THREADS", value.c_str(), 1); }
+  ~ThreadsVariable() { unsetenv("KOLV_THREADS"); }
+};
+
+// One thread unless KOLV_THREADS sets the default; --threads overrides it; a wrong number
+// is a usage error that names where it came from.
+TEST(Threads, EnvironmentDefaultAndWrongCounts) {
+  ExampleFolder f;
+  const Result plain = run("run --steps 2", f.dir.path());
+  EXPECT_NE(plain.out.find("runs on 1 thread (the default)"), std::string::npos) << plain.out;
+  EXPECT_NE(summary_without_timing(plain).find("threads=1"), std::string::npos) << plain.out;
+  {
+    ThreadsVariable three("3");
+    const Result from_env = run("run --steps 2", f.dir.path());
+    EXPECT_NE(from_env.out.find("runs on 3 threads (KOLV_THREADS)"), std::string::npos) << from_env.out;
+    EXPECT_NE(summary_without_timing(from_env).find("threads=3"), std::string::npos) << from_env.out;
+    const Result overridden = run("run --steps 2 --threads 2", f.dir.path());
+    EXPECT_NE(summary_without_timing(overridden).find("threads=2"), std::string::npos) << overridden.out;
+  }
+  for (const char* bad : {"0", "x", "2x", "257", ""}) {
+    ThreadsVariable wrong(bad);
+    const Result r = run("run --steps 2", f.dir.path());
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_NE(r.out.find("KOLV_THREADS=" + std::string(bad) + ": expected a whole number of threads from 1 to 256"),
+              std::string::npos) << r.out;
+  }
+  const Result zero = run("run --steps 2 --threads 0", f.dir.path());
+  EXPECT_EQ(zero.status, 2);
+  EXPECT_NE(zero.out.find("--threads expects a whole number of at least 1, not \"0\""), std::string::npos) << zero.out;
+}
+
+// A restart set written with two threads continues with one and with three, each
+// continuation repeating exactly.
+TEST(Threads, RestartFilesOfTwoThreadsContinueWithOneAndThree) {
+  ExampleFolder f;
+  ASSERT_EQ(run("run --outputs 2 --quiet --threads 2", f.dir.path()).status, 0);
+  for (int threads : {1, 3}) {
+    std::string lines[2];
+    for (std::string& line : lines) {
+      kolv::test::ScratchDir copy;
+      std::filesystem::copy(f.dir.path(), copy.path(), std::filesystem::copy_options::recursive);
+      const Result r = run("run --continue --outputs 1 --quiet --threads " + std::to_string(threads), copy.path());
+      EXPECT_EQ(r.status, 0) << r.out;
+      line = summary_without_timing(r);
+    }
+    EXPECT_NE(lines[0].find("threads=" + std::to_string(threads)), std::string::npos) << lines[0];
+    EXPECT_EQ(field(lines[0], "steps") > 0, true) << lines[0];
+    EXPECT_EQ(lines[1], lines[0]);
+  }
 }
 
 }  // namespace

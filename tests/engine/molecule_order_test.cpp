@@ -1,5 +1,6 @@
 // Renumbering the molecules in cell order: every molecule kept exactly, the index
-// consistent, runs reproducible, and the flow statistically the same with and without it.
+// consistent, runs reproducible, and the flow statistically the same with and without it,
+// and with the time step on one thread or on four.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 
 #include "run/state.h"
 #include "engine/initialisation.h"
+#include "engine/parallel_step.h"
+#include "engine/time_step.h"
 #include "engine_fixture.h"
 #include "scratch_dir.h"
 
@@ -90,6 +93,26 @@ TEST(MoleculeOrder, TheSameRunTwiceGivesTheSameMolecules) {
   }
 }
 
+// The ways of stepping a flow compared below: with the renumbering at every step or
+// never, and the engine's own time step on one thread or on four.
+enum class Way { Renumbered, NotRenumbered, OneThread, FourThreads };
+
+void prepare(State& s, Way way) { set_threads(s, way == Way::FourThreads ? 4 : 1); }
+
+void step(State& s, Way way) {
+  if (way == Way::Renumbered || way == Way::NotRenumbered) return step(s, way == Way::Renumbered);
+  s.clock.FLOW_TIME += s.clock.DTM;
+  advance_molecules(s);
+}
+
+// Two ways that must give the same flow within its statistical scatter.
+struct Comparison {
+  const char* name;
+  Way a, b;
+};
+
+class SameFlow : public ::testing::TestWithParam<Comparison> {};
+
 // Paired batch values of two runs that start from the same state and follow the same
 // expected course; the batches are long against the time over which a surface flux of
 // one batch depends on the one before.
@@ -112,16 +135,18 @@ double mean(const std::vector<double>& v) {
   return sum / static_cast<double>(v.size());
 }
 
-TEST(MoleculeOrder, ClosedBoxKeepsItsCollisionRateAndTemperatures) {
+TEST_P(SameFlow, ClosedBoxKeepsItsCollisionRateAndTemperatures) {
   const int32_t n = 10000;
   State with, without;
+  prepare(with, GetParam().a);
+  prepare(without, GetParam().b);
   closed_box(with, Gas::Air, n);
   closed_box(without, Gas::Air, n);
   Paired rate;
   std::vector<double> translational[2], rotational[2];
   for (int batch = 0; batch < 30; ++batch) {
     const double c0 = with.count.TOTAL_COLLISIONS, c1 = without.count.TOTAL_COLLISIONS;
-    for (int i = 0; i < 10; ++i) step(with, true), step(without, false);
+    for (int i = 0; i < 10; ++i) step(with, GetParam().a), step(without, GetParam().b);
     rate.add(with.count.TOTAL_COLLISIONS - c0, without.count.TOTAL_COLLISIONS - c1);
     for (int k = 0; k < 2; ++k) {
       const test::Moments m = test::moments(k == 0 ? with : without);
@@ -165,9 +190,11 @@ SurfaceSums surface_sums(const State& s, int32_t e) {
   return r;
 }
 
-TEST(MoleculeOrder, DefaultExampleKeepsItsDragStagnationPressureHeatFluxAndMoleculeCount) {
+TEST_P(SameFlow, DefaultExampleKeepsItsDragStagnationPressureHeatFluxAndMoleculeCount) {
   test::ScratchDir dir(test::ScratchDir::Enter);
   State with, without;
+  prepare(with, GetParam().a);
+  prepare(without, GetParam().b);
   test::default_example(with, dir);
   test::default_example(without, dir);
   const int32_t stag = stagnation_element(with);
@@ -175,7 +202,7 @@ TEST(MoleculeOrder, DefaultExampleKeepsItsDragStagnationPressureHeatFluxAndMolec
   double count_difference = 0, count = 0;
   for (int batch = 0; batch < 40; ++batch) {
     const SurfaceSums a0 = surface_sums(with, stag), b0 = surface_sums(without, stag);
-    for (int i = 0; i < 40; ++i) step(with, true), step(without, false);
+    for (int i = 0; i < 40; ++i) step(with, GetParam().a), step(without, GetParam().b);
     const SurfaceSums a1 = surface_sums(with, stag), b1 = surface_sums(without, stag);
     drag.add(a1.drag - a0.drag, b1.drag - b0.drag);
     pressure.add(a1.pressure - a0.pressure, b1.pressure - b0.pressure);
@@ -191,6 +218,11 @@ TEST(MoleculeOrder, DefaultExampleKeepsItsDragStagnationPressureHeatFluxAndMolec
   // to three standard deviations of one difference, sqrt(2 N).
   EXPECT_LT(std::fabs(count_difference), 3.0 * std::sqrt(2.0 * count));
 }
+
+INSTANTIATE_TEST_SUITE_P(MoleculeOrder, SameFlow,
+                         ::testing::Values(Comparison{"Renumbering", Way::Renumbered, Way::NotRenumbered},
+                                           Comparison{"Threads", Way::OneThread, Way::FourThreads}),
+                         [](const ::testing::TestParamInfo<Comparison>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace kolv

@@ -1,0 +1,60 @@
+#include "core/thread_pool.h"
+
+
+namespace kolv {
+
+ThreadPool::ThreadPool(int32_t members) : members_(members < 1 ? 1 : members) {
+  threads_.reserve(static_cast<size_t>(members_ - 1));
+  for (int32_t g = 1; g < members_; ++g) threads_.emplace_back([this] { serve(); });
+}
+
+ThreadPool::~ThreadPool() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  start_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+void ThreadPool::run(int32_t parts, const std::function<void(int32_t)>& job) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  job_ = &job;
+  parts_ = parts;
+  next_ = finished_ = 0;
+  failures_.assign(static_cast<size_t>(parts), nullptr);
+  if (!threads_.empty()) start_.notify_all();
+  take_parts(lock);
+  done_.wait(lock, [this] { return finished_ == parts_; });
+  job_ = nullptr;
+  for (const std::exception_ptr& f : failures_)
+    if (f) std::rethrow_exception(f);
+}
+
+void ThreadPool::take_parts(std::unique_lock<std::mutex>& lock) {
+  while (next_ < parts_) {
+    const int32_t part = next_++;
+    const std::function<void(int32_t)>& job = *job_;
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+      job(part);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    lock.lock();
+    failures_[static_cast<size_t>(part)] = failure;
+    if (++finished_ == parts_) done_.notify_all();
+  }
+}
+
+void ThreadPool::serve() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    start_.wait(lock, [this] { return stopping_ || next_ < parts_; });
+    if (stopping_) return;
+    take_parts(lock);
+  }
+}
+
+}  // namespace kolv

@@ -1,0 +1,201 @@
+// The parallel time step.
+//
+// With one thread the engine runs its serial routines unchanged, drawing from the one
+// program generator: the results stay those of the serial engine bit for bit. With N > 1
+// threads the step is arranged so that a run gives the same numbers every time it is run
+// with N threads, on any machine and under any scheduling, and the same physics as the
+// serial engine:
+//
+// Partition. The active cells are split into N groups of contiguous cell numbers holding
+// about equal numbers of molecules (the counts of the cell index), at every step before
+// the collisions and again after each renumbering for the sample; the split depends only
+// on the state, so it is the same in every run and needs nothing in the restart files. A
+// group owns its cells: their rows of CELL_COLLIDE, CELL_SLOTS, CELL_SAMPLE,
+// CELL_COLLISIONS and CELL_SEPARATION, and the molecules listed in them. Only the thread
+// of the group writes them while the groups run.
+//
+// Random numbers. At the start of the collisions the program generator draws one number
+// per group, in group order; each is mixed (the SplitMix64 finaliser) into the start of
+// the group's own stream of the same 40-bit generator, made odd so that it has the full
+// period. Streams started at mixed points of the period do not share numbers within a
+// step in practice, and every draw of a group depends only on its seed and its cells.
+//
+// Collisions. Each group collides its due cells in cell order with its own stream, its
+// own sub-cell index (IPS, ISCH, SUBCELL_RC) and its own collision counts; a
+// non-reacting collision changes only the two molecules of its cell and the cell's rows.
+// The counts are added to TOTAL_COLLISIONS and PAIR_COLLISIONS in group order at the end.
+// A reaction creates and removes molecules in the shared store: a reacting gas is
+// collided serially, with the program generator.
+//
+// Sample. With N > 1 the molecules are first renumbered in cell order, so that each
+// group's molecules are one contiguous range of the store whose cells are the group's
+// own; then each group adds its range to its cells' sums, molecule after molecule in
+// store order, the same order whatever N is. The serial engine samples before the
+// renumbering, as it always has.
+//
+// Moves (plane flow). The common move, far from every surface and side and unlimited by
+// the cell widths, draws no random number and changes only its own molecule: the store's
+// slots are split into N equal ranges, and each range's common moves are made apart, the
+// molecule's cell field set to its new cell while the index still lists it under the old
+// one, and the range's cell changes and its other due molecules listed in slot order.
+// Then serially, range after range: the index brought up to the new cells, and the other
+// molecules moved by the general moves in increasing slot order as the serial engine
+// moves them (surface hits, sides, removals that fill a slot with the last molecule, and
+// substitutions that append copies, which are moved after them). Nothing of this depends
+// on N. Axially symmetric flow is moved serially: its common move may clone or remove the
+// molecule as its radial weight changes.
+//
+// The index before the collisions. A molecule listed in the cells of two groups would be
+// collided by two threads at once: the moves above keep the index exact, listing every
+// molecule once in its own cell, as the serial moves do (the tests check it after every
+// threaded step).
+//
+// Threads. A small persistent std::thread team (core/thread_pool.h) of N members, the
+// calling thread one of them; the others wait on a condition variable between jobs. Each
+// member takes the next group not yet taken, so a member that the system leaves waiting
+// (more threads than free cores) delays no one; which thread runs a group changes nothing
+// in what the group does. std::thread rather
+// than OpenMP because the ThreadSanitizer build needs no uninstrumented runtime, and the
+// groups are a fixed, explicit partition, not a loop schedule.
+#include "engine/parallel_step.h"
+
+#include <memory>
+
+#include "core/thread_pool.h"
+#include "engine/collisions.h"
+#include "engine/engine_state.h"
+#include "engine/moves.h"
+#include "engine/sampling.h"
+#include "engine/store.h"
+
+namespace kolv {
+
+namespace {
+
+// The SplitMix64 finaliser: neighbouring inputs give unrelated outputs.
+uint64_t mix(uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+// Each group's stream started from a draw of the program generator, in group order.
+void seed_streams(EngineLevel& s) {
+  for (GroupWork& g : s.team.groups) {
+    s.rf();
+    g.rf.set_state(mix(s.rf.state()) | 1u);
+  }
+}
+
+// A group's counts set to zero, its arrays made ready (they grow as the cells need).
+void clear_group(GroupWork& g, int32_t nsp) {
+  if (g.IPS.empty()) {
+    g.IPS.allocate({3, 1});
+    g.ISCH.allocate({2, 1});
+    g.SUBCELL_RC.allocate({2, 1});
+  }
+  if (g.pair_collisions.extent(0) != nsp) g.pair_collisions.allocate({nsp, nsp});
+  g.pair_collisions.fill(0.0);
+  g.collisions = 0;
+}
+
+// Runs job(g, first slot, last slot) over N equal ranges of the store's slots on the
+// team's threads.
+template <class Job>
+void run_slot_ranges(EngineLevel& s, const Job& job) {
+  const int32_t n = s.team.THREADS;
+  const int64_t count = s.count.MOLECULE_COUNT;
+  s.team.pool->run(n, [&](int32_t g) {
+    job(g, static_cast<int32_t>(count * g / n) + 1, static_cast<int32_t>(count * (g + 1) / n));
+  });
+}
+
+// Runs job(g, first cell, last cell) for every group g on the team's threads.
+template <class Job>
+void run_groups(EngineLevel& s, const Job& job) {
+  const Team& t = s.team;
+  t.pool->run(t.THREADS, [&](int32_t g) { job(g, t.FIRST_CELL[g], t.FIRST_CELL[g + 1] - 1); });
+}
+
+}  // namespace
+
+void set_threads(EngineLevel& s, int32_t threads) {
+  Team& t = s.team;
+  t.THREADS = threads < 1 ? 1 : threads;
+  t.pool = t.THREADS > 1 ? std::make_shared<ThreadPool>(t.THREADS) : nullptr;
+  t.groups = std::vector<GroupWork>(static_cast<size_t>(t.THREADS));
+  t.FIRST_CELL.assign(static_cast<size_t>(t.THREADS) + 1, 1);
+  t.FIRST_MOLECULE.assign(static_cast<size_t>(t.THREADS) + 1, 1);
+}
+
+void partition_cells(EngineLevel& s) {
+  Team& t = s.team;
+  const EngineState& e = s.eng;
+  const int32_t ncell = s.geom.CELL_COUNT;
+  int64_t total = 0;
+  for (int32_t c = 1; c <= ncell; ++c) total += e.CELL_SLOTS(CS_COUNT, c);
+  // Group g begins at the first cell with at least g / N of the molecules before it.
+  int64_t before = 0;
+  int32_t c = 1;
+  for (int32_t g = 0; g < t.THREADS; ++g) {
+    const int64_t share = total * g / t.THREADS;
+    while (c <= ncell && before < share) before += e.CELL_SLOTS(CS_COUNT, c++);
+    t.FIRST_CELL[g] = c;
+    t.FIRST_MOLECULE[g] = static_cast<int32_t>(before) + 1;
+  }
+  t.FIRST_CELL[t.THREADS] = ncell + 1;
+  t.FIRST_MOLECULE[t.THREADS] = static_cast<int32_t>(total) + 1;
+}
+
+void move_in_groups(EngineLevel& s) {
+  if (s.sw.AXISYMMETRIC == 1) {
+    MOVE_MOLECULES(s);
+    return;
+  }
+  std::vector<const FarMoves*> parts;
+  for (GroupWork& g : s.team.groups) {
+    g.far.moves = 0;
+    g.far.changed.clear();
+    g.far.other.clear();
+    parts.push_back(&g.far);
+  }
+  run_slot_ranges(s, [&](int32_t g, int32_t first, int32_t last) {
+    move_far_in_range(s, first, last, s.team.groups[static_cast<size_t>(g)].far);
+  });
+  finish_moves(s, parts);
+}
+
+void collide_in_groups(EngineLevel& s) {
+  if (s.gas.REACTION_COUNT > 0) {
+    COLLIDE_MOLECULES(s);
+    return;
+  }
+  partition_cells(s);
+  seed_streams(s);
+  const int32_t nsp = s.gas.SPECIES_COUNT;
+  for (GroupWork& g : s.team.groups) clear_group(g, nsp);
+  run_groups(s, [&](int32_t g, int32_t first, int32_t last) {
+    GroupWork& gw = s.team.groups[static_cast<size_t>(g)];
+    CollisionWorker w{gw.rf, gw.IPS, gw.ISCH, gw.SUBCELL_RC, gw.collisions, gw.pair_collisions};
+    collide_cells(s, w, first, last);
+  });
+  EngineState& e = s.eng;
+  for (const GroupWork& g : s.team.groups) {
+    s.count.TOTAL_COLLISIONS += g.collisions;
+    if (nsp > 1)
+      for (int32_t q = 1; q <= nsp; ++q)
+        for (int32_t p = 1; p <= nsp; ++p) e.PAIR_COLLISIONS(p, q) += g.pair_collisions(p, q);
+  }
+}
+
+void sample_in_groups(EngineLevel& s) {
+  CHECK_CELL_INDEX(s);
+  partition_cells(s);
+  const Team& t = s.team;
+  run_groups(s, [&](int32_t g, int32_t, int32_t) {
+    sample_molecules(s, t.FIRST_MOLECULE[g], t.FIRST_MOLECULE[g + 1] - 1);
+  });
+  close_sample(s);
+}
+
+}  // namespace kolv

@@ -1,0 +1,104 @@
+// The time step on several threads: the groups of cells, and runs that repeat exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/initialisation.h"
+#include "engine/parallel_step.h"
+#include "engine/time_step.h"
+#include "engine_fixture.h"
+#include "run/state.h"
+#include "scratch_dir.h"
+
+namespace kolv {
+namespace {
+
+struct Split {
+  std::vector<int32_t> counts;  // molecules of each active cell
+  int32_t threads;
+};
+
+class Partition : public ::testing::TestWithParam<Split> {};
+
+// The groups follow each other without gap over all cells, each one's molecules follow
+// the previous group's in cell order, and no group is further from an equal share than
+// the fullest cell.
+TEST_P(Partition, ContiguousGroupsOfAboutEqualMoleculeCount) {
+  const Split& p = GetParam();
+  State s;
+  const int32_t ncell = static_cast<int32_t>(p.counts.size());
+  s.geom.CELL_COUNT = ncell;
+  s.eng.CELL_SLOTS.allocate({3, ncell});
+  for (int32_t c = 1; c <= ncell; ++c) s.eng.CELL_SLOTS(CS_COUNT, c) = p.counts[c - 1];
+  set_threads(s, p.threads);
+  partition_cells(s);
+  const Team& t = s.team;
+  int64_t total = 0;
+  for (int32_t n : p.counts) total += n;
+  const int32_t fullest = *std::max_element(p.counts.begin(), p.counts.end());
+  EXPECT_EQ(t.FIRST_CELL.front(), 1);
+  EXPECT_EQ(t.FIRST_CELL.back(), ncell + 1);
+  EXPECT_EQ(t.FIRST_MOLECULE.front(), 1);
+  for (int32_t g = 0; g < p.threads; ++g) {
+    ASSERT_LE(t.FIRST_CELL[g], t.FIRST_CELL[g + 1]) << g;
+    int64_t held = 0;
+    for (int32_t c = t.FIRST_CELL[g]; c < t.FIRST_CELL[g + 1]; ++c) held += p.counts[c - 1];
+    EXPECT_EQ(t.FIRST_MOLECULE[g + 1] - t.FIRST_MOLECULE[g], held) << g;
+    EXPECT_LE(std::abs(static_cast<double>(held) - static_cast<double>(total) / p.threads), fullest) << g;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ParallelStep, Partition,
+    ::testing::Values(Split{{5, 5, 5, 5, 5, 5, 5, 5}, 4}, Split{{100, 1, 1, 1, 1, 1, 1, 1, 1}, 2},
+                      Split{{0, 0, 7, 0, 3, 9, 0, 0, 2, 6}, 3}, Split{{4, 4}, 4},  // more groups than cells
+                      Split{{0, 0, 0}, 2},  // no molecules
+                      Split{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 1}));
+
+// Every molecule of the closed box after some steps, by its fields.
+std::vector<std::vector<float>> box_after_steps(int32_t threads, int32_t steps) {
+  State s;
+  set_threads(s, threads);
+  test::set_gas(s, test::Gas::Air);
+  test::make_box(s, test::Box{});
+  test::set_stream(s, 1.0e21f, 300.0f, 0.0f, 0.0f, 5000);
+  INITIALISE_FLOW(s);
+  for (int32_t i = 0; i < steps; ++i) {
+    s.clock.FLOW_TIME += s.clock.DTM;
+    advance_molecules(s);
+  }
+  std::vector<std::vector<float>> all;
+  for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m)
+    all.push_back({s.eng.MOL_POS(1, m), s.eng.MOL_POS(2, m), s.eng.MOL_VEL(1, m), s.eng.MOL_VEL(2, m),
+                   s.eng.MOL_VEL(3, m), s.eng.MOL_VEL(4, m)});
+  return all;
+}
+
+// The same number of threads gives the same molecules, whichever thread runs which group;
+// another number gives another (equally valid) sequence of collisions.
+TEST(ParallelStep, TheSameNumberOfThreadsRepeatsTheRunExactly) {
+  for (int32_t threads : {2, 3}) EXPECT_EQ(box_after_steps(threads, 60), box_after_steps(threads, 60)) << threads;
+  EXPECT_NE(box_after_steps(2, 60), box_after_steps(3, 60));
+}
+
+// The threaded moves keep the index exact through exits, surface hits and substitutions
+// in the default example: each molecule listed once, in its own cell, after every step
+// (the threaded collisions rely on it).
+TEST(ParallelStep, TheIndexListsEachMoleculeOnceInItsOwnCellAfterEveryStep) {
+  test::ScratchDir dir(test::ScratchDir::Enter);
+  State s;
+  set_threads(s, 3);
+  test::default_example(s, dir);
+  const double exited = s.count.TOTAL_EXITED;
+  for (int32_t i = 0; i < 200; ++i) {
+    s.clock.FLOW_TIME += s.clock.DTM;
+    advance_molecules(s);
+    test::expect_index_consistent(s);
+    if (::testing::Test::HasFatalFailure()) FAIL() << "after step " << i + 1;
+  }
+  EXPECT_GT(s.count.TOTAL_EXITED, exited);  // the removals took place
+}
+
+}  // namespace
+}  // namespace kolv

@@ -53,6 +53,17 @@ def summary_value(folder, text):
     raise ValueError("VESKD.TXT has no line '%s'" % text)
 
 
+def stream_and_round_body(folder):
+    """The stream's number density, temperature and speed, the molecular mass, and the wall
+    temperature and radius of a diffuse round body whose one segment starts at (r, 0)."""
+    return (summary_value(folder, "The number density of the stream or reference gas is"),
+            summary_value(folder, "The stream temperature is"),
+            summary_value(folder, "The velocity component in the x direction is"),
+            summary_value(folder, "The molecular mass of species           1 is"),
+            summary_value(folder, "Surface           1 is diffusely reflecting at temperature"),
+            summary_value(folder, "The segment starts at"))
+
+
 def batches(folder, prefix, skip):
     """The zones of the numbered files AF####.TEC or AS####.TEC, one batch per output,
     after the first `skip` outputs."""
@@ -161,12 +172,7 @@ def sphere_closed_form(n, m, t, u, tw, r):
 # ---- the cases
 
 def cylinder(folder, skip):
-    n = summary_value(folder, "The number density of the stream or reference gas is")
-    t = summary_value(folder, "The stream temperature is")
-    u = summary_value(folder, "The velocity component in the x direction is")
-    m = summary_value(folder, "The molecular mass of species           1 is")
-    tw = summary_value(folder, "Surface           1 is diffusely reflecting at temperature")
-    r = summary_value(folder, "The segment starts at")  # (r, 0) on the circle about the origin
+    n, t, u, m, tw, r = stream_and_round_body(folder)
     drag, heat = [], []
     for names, zones in batches(folder, "AS", skip):
         rows = zones[0]
@@ -200,12 +206,7 @@ def cylinder(folder, skip):
 
 
 def sphere(folder, skip):
-    n = summary_value(folder, "The number density of the stream or reference gas is")
-    t = summary_value(folder, "The stream temperature is")
-    u = summary_value(folder, "The velocity component in the x direction is")
-    m = summary_value(folder, "The molecular mass of species           1 is")
-    tw = summary_value(folder, "Surface           1 is diffusely reflecting at temperature")
-    r = summary_value(folder, "The segment starts at")  # (r, 0) on the circle about the origin
+    n, t, u, m, tw, r = stream_and_round_body(folder)
     # Each element of the half circle is the frustum of a cone about the axis y = 0, of
     # area 2 pi y L (y its middle's radius, L its length); its outward normal n and the
     # tangent (n_y, -n_x) of the in-plane shear.

@@ -488,6 +488,19 @@ void check_replacements(const EngineLevel& s, int32_t limit) {
                    "than the flow holds (finer grid divisions are needed)");
 }
 
+// The molecule in `slot` moved if due; when a removal fills the slot with the last
+// molecule, that one is moved there in turn. `lowest` keeps the lowest molecule count met.
+template <bool axi>
+void move_slot(EngineLevel& s, int32_t slot, float now, int32_t& lowest, int32_t replacements) {
+  int32_t m = slot;
+  do {
+    m = slot;
+    move_if_due<axi>(s, m, now);
+    lowest = std::min(lowest, s.count.MOLECULE_COUNT);
+    check_replacements(s, replacements);
+  } while (m < slot && slot <= s.count.MOLECULE_COUNT);
+}
+
 // Every due molecule moved once, in plane or axially symmetric flow.
 template <bool axi>
 void move_all(EngineLevel& s) {
@@ -506,13 +519,7 @@ void move_all(EngineLevel& s) {
     int32_t i = 0;
     for (; i < n && due[i] <= lowest; ++i) {
       last = due[i];
-      int32_t m = last;
-      do {
-        m = last;
-        move_if_due<axi>(s, m, now);
-        lowest = std::min(lowest, s.count.MOLECULE_COUNT);
-        check_replacements(s, replacements);
-      } while (m < last && last <= s.count.MOLECULE_COUNT);
+      move_slot<axi>(s, last, now, lowest, replacements);
     }
     if (i < n) break;  // the listed slots left lie above the lowest count
   }
@@ -568,14 +575,7 @@ void finish_moves(EngineLevel& s, const std::vector<const FarMoves*>& parts) {
   int32_t lowest = count;
   for (const FarMoves* p : parts) {
     for (const int32_t slot : p->other) {
-      if (slot > s.count.MOLECULE_COUNT) continue;
-      int32_t m = slot;
-      do {
-        m = slot;
-        move_if_due<false>(s, m, now);
-        lowest = std::min(lowest, s.count.MOLECULE_COUNT);
-        check_replacements(s, replacements);
-      } while (m < slot && slot <= s.count.MOLECULE_COUNT);
+      if (slot <= s.count.MOLECULE_COUNT) move_slot<false>(s, slot, now, lowest, replacements);
     }
   }
   // Copies made by substitutions lie above the lowest count of the pass.

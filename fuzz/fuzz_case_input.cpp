@@ -6,7 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kolv::fuzz::write_file("KOLV.DAT", data, size);
   try {
-    kolv::ResultsLevel s;
+    kolv::CaseLevel s;
     kolv::convert_case_data(s, "KOLV.DAT", "VESKD.DAT");
   } catch (const kolv::FatalError&) {
   }

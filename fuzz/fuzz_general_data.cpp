@@ -6,7 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kolv::fuzz::write_file("VESKD.DAT", data, size);
   try {
-    kolv::ResultsLevel s;
+    kolv::CaseLevel s;
     kolv::read_case_data(s, "VESKD.DAT", "VESKD.TXT");
   } catch (const kolv::FatalError&) {
   }

@@ -17,6 +17,7 @@
 #include "geometry/cell_structure.h"
 #include "geometry/surface_geometry.h"
 #include "results/restart.h"
+#include "results/results_set_up.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ void make_seed(const std::string& path) {
   kolv::SET_GROUPS_AND_LEVELS(s);
   kolv::SET_CELL_STRUCTURE(s);
   kolv::INITIALISE_FLOW(s);
+  kolv::START_RESULTS(s);
   kolv::RESTART_WRITE(s);
   std::string seed;
   for (int i = 0; i < 3; ++i) {

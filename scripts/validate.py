@@ -64,6 +64,14 @@ def stream_and_round_body(folder):
             summary_value(folder, "The segment starts at"))
 
 
+def molecular_model(folder):
+    """The reference diameter, reference temperature and viscosity-temperature exponent of
+    species 1 (variable hard sphere)."""
+    return (summary_value(folder, "The reference diameter of species           1 is"),
+            summary_value(folder, "The reference temperature of species           1 is"),
+            summary_value(folder, "The viscosity-temperature power law of species           1 is"))
+
+
 def batches(folder, prefix, skip):
     """The zones of the numbered files AF####.TEC or AS####.TEC, one batch per output,
     after the first `skip` outputs."""
@@ -248,9 +256,7 @@ def flat_plate(folder, skip):
     t = summary_value(folder, "The stream temperature is")
     u = summary_value(folder, "The velocity component in the x direction is")
     m = summary_value(folder, "The molecular mass of species           1 is")
-    d = summary_value(folder, "The reference diameter of species           1 is")
-    tref = summary_value(folder, "The reference temperature of species           1 is")
-    omega = summary_value(folder, "The viscosity-temperature power law of species           1 is")
+    d, tref, omega = molecular_model(folder)
     tw = summary_value(folder, "Surface           1 is diffusely reflecting at temperature")
     # The mean free path of the stream (variable hard sphere gas).
     mfp = math.gamma(2.5 - omega) / (math.sqrt(2) * math.pi * d * d * n * (tref / t) ** (omega - 0.5))
@@ -276,9 +282,7 @@ def flat_plate(folder, skip):
 def closed_box(folder, skip):
     t = summary_value(folder, "The stream temperature is")
     m = summary_value(folder, "The molecular mass of species           1 is")
-    d = summary_value(folder, "The reference diameter of species           1 is")
-    tref = summary_value(folder, "The reference temperature of species           1 is")
-    omega = summary_value(folder, "The viscosity-temperature power law of species           1 is")
+    d, tref, omega = molecular_model(folder)
     zeta = 3 + summary_value(folder, "Species           1 has")  # translational + rotational
     ratio, ttr, trt, tov, lag, count = [], [], [], [], [], 0
     for names, zones in batches(folder, "AF", skip):

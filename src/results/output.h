@@ -8,8 +8,8 @@ namespace kolv {
 
 struct ResultsLevel;
 
-// Counts the output, makes the surface and flow tables and, when the output panel asks
-// for them, writes the result files. written(c) becomes the flag of active cell c: 1
+// Counts the output, makes the surface and flow tables, writes the ParaView and CSV
+// files and, when the output panel's switch asks for them, the Tecplot files. written(c) becomes the flag of active cell c: 1
 // when the flowfield file holds it.
 void output_results(ResultsLevel& s, std::vector<int32_t>& written);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -66,8 +67,15 @@ bool confirm_nonstandard_options(State& s, Toolkit& ui, int32_t& choice) {
   if (options_are_standard(s.opt)) return true;
   choice = ask_radio(ui, DLG_NONSTANDARD_OPTIONS, NONSTANDARD_USE);
   if (choice == 2) {
+    const Options kept = s.opt;
     s.opt = Options();
-    if (!write_options(s.opt, OPTIONS_FILE)) return false;
+    if (!write_options(s.opt, OPTIONS_FILE)) {
+      s.opt = kept;
+      ui.message_box("KOLV.CFG could not be written with the standard options (is the folder writable?). Make the "
+                     "folder writable, or choose \"Use the Current Non-standard Options\".",
+                     "File Error", Icon::Exclamation);
+      return false;
+    }
     s.opt.FROM_FILE = true;
   }
   return true;
@@ -306,6 +314,56 @@ RunSummary time_loop(State& s, Toolkit& ui, const RunRequest& req) {
   return r;
 }
 
+namespace {
+
+// What a user who chose a run that cannot start is told: what is wrong, and what to
+// choose instead.
+std::string set_up_refusal(RunType chosen, std::string why) {
+  if (!why.empty() && why.back() != '.') why += '.';
+  if (continues(chosen))
+    return "There is no run to continue in this folder: " + why +
+           "\n\nChoose \"New Run with Existing Data\" to start a new run from KOLV.DAT, or \"Set New or "
+           "Modified Data\" to enter a case.";
+  return "The run cannot be set up: " + why +
+         "\n\nChoose \"Set New or Modified Data\" to enter or correct the case, or copy the KOLV.DAT of a "
+         "case into the folder.";
+}
+
+// Forgets whatever a set-up that failed left in the state: the state starts again as
+// the start-up left it (program options, screen class, threads, reporter).
+void forget_case(State& s) {
+  auto fresh = std::make_unique<State>();
+  fresh->opt = s.opt;
+  fresh->sw.GUI_MODE = s.sw.GUI_MODE;
+  fresh->display.DIALOG_X = s.display.DIALOG_X;
+  fresh->display.DIALOG_Y = s.display.DIALOG_Y;
+  fresh->display.SCREEN_CLASS = s.display.SCREEN_CLASS;
+  fresh->team = s.team;
+  fresh->report = s.report;
+  s = std::move(*fresh);
+}
+
+// The Run Type dialog until a run is set up. With a user to answer, a choice that
+// cannot be served (no restart set to continue, no KOLV.DAT, a case that cannot be set
+// up) is explained in a message box and the Run Type dialog comes back; without one the
+// error ends the run.
+void choose_and_set_up(State& s, Toolkit& ui, const RunRequest& req) {
+  for (;;) {
+    run_type_loop(s, ui, req.run_type);
+    try {
+      set_up_run(s, ui, !req.use_general_data);
+      return;
+    } catch (const FatalError& e) {
+      if (!ui.waits_for_user() || req.run_type != RunType::Ask) throw;
+      const RunType chosen = s.RUN_TYPE;
+      forget_case(s);
+      ui.message_box(set_up_refusal(chosen, e.what()), "The Run Cannot Start", Icon::Exclamation);
+    }
+  }
+}
+
+}  // namespace
+
 RunSummary run_program(State& s, Toolkit& ui, const RunRequest& req) {
   ToolkitReporter report(ui, s);
   s.report = &report;
@@ -315,8 +373,7 @@ RunSummary run_program(State& s, Toolkit& ui, const RunRequest& req) {
   } unset{s};
   set_threads(s, req.threads);
   start_up(s, ui);
-  run_type_loop(s, ui, req.run_type);
-  set_up_run(s, ui, !req.use_general_data);
+  choose_and_set_up(s, ui, req);
   keep_options(s.opt, OPTIONS_FILE);
   begin_displays(s, ui, req);
   ui.stop_at_step(true);

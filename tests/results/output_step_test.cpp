@@ -201,14 +201,16 @@ TEST(OutputStep, UnsteadyFilesAreNumbered) {
   EXPECT_FALSE(test::read_text("AS0007.vtp").empty());
 }
 
-TEST(OutputStep, TecplotOutputSwitchedOffWritesNoFiles) {
+TEST(OutputStep, TecplotOutputSwitchedOffWritesOnlyTheParaViewAndCsvFiles) {
   test::ScratchDir dir{test::ScratchDir::Enter};
   SmallCase k;
   k.s.display.TECPLOT_OUTPUT = 1;
   results(k.s);
   EXPECT_TRUE(test::read_text("VESKFF.TEC").empty());
   EXPECT_TRUE(test::read_text("VESKSU.TEC").empty());
-  EXPECT_TRUE(test::read_text("VESKFF.vti").empty());
+  EXPECT_FALSE(test::read_text("VESKFF.vti").empty());
+  EXPECT_FALSE(test::read_text("VESKSU.vtp").empty());
+  EXPECT_FALSE(test::read_text("VESKSU.csv").empty());
   EXPECT_NEAR(k.s.res.VAR(V_T_TRANSLATIONAL, 1), 300, 0.01);  // the tables are still made
   EXPECT_GT(k.s.res.VARS(VS_NUMBER_FLUX, 1, 1), 0.0f);
 }

@@ -1,5 +1,7 @@
 #include "ui/panels/panels.h"
 
+#include <unistd.h>
+
 #include "core/textio.h"
 #include "ui/displays/streamlines.h"
 #include "ui/displays/selector_templates.h"
@@ -40,6 +42,17 @@ int32_t read_in_range(Dialog& d, int32_t field, int32_t hi, const Selection& sel
 void set_group(Dialog& d, int32_t first, int32_t position) { d.set_on_at(d.index_of(first) + position - 1, true); }
 
 bool any_vibration(const ResultsLevel& s) { return s.gas.MAX_VIB_MODES > 0; }
+
+// The message line after "Output Selected Files": the files written and the folder
+// they are in (where the result files of every output are as well).
+std::string files_notice(const std::vector<std::string>& written) {
+  char here[4096];
+  const std::string folder = ::getcwd(here, sizeof here) ? here : ".";
+  if (written.empty()) return "No file written (no box ticked); the result files are in " + folder;
+  std::string names;
+  for (const std::string& n : written) names += (names.empty() ? "" : ", ") + n;
+  return names + " written in " + folder;
+}
 
 }  // namespace
 
@@ -327,7 +340,9 @@ int RunPanels::poll_output() {
     files.surface = o.read_check(OUT_SURFACE_IMAGE);
     files.log = o.read_check(OUT_LOG);
     files.screen = layout_.large && o.read_check(OUT_SCREEN_IMAGE);
-    numbered_files_request(s_, ui_, files);
+    notice_ = files_notice(numbered_files_request(s_, ui_, files));
+    notice_until_ = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    message(notice_);
     o.set_int(OUT_FILE_NUMBER, d.FILE_NUMBER);
     o.set_radio(OUT_IDLE);
   }
@@ -352,7 +367,7 @@ void RunPanels::update() {
 }
 
 void RunPanels::after_flow(bool sampled) {
-  if (sampled) message("");
+  if (sampled) message(std::chrono::steady_clock::now() < notice_until_ ? notice_ : "");
   if (s_.count.LOG_MESSAGE.empty()) return;
   message(s_.count.LOG_MESSAGE);
   s_.count.LOG_MESSAGE.clear();

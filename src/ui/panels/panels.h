@@ -3,6 +3,7 @@
 // the main window (in the dialog model alone without a display), polled once per time
 // step by the display dispatcher, and filled by the time loop (progressive log, force
 // panel). Every choice made on a panel takes effect at the next time step.
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -73,6 +74,10 @@ class RunPanels {
   bool query_pending_ = false;    // a point query asked for by the poll, run after the redraws
   float query_x_ = 0, query_y_ = 0;
   const std::string commence_;    // the message line until the first output
+  // What "Output Selected Files" wrote, and where: kept on the message line for a few
+  // seconds, although every sample clears the line.
+  std::string notice_;
+  std::chrono::steady_clock::time_point notice_until_;
 };
 
 }  // namespace kolv

@@ -36,17 +36,24 @@ bool write_screen_image(ResultsLevel& s, Toolkit& ui) {
   return save_window_image(ui, screen_image_name(s.display.FILE_NUMBER), WHOLE_WINDOW, "screen image");
 }
 
-void write_requested_files(ResultsLevel& s, Toolkit& ui, const FileRequest& r) {
+std::vector<std::string> write_requested_files(ResultsLevel& s, Toolkit& ui, const FileRequest& r) {
   const int32_t n = s.display.FILE_NUMBER;
-  if (r.flow) save_window_image(ui, flow_image_name(n), FLOW_IMAGE_AREA, "flowfield image");
-  if (r.surface) save_window_image(ui, surface_image_name(n), SURFACE_IMAGE_AREA, "surface image");
-  if (r.log) write_flow_log(s);
-  if (r.screen) write_screen_image(s, ui);
+  std::vector<std::string> written;
+  auto keep = [&](bool ok, const std::string& name) {
+    if (ok) written.push_back(name);
+  };
+  if (r.flow) keep(save_window_image(ui, flow_image_name(n), FLOW_IMAGE_AREA, "flowfield image"), flow_image_name(n));
+  if (r.surface)
+    keep(save_window_image(ui, surface_image_name(n), SURFACE_IMAGE_AREA, "surface image"), surface_image_name(n));
+  if (r.log) keep(write_flow_log(s), flow_log_name(n));
+  if (r.screen) keep(write_screen_image(s, ui), screen_image_name(n));
+  return written;
 }
 
-void numbered_files_request(ResultsLevel& s, Toolkit& ui, const FileRequest& r) {
-  write_requested_files(s, ui, r);
+std::vector<std::string> numbered_files_request(ResultsLevel& s, Toolkit& ui, const FileRequest& r) {
+  std::vector<std::string> written = write_requested_files(s, ui, r);
   ++s.display.FILE_NUMBER;
+  return written;
 }
 
 void end_of_run_files(ResultsLevel& s, Toolkit& ui, const FileRequest& r) {

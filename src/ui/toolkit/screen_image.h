@@ -5,6 +5,7 @@
 // KOLV####.PNG of the main window that a batch run writes at every output.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ui/toolkit/canvas.h"
 
@@ -42,12 +43,12 @@ struct FileRequest {
 
 // Writes the files of a request under the current FILE_NUMBER, without advancing it:
 // the flowfield image, the surface image, the flow log and the screen image, in that
-// order. A box not ticked writes nothing.
-void write_requested_files(ResultsLevel& s, Toolkit& ui, const FileRequest& r);
+// order. A box not ticked writes nothing. Returns the names of the files written.
+std::vector<std::string> write_requested_files(ResultsLevel& s, Toolkit& ui, const FileRequest& r);
 
 // A request for numbered files: writes them and advances FILE_NUMBER, written or not,
-// also when no box is ticked.
-void numbered_files_request(ResultsLevel& s, Toolkit& ui, const FileRequest& r);
+// also when no box is ticked. Returns the names of the files written.
+std::vector<std::string> numbered_files_request(ResultsLevel& s, Toolkit& ui, const FileRequest& r);
 
 // The files asked for at the end of a run, a batch run's record: under the first
 // number from FILE_NUMBER on that none of them holds yet. A continued run starts from

@@ -180,6 +180,29 @@ class GroupBoxWidget : public Fl_Box {
   }
 };
 
+// A check box drawn as a square with a tick, in every scheme (the gtk+ scheme rounds the
+// box of FLTK's own check button until it looks like a radio button).
+class CheckBoxWidget : public Fl_Check_Button {
+ public:
+  CheckBoxWidget(int x, int y, int w, int h) : Fl_Check_Button(x, y, w, h) {}
+  void draw() override {
+    if (box()) draw_box(box(), color());
+    const int side = std::min(labelsize(), h() - 2) - 1;
+    const int bx = x() + Fl::box_dx(box()) + 2, by = y() + (h() - side) / 2;
+    fl_color(active_r() ? FL_BACKGROUND2_COLOR : fl_inactive(FL_BACKGROUND2_COLOR));
+    fl_rectf(bx, by, side, side);
+    fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
+    fl_rect(bx, by, side, side);
+    if (value()) {
+      fl_line_style(FL_SOLID, 2);
+      fl_line(bx + 2, by + side / 2, bx + side / 2 - 1, by + side - 3, bx + side - 3, by + 2);
+      fl_line_style(0);
+    }
+    draw_label(bx + side + 3, y(), w() - side - 5 - Fl::box_dx(box()), h());
+    if (Fl::focus() == this) draw_focus();
+  }
+};
+
 // A modeless panel inside the main window: a press on its background belongs to the
 // panel, not to the picture under it.
 class PanelGroup : public Fl_Group {
@@ -190,8 +213,9 @@ class PanelGroup : public Fl_Group {
 
 class DialogView {
  public:
-  // Builds the widgets of d into the current FLTK group, offset by (ox, oy) pixels.
-  DialogView(Dialog& d, const Units& u, int ox, int oy);
+  // Builds the widgets of d into the current FLTK group, offset by (ox, oy) pixels; a
+  // panel is a modeless dialog, whose buttons act at once.
+  DialogView(Dialog& d, const Units& u, int ox, int oy, bool panel = false);
   const int font;
   ~DialogView() = default;
 
@@ -200,6 +224,9 @@ class DialogView {
   void focus(int32_t field);
   void focus_at(size_t i) { widgets_[i]->take_focus(); }
   bool exit_pressed = false;
+  // A field of a panel whose text was refused when a button was pressed (size() when
+  // none): the toolkit says so in a message box.
+  size_t refused;
   Dialog& dialog() { return d_; }
   bool model_changed() const { return seen_ != d_.revision(); }
 
@@ -211,7 +238,9 @@ class DialogView {
   static void on_change(Fl_Widget*, void* data);
   Fl_Widget* make(size_t i, int x, int y, int w, int h);
   void store(size_t i, bool as_typed = false);
+  bool entries_refused();
 
+  const bool panel_;
   Dialog& d_;
   std::vector<Fl_Widget*> widgets_;
   std::vector<Binding> bindings_;
@@ -219,8 +248,8 @@ class DialogView {
   uint64_t seen_ = 0;
 };
 
-DialogView::DialogView(Dialog& d, const Units& u, int ox, int oy)
-    : font(u.font), d_(d), widgets_(d.size(), nullptr), bindings_(d.size()) {
+DialogView::DialogView(Dialog& d, const Units& u, int ox, int oy, bool panel)
+    : font(u.font), refused(d.size()), panel_(panel), d_(d), widgets_(d.size(), nullptr), bindings_(d.size()) {
   const auto& c = d.tmpl().controls;
   // Group boxes first, so that they lie under the controls they frame.
   for (int pass = 0; pass < 2; ++pass)
@@ -238,7 +267,7 @@ Fl_Widget* DialogView::make(size_t i, int x, int y, int w, int h) {
   Fl_Input* input = nullptr;
   switch (t.kind) {
     case ControlKind::Radio: wd = new Fl_Round_Button(x, y, w, h); break;
-    case ControlKind::CheckBox: wd = new Fl_Check_Button(x, y, w, h); break;
+    case ControlKind::CheckBox: wd = new CheckBoxWidget(x, y, w, h); break;
     // Numeric fields take any text, so that what is typed stays visible and a text that
     // is not a number is refused with a message rather than silently filtered out.
     case ControlKind::IntField:
@@ -310,6 +339,10 @@ void DialogView::on_change(Fl_Widget*, void* data) {
     v.exit_pressed = true;
     return;
   }
+  if ((k == ControlKind::Radio || k == ControlKind::CheckBox) && v.panel_ && v.entries_refused()) {
+    v.load_from_model();  // the button goes back
+    return;
+  }
   v.store(b->index);
   if (k == ControlKind::Radio) v.load_from_model();  // the rest of its group goes off
   v.seen_ = v.d_.revision();
@@ -343,6 +376,17 @@ void DialogView::store(size_t i, bool as_typed) {
     default:
       break;
   }
+}
+
+// A button of a panel acts on what its fields hold, as the OK of a modal dialog does:
+// the fields' texts as typed reach the model, and a text that is not a number refuses
+// the press.
+bool DialogView::entries_refused() {
+  const auto& c = d_.tmpl().controls;
+  for (size_t i = 0; i < c.size(); ++i)
+    if (numeric(c[i].kind)) store(i, true);
+  refused = d_.refused_field();
+  return refused < d_.size();
 }
 
 void DialogView::store_all() {
@@ -545,6 +589,14 @@ void WindowToolkit::update_display(bool throttled) {
   last_update_ = now;
   for (auto& [n, p] : panels_)
     if (p.view->model_changed()) p.view->load_from_model();
+  for (auto& [n, p] : panels_) {
+    DialogView& v = *p.view;
+    if (v.refused == v.dialog().size()) continue;
+    const size_t field = v.refused;
+    v.refused = v.dialog().size();
+    message_box(v.dialog().entry_refusal(field), "Data Error", Icon::Exclamation);
+    v.focus_at(field);
+  }
   if (raster_ && raster_->stale()) {
     raster_->redraw();
     for (auto& [n, p] : panels_) p.group->redraw();
@@ -589,7 +641,7 @@ void WindowToolkit::show_panel(Dialog& d, int x, int y) {
   if (!p.group) {
     Fl_Group::current(nullptr);
     p.group = new PanelGroup(px, py, panel_units_.px(t.width), panel_units_.py(t.height));
-    p.view = std::make_unique<DialogView>(d, panel_units_, px, py);
+    p.view = std::make_unique<DialogView>(d, panel_units_, px, py, true);
     p.group->end();
     main_->add(p.group);  // after the raster, so it is drawn over it
   } else {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -103,7 +104,8 @@ class Wizard {
       : ui_(ui), opt_(s.opt), units_{s.opt.UNIT_SYSTEM == Units::US}, x_(s.display.DIALOG_X), y_(s.display.DIALOG_Y) {}
 
   void run() {
-    mode_ = choose(DLG_CREATE_OR_MODIFY, MODIFY_EXISTING) == 1 ? 1 : 2;
+    do mode_ = choose(DLG_CREATE_OR_MODIFY, MODIFY_EXISTING) == 1 ? 1 : 2;
+    while (modify() && !old_data_found());
     for (;;) {
       pass();
       if (choose(DLG_DATA_COMPLETE, DATA_PROCEED) == 1) return;
@@ -119,6 +121,7 @@ class Wizard {
   Canvas& canvas() { return ui_.canvas(); }
 
   void pass();
+  bool old_data_found();
   void open_old_data();
   void memory();
   bool flow_type();
@@ -210,16 +213,27 @@ void Wizard::pass() {
     throw FatalError(std::string(CASE_FILE) + ": cannot write the case data in this folder");
 }
 
+// Whether there is a KOLV.DAT to modify. When there is none the user is told what to
+// do instead, and the choice is asked again (without a user the run ends).
+bool Wizard::old_data_found() {
+  if (::access(CASE_FILE, R_OK) == 0) return true;
+  ui_.message_box("No Existing Data File: this folder has no KOLV.DAT that could be modified. Choose \"Generate "
+                  "Completely New Data\", or copy the KOLV.DAT of a case (such as examples/cylinder/KOLV.DAT) into "
+                  "the folder.",
+                  "Copy Error", Icon::Stop);
+  if (!ui_.waits_for_user()) throw FatalError(std::string(CASE_FILE) + ": there is no existing case data file to modify");
+  return false;
+}
+
 // Copies KOLV.DAT to KOLV.OLD and reads it for the presets.
 void Wizard::open_old_data() {
   std::ifstream src(CASE_FILE, std::ios::binary);
   std::stringstream contents;
   const bool read = src && (contents << src.rdbuf());
   const int error = errno;
-  if (!read || !save_file_atomically(OLD_FILE, contents.str())) {
-    ui_.message_box("No Existing Data File" + i5(error), "Copy Error", Icon::Stop);
-    throw FatalError(std::string(CASE_FILE) + ": there is no existing case data file to modify");
-  }
+  if (!read || !save_file_atomically(OLD_FILE, contents.str()))
+    throw FatalError(std::string(CASE_FILE) + " could not be copied to " + OLD_FILE + " (" +
+                     (read ? "KOLV.OLD cannot be written in this folder" : std::strerror(error)) + ")");
   try {
     old_ = read_case_input(OLD_FILE);
   } catch (const FatalError& e) {

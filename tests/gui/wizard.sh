@@ -85,6 +85,13 @@ panel() {  # panel X Y [TEXT]: clicks dialog units X, Y of the stream panel, the
   fi
 }
 sleep 0.5
+# Its OK refuses a field that is not a number, as a modal dialog does, and it stays open.
+panel 111 12 "abc"
+panel 80 174
+message_ok "$(wait_window "Data Error")"
+wait_gone "Data Error"
+xdotool search --onlyvisible --name "^The Data Set is Complete$" >/dev/null 2>&1 &&
+  fail "the stream dialog took a density that is not a number"
 panel 111 12 "1e20"
 panel 111 40 "1500"
 sleep 0.5

@@ -42,6 +42,10 @@ struct DisplayState {
   // User ranges of the flow plot at its last drawing (left, bottom, right, top), for
   // converting a click on the flowfield display into flow coordinates.
   float PLOT_X_LEFT = 0, PLOT_Y_BOTTOM = 0, PLOT_X_RIGHT = 0, PLOT_Y_TOP = 0;
+  // The point last queried, in the working section, and whether it was clicked below
+  // the axis of the full-flow display; marked in every flowfield drawing. Not saved.
+  float QUERY_POINT_X = 0, QUERY_POINT_Y = 0;
+  bool QUERY_SHOWN = false, QUERY_BELOW_AXIS = false;
   float REFERENCE_VALUE = 0;       // reference length (m) or area (sq m) of the coefficients; < 0 unset
   float REFERENCE_ENTERED = 0;     // the reference as the user entered it (metres or feet)
 };

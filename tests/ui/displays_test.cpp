@@ -105,6 +105,43 @@ TEST_F(DisplayTest, CellWithTooFewSamplesIsWhiteAndAPointInNoCellBlack) {
   EXPECT_EQ(at(-0.85f, -0.85f), open);
 }
 
+// The legend entry of the white cells, a white square above the section's top right
+// corner, is drawn exactly when some cell shows without a value.
+TEST_F(DisplayTest, CellsWithoutAValueHaveALegendEntry) {
+  make(box());
+  pressure([](float x, float) { return x; });
+  auto legend_squares = [&] {
+    const Canvas& cv = ui.canvas();
+    int n = 0;  // white pixels between the plot's top and the section's top edge
+    for (int py = cv.window_py(4000); py < cv.user_py(1.0f); ++py)
+      for (int px = cv.window_px(7500); px < cv.window_px(10000); ++px) n += cv.pixel(px, py) == 255;
+    return n;
+  };
+  flowfield_display(*s, ui);
+  EXPECT_EQ(legend_squares(), 0);
+  s->res.VAR(0, 7) = 5.0f;  // too few samples
+  ui.canvas().clear();
+  flowfield_display(*s, ui);
+  EXPECT_GT(legend_squares(), 20);
+}
+
+// A temperature of 0 K (no vibration sampled) is a cell without a value in every unit
+// system: white, and outside the range, which the coolest cell starts (not -459.4 F).
+TEST_F(DisplayTest, ZeroKelvinIsNoValueInEveryUnitSystem) {
+  make(box());
+  s->display.FLOW_PROPERTY.set(9);  // vibrational temperature
+  s->cas.STREAM_TEMPERATURE = 300.0f;
+  for (int32_t cell = 1; cell <= s->geom.CELL_COUNT; ++cell)
+    s->res.VAR(10, cell) = s->geom.RCELL(2, cell) < 1.0f ? 0.0f : 500.0f + 100.0f * s->geom.RCELL(2, cell);
+  for (Units u : {Units::SI, Units::US, Units::NonDimensional}) {
+    s->display.UNIT_DISPLAY = u;
+    flowfield_display(*s, ui);
+    EXPECT_EQ(at(0.45f, 0.55f), 255) << static_cast<int>(u);
+    EXPECT_EQ(at(1.05f, 0.55f), 1) << static_cast<int>(u);
+    EXPECT_EQ(at(1.95f, 0.55f), 254) << static_cast<int>(u);
+  }
+}
+
 TEST_F(DisplayTest, LogScaleFallsBackToLinearUnlessTheMinimumIsAboveOneMillionth) {
   struct Case {
     float offset;  // the pressure is x + offset, x from 0.05 to 1.95
@@ -168,7 +205,7 @@ TEST_F(DisplayTest, SurfaceElementsWithTenOrFewerSamplesShowNoMarkers) {
     ui.canvas().clear();
     surface_display(*s, ui);
     EXPECT_GT(count(255), 400) << "the frame";  // white on black
-    EXPECT_EQ(count(63) > 0, samples > 10.0f) << samples;
+    EXPECT_EQ(count(text_colour(11)) > 0, samples > 10.0f) << samples;  // the markers in light cyan
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -254,6 +255,20 @@ TEST_F(Panels, OutputRequestAdvancesTheFileNumberAndSwitchesTheCommandOff) {
   EXPECT_EQ(panel(117).read_text(1015), "2");
   EXPECT_EQ(panel(117).read_radio(1023), 2);  // the hidden button is on
   EXPECT_EQ(s.display.TECPLOT_OUTPUT, 2);      // the small layout has no switch
+}
+
+TEST_F(Panels, OutputRequestSaysOnTheMessageLineWhatItWroteAndWhere) {
+  test::ScratchDir dir{test::ScratchDir::Enter};
+  make(1280, 1, 3);
+  ui->open_main_window({67, 0, 0, 100, 100, "KOLV"});
+  const std::string here = std::filesystem::current_path().string();
+  panel(128).set_radio(1023);  // the screen image is ticked at the start
+  panels->poll();
+  EXPECT_EQ(panel(120).read_text(1020), "W0001.BMP written in " + here);
+  panel(128).set_check(1089, false);
+  panel(128).set_radio(1023);
+  panels->poll();
+  EXPECT_EQ(panel(120).read_text(1020), "No file written (no box ticked); the result files are in " + here);
 }
 
 TEST_F(Panels, ReactionTypeAndOutputMessagesGoToTheMessageLine) {

@@ -9,6 +9,7 @@
 #include "core/textio.h"
 #include "engine/engine_fixture.h"
 #include "geometry/geometry_fixture.h"
+#include "ui/displays/flowfield_display.h"
 #include "ui/displays/streamlines.h"
 #include "ui/toolkit/headless_backend.h"
 
@@ -99,6 +100,18 @@ TEST_F(PointQueryTest, FieldsFollowTheUnitSystem) {
   EXPECT_EQ(query_fields(s, n, 0.25f, 0.55f, Units::SI, false).size(), 12u);  // no species or separation field
 }
 
+TEST_F(PointQueryTest, ATemperatureOfZeroKelvinIsBlankInEveryUnitSystem) {
+  s.display.SCREEN_CLASS = 1280;
+  s.res.VAR(V_T_VIBRATIONAL, 53) = 0.0f;
+  for (Units u : {Units::SI, Units::US, Units::NonDimensional}) {
+    s.display.UNIT_DISPLAY = u;
+    ASSERT_TRUE(point_query(s, ui, 0.25f, 0.55f, AS_CLICKED));
+    const Dialog& d = ui.select_dialog(query_dialog(1280, u));
+    EXPECT_EQ(d.read_text(1087), "") << static_cast<int>(u);   // vibrational: none
+    EXPECT_NE(d.read_text(1088), "") << static_cast<int>(u);   // the overall temperature is shown
+  }
+}
+
 TEST_F(PointQueryTest, TheLargeLayoutFillsAndRaisesThePanelOfTheUnits) {
   s.display.SCREEN_CLASS = 1280;
   s.display.UNIT_DISPLAY = Units::US;
@@ -129,14 +142,18 @@ TEST_F(PointQueryTest, TheSmallLayoutShowsTheDialogModallyAndClosesIt) {
   EXPECT_FALSE(ui.loaded(122));
 }
 
-TEST_F(PointQueryTest, TheMarkerShowsWhereThePointWasClicked) {
+TEST_F(PointQueryTest, TheMarkerShowsTheQueriedPointAndMovesWithTheNextQuery) {
   s.display.SCREEN_CLASS = 1280;
   auto marked = [&](float x, float y) { return ui.canvas().pixel(ui.canvas().user_px(x), ui.canvas().user_py(y)) == 0; };
   ASSERT_TRUE(point_query(s, ui, 0.25f, 0.3f, AS_CLICKED));
   EXPECT_TRUE(marked(0.25f, 0.3f));
+  s.display.DISPLAY_HALF = HALF_LOWER;
   ASSERT_TRUE(point_query(s, ui, 0.55f, 0.2f, LOWER_HALF));
-  EXPECT_TRUE(marked(0.55f, 0.8f));
+  EXPECT_TRUE(marked(0.55f, 0.8f));  // mirrored as the lower half is drawn
   EXPECT_FALSE(marked(0.55f, 0.2f));
+  EXPECT_FALSE(marked(0.25f, 0.7f));  // the earlier marker is gone
+  flowfield_display(s, ui);           // and the marker stays in every drawing
+  EXPECT_TRUE(marked(0.55f, 0.8f));
 }
 
 TEST_F(PointQueryTest, APointOutsideTheSectionOrInAThinlySampledCellQueriesNothing) {

@@ -1,5 +1,7 @@
 #include "ui/displays/display_axes.h"
 
+#include <limits>
+
 #include "ui/toolkit/toolkit.h"
 
 namespace kolv {
@@ -35,6 +37,13 @@ int foreground_colour(const DisplayState& d) { return d.BACKGROUND.cur == 2 ? 0 
 void set_display_text_colours(Canvas& cv, const DisplayState& d) {
   if (d.BACKGROUND.cur == 2) cv.set_text_colours(0, 15);
   else cv.set_text_colours(15, 0);
+}
+
+float shown_temperature(float kelvin, Units units, float stream_temperature) {
+  if (kelvin == 0.0f) return std::numeric_limits<float>::quiet_NaN();
+  if (units == Units::US) return kelvin * 1.8f - 459.4f;
+  if (units == Units::NonDimensional) return kelvin / stream_temperature;
+  return kelvin;
 }
 
 std::string species_percent_title(int32_t species) {

@@ -43,6 +43,12 @@ int background_colour(const DisplayState& d);
 int foreground_colour(const DisplayState& d);
 void set_display_text_colours(Canvas& cv, const DisplayState& d);
 
+// A temperature in the unit system shown: kelvin, degrees Fahrenheit (T x 1.8 - 459.4)
+// or the ratio to the stream temperature. A temperature of 0 K is no temperature (the
+// sample held no energy of that kind, such as vibration in a cold gas): NaN in every
+// unit system, which the displays leave unplotted and the point query blank.
+float shown_temperature(float kelvin, Units units, float stream_temperature);
+
 // "Percent of Oxygen", "Percent of Nitrogen", "Percent of Atomic Oxygen", "Percent of
 // Atomic Nitrogen", "Percent of Nitric Oxide" for species 1 to 5 of air; "Percent of
 // Species N" beyond.

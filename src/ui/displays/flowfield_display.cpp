@@ -9,6 +9,7 @@
 #include "core/textio.h"
 #include "geometry/cell_location.h"
 #include "ui/displays/display_axes.h"
+#include "ui/displays/flow_plot_marks.h"
 #include "ui/displays/selector_templates.h"
 #include "ui/displays/streamlines.h"
 #include "ui/toolkit/toolkit.h"
@@ -58,11 +59,12 @@ struct CellScale {
   bool log = false;
 
   // Enough samples for a value; the collision time and mean free path also need
-  // collisions (1e10 marks a cell without).
+  // collisions (1e10 marks a cell without), and a temperature a value above 0 K.
   bool qualifies(int32_t c) const {
     const Array2<float>& var = s.res.VAR;
     const float n = var(V_SAMPLED, c);
     if (!(n > 2.0f * static_cast<float>(s.count.SAMPLE_COUNT) || n > 40.0f)) return false;
+    if (std::isnan(converted_flow_value(s, p, var(p.row, c)))) return false;
     const bool needs_collisions = p.row == V_MEAN_COLLISION_TIME || p.row == V_MEAN_FREE_PATH;
     return !needs_collisions || var(V_MEAN_COLLISION_TIME, c) < 9.000001e9f;
   }
@@ -183,8 +185,9 @@ void colour_bar(const ResultsLevel& s, Canvas& cv, const FlowProperty& p, bool l
 }
 
 // The raster: every point of a 480 x 480 grid over the working section in the colour
-// of its cell, black where no cell holds flow. The plot's user ranges are set.
-void paint_raster(const ResultsLevel& s, Canvas& cv, const std::vector<uint8_t>& colour) {
+// of its cell, black where no cell holds flow. The plot's user ranges are set. Returns
+// whether any point shows a cell without a value (colour 255).
+bool paint_raster(const ResultsLevel& s, Canvas& cv, const std::vector<uint8_t>& colour) {
   const CaseParams& c = s.cas;
   const int32_t half = s.display.DISPLAY_HALF;
   const float w = c.XMAX - c.XMIN, h = c.YMAX - c.YMIN;
@@ -204,6 +207,7 @@ void paint_raster(const ResultsLevel& s, Canvas& cv, const std::vector<uint8_t>&
     found_y[j - 1] = y;
     row[j - 1] = cv.user_py(plotted);
   }
+  bool no_value = false;
   for (int32_t i = 1; i <= RASTER; ++i) {
     const float x = c.XMIN + (static_cast<float>(i) - 0.5f) * w / static_cast<float>(RASTER);
     const int column = cv.user_px(x);
@@ -211,9 +215,12 @@ void paint_raster(const ResultsLevel& s, Canvas& cv, const std::vector<uint8_t>&
       int32_t n = -1;
       FIND_CELL(s, n, x, found_y[j]);
       const int32_t a = n >= 1 ? s.geom.ICELL(2, n) : 0;
-      cv.set_pixel(column, row[j], a >= 1 ? colour[static_cast<size_t>(a)] : 0);
+      const uint8_t k = a >= 1 ? colour[static_cast<size_t>(a)] : 0;
+      no_value = no_value || k == 255;
+      cv.set_pixel(column, row[j], k);
     }
   }
+  return no_value;
 }
 
 }  // namespace
@@ -232,24 +239,25 @@ FlowProperty selected_flow_property(const ResultsLevel& s) {
 
 float converted_flow_value(const ResultsLevel& s, const FlowProperty& p, float v) {
   const CaseParams& c = s.cas;
+  if (p.conversion == P::Temperature) return shown_temperature(v, s.display.UNIT_DISPLAY, c.STREAM_TEMPERATURE);
   if (s.display.UNIT_DISPLAY == Units::US) {
     switch (p.conversion) {
       case P::Speed:
       case P::Length: return v * 3.28084f;
-      case P::Temperature: return v * 1.8f - 459.4f;
       case P::NumberDensity: return v * 0.028317f;
       case P::Density: return v * 0.062428f;
       case P::Pressure: return v * 0.0208854f;
+      case P::Temperature:
       case P::Plain: return v;
     }
   }
   if (s.display.UNIT_DISPLAY == Units::NonDimensional) {
     switch (p.conversion) {
       case P::Speed: return v / c.STREAM_SPEED;
-      case P::Temperature: return v / c.STREAM_TEMPERATURE;
       case P::NumberDensity: return v / c.STREAM_DENSITY;
       case P::Density: return v / c.STREAM_MASS_DENSITY;
       case P::Pressure: return v / c.STREAM_PRESSURE;
+      case P::Temperature:
       case P::Length:
       case P::Plain: return v;
     }
@@ -317,8 +325,11 @@ void flowfield_display(ResultsLevel& s, Toolkit& ui) {
   allocate_or_fail("ALLOCATE", "CELL COLOURS", [&] { colour.assign(static_cast<size_t>(s.geom.CELL_COUNT) + 1, 255); });
   for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c)
     if (scale.qualifies(c)) colour[static_cast<size_t>(c)] = static_cast<uint8_t>(colour_number(scale.value(c), vmin, vmax - vmin));
-  paint_raster(s, cv, colour);
+  const bool no_value = paint_raster(s, cv, colour);
+  section_axes(s, cv);
+  if (no_value) no_value_legend(s, cv);
   draw_stored_streamlines(s, cv);
+  query_marker(s, cv);
 }
 
 }  // namespace kolv

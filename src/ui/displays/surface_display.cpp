@@ -66,7 +66,6 @@ Array2<float> surface_records(const ResultsLevel& s, int32_t surface) {
       varl(VS_NUMBER_FLUX, j) *= 0.092903f;
       for (int32_t r : {VS_PRESSURE, VS_SHEAR_IN_PLANE}) varl(r, j) *= 0.0208854f;
       for (int32_t r : {VS_INCIDENT_ENERGY_FLUX, VS_REFLECTED_ENERGY_FLUX, VS_NET_HEAT_FLUX}) varl(r, j) *= 8.8114e-05f;
-      varl(VS_SURFACE_TEMPERATURE, j) = varl(VS_SURFACE_TEMPERATURE, j) * 1.8f - 459.4f;
     } else if (units == Units::NonDimensional) {
       varl(VS_DISTANCE, j) /= length;
       varl(VS_NUMBER_FLUX, j) /= c.STREAM_DENSITY * c.STREAM_SPEED;
@@ -74,14 +73,22 @@ Array2<float> surface_records(const ResultsLevel& s, int32_t surface) {
       varl(VS_SHEAR_IN_PLANE, j) *= q;
       for (int32_t r : {VS_INCIDENT_ENERGY_FLUX, VS_REFLECTED_ENERGY_FLUX, VS_NET_HEAT_FLUX})
         varl(r, j) *= q / c.STREAM_SPEED;
-      varl(VS_SURFACE_TEMPERATURE, j) /= c.STREAM_TEMPERATURE;
     }
+    varl(VS_SURFACE_TEMPERATURE, j) = shown_temperature(varl(VS_SURFACE_TEMPERATURE, j), units, c.STREAM_TEMPERATURE);
   }
   return varl;
 }
 
+// The text colour of component c (0 the first, the net heat flux; 1 the incident, 2 the
+// reflected energy flux), for its markers and its word in the title: light colours on
+// black, dark ones on white.
+int component_colour(size_t c, const DisplayState& d) {
+  static const int ON_BLACK[3] = {11, 9, 10}, ON_WHITE[3] = {1, 5, 2};
+  return (d.BACKGROUND.cur == 2 ? ON_WHITE : ON_BLACK)[c];
+}
+
 // The title at the top left; with all heat components its words in the components'
-// text colours.
+// colours.
 void title_text(Canvas& cv, const DisplayState& d, const Components& k, bool log) {
   int x = 100;
   if (log) {
@@ -94,8 +101,10 @@ void title_text(Canvas& cv, const DisplayState& d, const Components& k, bool log
   }
   const bool white = d.BACKGROUND.cur == 2;
   const int background = white ? 15 : 0;
-  const std::pair<const char*, int> words[] = {
-      {"Incident ", 9}, {"Reflected ", 11}, {"Net ", white ? 13 : 10}, {"Heat Flux", white ? 0 : 15}};
+  const std::pair<const char*, int> words[] = {{"Incident ", component_colour(1, d)},
+                                               {"Reflected ", component_colour(2, d)},
+                                               {"Net ", component_colour(0, d)},
+                                               {"Heat Flux", white ? 0 : 15}};
   for (const auto& [word, colour] : words) {
     cv.set_text_colours(colour, background);
     display_text(cv, x, 4270, word);
@@ -112,7 +121,7 @@ void unit_texts(Canvas& cv, const DisplayState& d) {
   if (units == Units::NonDimensional) display_text(cv, small ? 3050 : 2650, 9900, "/  Surface Length");
   else display_text(cv, small ? 3100 : 3000, 9900, units == Units::US ? "ft" : "m");
   if (property < 1 || property > 5) return;
-  static const char* const SI[] = {"/ sq m", "N / sq m", "N / sq m", "W / sq m", "K"};
+  static const char* const SI[] = {"/ sq m", "Pa", "Pa", "W / sq m", "K"};
   static const char* const US[] = {"/ sq ft", "lbf / sq ft", "lbf / sq ft", "Btu / sq ft.sec", "F"};
   if (units == Units::NonDimensional) {
     const bool heat = property == 4;
@@ -201,6 +210,7 @@ void surface_display(ResultsLevel& s, Toolkit& ui) {
   for (int32_t j = 1; j <= n; ++j) {
     if (!(varl(VS_SAMPLED, j) > 10.0f)) continue;
     for (int32_t r : k.rows) {
+      if (std::isnan(varl(r, j))) continue;  // no temperature
       vmin = any ? std::min(vmin, varl(r, j)) : varl(r, j);
       vmax = any ? std::max(vmax, varl(r, j)) : varl(r, j);
       any = true;
@@ -223,12 +233,10 @@ void surface_display(ResultsLevel& s, Toolkit& ui) {
   display_text(cv, 1000, 9900, "Distance along Surface");
   title_text(cv, d, k, log);
   if (range > 1e-10f) {
-    static const int FIRST[2] = {63, 159};  // on black, on white
-    const int colours[3] = {FIRST[d.BACKGROUND.cur == 2 ? 1 : 0], 31, 95};
     for (size_t c = 0; c < k.rows.size(); ++c) {
-      cv.select_colour(colours[c]);
+      cv.select_colour(text_colour(component_colour(c, d)));
       for (int32_t j = 1; j <= n; ++j) {
-        if (!(varl(VS_SAMPLED, j) > 10.0f)) continue;
+        if (!(varl(VS_SAMPLED, j) > 10.0f) || std::isnan(varl(k.rows[c], j))) continue;
         const float v = log ? std::log10(varl(k.rows[c], j)) : varl(k.rows[c], j);
         cv.marker(100.0f * varl(VS_DISTANCE, j) / extent, 100.0f * (v - vmin) / range, 14, 0.25f);
       }

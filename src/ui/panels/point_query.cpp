@@ -1,5 +1,9 @@
 #include "ui/panels/point_query.h"
 
+#include <cmath>
+
+#include "ui/displays/display_axes.h"
+#include "ui/displays/displays.h"
 #include "ui/displays/streamlines.h"
 #include "ui/panels/panel_layout.h"
 #include "ui/panels/panel_templates.h"
@@ -11,15 +15,14 @@ namespace {
 
 constexpr float FEET_PER_METRE = 3.28084f;
 
-// A value in the unit system shown: `us` scales it for US units (and `us_offset` is
-// added, for temperatures), `stream` divides it for non-dimensional units (1: shown
-// unchanged).
+// A value in the unit system shown: `us` scales it for US units, `stream` divides it
+// for non-dimensional units (1: shown unchanged).
 struct Scaling {
-  float us = 1.0f, us_offset = 0.0f, stream = 1.0f;
+  float us = 1.0f, stream = 1.0f;
 };
 
 float shown(float v, Units units, const Scaling& k) {
-  if (units == Units::US) return v * k.us + k.us_offset;
+  if (units == Units::US) return v * k.us;
   if (units == Units::NonDimensional) return v / k.stream;
   return v;
 }
@@ -29,21 +32,21 @@ float shown(float v, Units units, const Scaling& k) {
 std::vector<QueryField> query_fields(const ResultsLevel& s, int32_t cell, float x, float y, Units units, bool large) {
   const CaseParams& c = s.cas;
   auto var = [&](int32_t row) { return s.res.VAR(row, cell); };
-  const Scaling temperature{1.8f, -459.4f, c.STREAM_TEMPERATURE};
+  auto temperature = [&](int32_t row) { return shown_temperature(var(row), units, c.STREAM_TEMPERATURE); };
   std::vector<QueryField> f = {
-      {QUERY_X, shown(x, units, {FEET_PER_METRE, 0.0f, c.XMAX - c.XMIN})},
-      {QUERY_Y, shown(y, units, {FEET_PER_METRE, 0.0f, c.YMAX - c.YMIN})},
+      {QUERY_X, shown(x, units, {FEET_PER_METRE, c.XMAX - c.XMIN})},
+      {QUERY_Y, shown(y, units, {FEET_PER_METRE, c.YMAX - c.YMIN})},
       {QUERY_U, units == Units::NonDimensional ? var(V_SPEED) / c.STREAM_SPEED : shown(var(V_U), units, {FEET_PER_METRE})},
       {QUERY_V, units == Units::NonDimensional ? var(V_FLOW_ANGLE) : shown(var(V_V), units, {FEET_PER_METRE})},
       {QUERY_MACH, var(V_MACH)},
-      {QUERY_PRESSURE, shown(var(V_PRESSURE), units, {0.0208854f, 0.0f, c.STREAM_PRESSURE})},
-      {QUERY_NUMBER_DENSITY, shown(var(V_NUMBER_DENSITY), units, {0.028317f, 0.0f, c.STREAM_DENSITY})},
-      {QUERY_DENSITY, shown(var(V_DENSITY), units, {0.062428f, 0.0f, c.STREAM_MASS_DENSITY})},
-      {QUERY_T_TRANSLATIONAL, shown(var(V_T_TRANSLATIONAL), units, temperature)},
-      {QUERY_T_ROTATIONAL, shown(var(V_T_ROTATIONAL), units, temperature)},
-      {QUERY_T_OVERALL, shown(var(V_T_OVERALL), units, temperature)},
+      {QUERY_PRESSURE, shown(var(V_PRESSURE), units, {0.0208854f, c.STREAM_PRESSURE})},
+      {QUERY_NUMBER_DENSITY, shown(var(V_NUMBER_DENSITY), units, {0.028317f, c.STREAM_DENSITY})},
+      {QUERY_DENSITY, shown(var(V_DENSITY), units, {0.062428f, c.STREAM_MASS_DENSITY})},
+      {QUERY_T_TRANSLATIONAL, temperature(V_T_TRANSLATIONAL)},
+      {QUERY_T_ROTATIONAL, temperature(V_T_ROTATIONAL)},
+      {QUERY_T_OVERALL, temperature(V_T_OVERALL)},
   };
-  if (s.gas.MAX_VIB_MODES > 0) f.push_back({QUERY_T_VIBRATIONAL, shown(var(V_T_VIBRATIONAL), units, temperature)});
+  if (s.gas.MAX_VIB_MODES > 0) f.push_back({QUERY_T_VIBRATIONAL, temperature(V_T_VIBRATIONAL)});
   if (large) {
     f.push_back({QUERY_SPECIES_PERCENT, var(V_SPECIES_PERCENT + s.display.QUERY_SPECIES.cur)});
     f.push_back({QUERY_SEPARATION_RATIO, var(V_SEPARATION_RATIO)});
@@ -59,18 +62,20 @@ int32_t query_dialog(int32_t screen_class, Units units) {
 bool point_query(ResultsLevel& s, Toolkit& ui, float x, float y, int mirror) {
   const int32_t cell = usable_cell(s, x, y);
   if (cell == 0) return false;
-  Canvas& c = ui.canvas();
-  if (select_flow_plot(s, c)) {
-    c.select_colour(0);
-    c.marker(x, mirror == LOWER_HALF ? s.cas.YMAX + s.cas.YMIN - y : mirror == BELOW_AXIS ? -y : y, 2);
-    ui.refresh();
-  }
+  DisplayState& d = s.display;
+  d.QUERY_POINT_X = x;
+  d.QUERY_POINT_Y = y;
+  d.QUERY_SHOWN = true;
+  d.QUERY_BELOW_AXIS = mirror == BELOW_AXIS;
+  if (select_flow_plot(s, ui.canvas())) redraw_displays(s, ui, REDRAW_FLOW);  // the marker moves there
 
-  const DisplayState& d = s.display;
   const bool large = d.SCREEN_CLASS != 800;
   const int32_t number = query_dialog(d.SCREEN_CLASS, d.UNIT_DISPLAY);
   Dialog& q = ui.load_dialog(number);
-  for (const QueryField& f : query_fields(s, cell, x, y, d.UNIT_DISPLAY, large)) q.set_real(f.field, f.value, "(G13.4)");
+  for (const QueryField& f : query_fields(s, cell, x, y, d.UNIT_DISPLAY, large)) {
+    if (std::isnan(f.value)) q.set_text(f.field, "");  // a temperature of 0 K: none
+    else q.set_real(f.field, f.value, "(G13.4)");
+  }
   const bool vibration = s.gas.MAX_VIB_MODES > 0;
   q.enable(QUERY_T_VIBRATIONAL, vibration);
   q.enable(QUERY_T_VIBRATIONAL_LABEL, vibration);

@@ -26,7 +26,7 @@ struct QueryField {
 // when non-dimensional), Mach number, pressure, number density, density and the
 // temperatures; the large layouts add the percentage of QUERY_SPECIES and the ratio of
 // mean collision separation to mean free path. The vibrational temperature is left out
-// for a gas without vibration.
+// for a gas without vibration; a temperature of 0 K (none sampled) is NaN, shown blank.
 std::vector<QueryField> query_fields(const ResultsLevel& s, int32_t cell, float x, float y, Units units, bool large);
 
 // The dialog of the query in the layout and unit system: 125, 141, 142 (large), 122,
@@ -34,8 +34,8 @@ std::vector<QueryField> query_fields(const ResultsLevel& s, int32_t cell, float 
 int32_t query_dialog(int32_t screen_class, Units units);
 
 // Queries the cell at the flow point (x, y): nothing when the point is in no cell with
-// enough samples. Otherwise marks the point in the flow plot of the last flowfield
-// drawing where it shows, fills the panel of UNIT_DISPLAY with
+// enough samples. Otherwise keeps the point as the one marked in every flowfield
+// drawing and draws the flowfield again when it has been drawn, fills the panel of UNIT_DISPLAY with
 // the fields in "(G13.4)" and raises it, or in the small layout shows the dialog modally.
 // Returns true when the point was queried.
 bool point_query(ResultsLevel& s, Toolkit& ui, float x, float y, int mirror);

@@ -33,7 +33,7 @@ const std::vector<FamilyRow> SMALL_QUERY = {
     {1013, K::Text, true, {"x vel comp (m/s)", "x vel comp (ft/s)", "Speed / Str Sp"}, 1, 14, 53, 8},
     {1014, K::Text, false, {"y vel comp (m/s)", "y vel comp (ft/s)", "Flow Angle (deg)"}, 100, 14, 54, 8},
     {1022, K::Text, false, {"Mach number", "Mach number", "Mach Number"}, 0, 26, 53, 8},
-    {1016, K::Text, false, {"\"Press\" nkT (Pa)", "\"p\" nkT (lb/sq ft)", "\"p\" nkT Ratio"}, 101, 26, 54, 8},
+    {1016, K::Text, false, {"\"Press\" nkT (Pa)", "\"p\" nkT (lbf/sq ft)", "\"p\" nkT Ratio"}, 101, 26, 54, 8},
     {1017, K::Text, false, {"N Dens (/cu m)", "N Dens (/cu ft)", "Num Dens Ratio"}, 0, 38, 54, 8},
     {1018, K::Text, false, {"Dens. (kg/cu m)", "Dens. (lbm/cu ft)", "Density Ratio"}, 100, 38, 54, 8},
     {1019, K::Text, false, {"Trans Temp (K)", "Trans Temp (F)", "Trans Tmp Ratio"}, 0, 50, 54, 8},

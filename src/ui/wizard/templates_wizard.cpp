@@ -129,7 +129,7 @@ DialogTemplate surface_definition() {
 DialogTemplate initial_point(int32_t number, const Units& u) {
   return dialog(number, "Set Initial Point", 160, 142, {
       ctl(1020, K::Paragraph,
-          "The initial point must be chosen such that the flow is to the right of the succesive straight line "
+          "The initial point must be chosen such that the flow is to the right of the successive straight line "
           "and arc segments. Both sides of a thin surface must be entered.",
           false, 6, 4, 148, 50),
       ctl(1012, K::Text, "x coordinate", false, 10, 76, 56, 8),
@@ -281,7 +281,7 @@ DialogTemplate stream_us() {
 DialogTemplate point_order() {
   return dialog(DLG_POINT_ORDER, "Forward or Reverse Order of Points", 160, 85, {
       ctl(1011, K::Paragraph,
-          "The flow must be to the right of the polyline as succesive points are stored.  If this polyline does "
+          "The flow must be to the right of the polyline as successive points are stored.  If this polyline does "
           "not have the flow on the right, the point order may be reversed after it has been read.",
           false, 6, 4, 148, 38),
       ctl(1005, K::Radio, "Retain Point Order", true, 10, 44, 140, 10),

@@ -187,7 +187,7 @@ class CheckBoxWidget : public Fl_Check_Button {
   CheckBoxWidget(int x, int y, int w, int h) : Fl_Check_Button(x, y, w, h) {}
   void draw() override {
     if (box()) draw_box(box(), color());
-    const int side = std::min(labelsize(), h() - 2) - 1;
+    const int side = std::min(labelsize() + 2, h() - 4);
     const int bx = x() + Fl::box_dx(box()) + 2, by = y() + (h() - side) / 2;
     fl_color(active_r() ? FL_BACKGROUND2_COLOR : fl_inactive(FL_BACKGROUND2_COLOR));
     fl_rectf(bx, by, side, side);
@@ -195,10 +195,10 @@ class CheckBoxWidget : public Fl_Check_Button {
     fl_rect(bx, by, side, side);
     if (value()) {
       fl_line_style(FL_SOLID, 2);
-      fl_line(bx + 2, by + side / 2, bx + side / 2 - 1, by + side - 3, bx + side - 3, by + 2);
+      fl_line(bx + 2, by + side / 2, bx + side / 2 - 1, by + side - 3, bx + side - 3, by + 3);
       fl_line_style(0);
     }
-    draw_label(bx + side + 3, y(), w() - side - 5 - Fl::box_dx(box()), h());
+    draw_label(bx + side + 2, y(), w() - side - 4 - Fl::box_dx(box()), h());
     if (Fl::focus() == this) draw_focus();
   }
 };

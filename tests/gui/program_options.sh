@@ -43,9 +43,16 @@ expected=(2 30.0000 70.0000 0.00000 20)
 [ "${cfg[*]}" = "${expected[*]}" ] || fail "KOLV.CFG holds '${cfg[*]}', expected '${expected[*]}'"
 echo "program options: ok"
 
+# The folder has no KOLV.DAT for the run with the current data: a message box says so
+# and the Run Type dialog comes back.
+message_ok "$(wait_window "The Run Cannot Start")"
+wait_gone "The Run Cannot Start"
+wait_window "Run Type" >/dev/null
+close_window "$(wait_window "  KOLV   (for two-dimensional plane and axially-symmetric flows)")"
+wait_exit
+
 # Non-standard options bring up dialog 162 before a new run; restoring them rewrites
 # KOLV.CFG with the standard values.
-wait_exit
 start_kolv
 run=$(wait_window "Run Type")
 click "$run" 320 29 11 14    # "New Run with Existing Data"

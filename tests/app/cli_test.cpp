@@ -184,6 +184,11 @@ TEST(CommandLine, SummaryAfterContinueCoversThisExecution) {
   ASSERT_EQ(first.status, 0) << first.out;
   const Result again = run("run --continue --steps 300", dir.path());
   ASSERT_EQ(again.status, 0) << again.out;
+  // The continued run states the gas it goes on with, as its restart files hold it.
+  EXPECT_NE(again.out.find("The gas in force: 3 species; in the stream O2 20 %, N2 80 %, O 0 %, as the "
+                           "restart files hold it"),
+            std::string::npos)
+      << again.out;
   const std::string line = again.out.substr(again.out.find("summary:"));
   const double moves = field(line, "moves"), collisions = field(line, "collisions");
   const double cpu = field(line, "cpu_seconds");

@@ -7,12 +7,15 @@
                            drag and heat transfer against their closed forms
   closed-box               a gas at rest in a closed box: collision rate and temperatures
                            against their equilibrium values
+  reacting-box             real nitrogen started at 10000 K in a closed box: the
+                           dissociation rate against the gas model's equilibrium rate
+                           (shown, not judged: the reacting gas is not in equilibrium)
 
 Each case runs from its hand-prepared VESKD.DAT (kolv run --use-general-data) with
 unsteady sampling, so that every output is an independent batch; the result is the mean
 over the batches and its standard error is the batches' standard deviation over the
 square root of their number. The script prints result, theory, deviation and standard
-error, and exits with status 1 when a deviation exceeds three standard errors.
+error, and exits with status 1 when a deviation of a judged case exceeds three standard errors.
 
 Usage: scripts/validate.py [--kolv build/kolv] [--outputs N] [--keep DIR] [CASE ...]
 The derivations are in docs/validation.md."""
@@ -313,8 +316,86 @@ def closed_box(folder, skip):
             ("rotational - translational, K", lag, 0.0, 1.0)]
 
 
+# Real nitrogen as its gas model has it. Species: reference diameter (m), viscosity-
+# temperature exponent, mass (kg); reference temperature 273 K. Dissociations: the two
+# reactant species, the internal squared-term pairs whose energy contributes, activation
+# energy (J), pre-exponential parameter (m^3/s) and temperature exponent of the rate
+# coefficient k(T) = pre T^eta exp(-Ea / kT).
+NITROGEN_SPECIES = {"N2": (4.17e-10, 0.74, 4.65e-26), "N": (3.0e-10, 0.8, 2.325e-26)}
+NITROGEN_TREF = 273.0
+NITROGEN_DISSOCIATION = (("N2", "N2", 1.0, 1.561e-18, 0.007968e-10, -0.5),
+                         ("N2", "N", 1.0, 1.561e-18, 690.0e-10, -1.5))
+
+
+def dissociation_coefficient(first, second, zeta, ea, pre, eta, t):
+    """The rate coefficient of a dissociation with the total-collision-energy model in a
+    gas in equilibrium at t (m^3/s, dissociations per unit volume and time over n_A n_B).
+    The model's reaction probability C (Ec - Ea)^(zeta + eta + 0.5) / Ec^(zeta + 1.5 - omega),
+    with Ec the pair's translational energy plus the rotational energy of zeta squared-term
+    pairs, has the Arrhenius rate k(T) as its equilibrium mean; but as a probability it
+    cannot exceed 1, and at a few kT above Ea in a hot gas C makes it larger. The returned
+    coefficient is k(T) times the mean of min(P, 1) over the mean of P."""
+    (d1, w1, m1), (d2, w2, m2) = NITROGEN_SPECIES[first], NITROGEN_SPECIES[second]
+    omega, sigma, mr = (w1 + w2) / 2, math.pi / 4 * (d1 + d2) ** 2, m1 * m2 / (m1 + m2)
+    like = 2.0 if first == second else 1.0
+    x = like * math.sqrt(math.pi) * pre * NITROGEN_TREF ** eta / (2 * sigma) * \
+        math.sqrt(mr / (2 * K * NITROGEN_TREF))
+    shape, p1, p2 = zeta + 2.5 - omega, zeta + eta + 0.5, zeta + 1.5 - omega
+    c = math.gamma(shape) * x / math.gamma(zeta + eta + 1.5) * (t / NITROGEN_TREF) ** (eta + omega - 1)
+    a = ea / (K * t)  # energies in units of kT: Ec has the gamma distribution of this shape
+    n, width = 2000, 40.0
+    h = width / n
+    capped = uncapped = 0.0
+    for i in range(n):
+        e = a + (i + 0.5) * h
+        prob = c * (e - a) ** p1 / e ** p2
+        weight = e ** (shape - 1) * math.exp(-e) / math.gamma(shape)
+        capped += min(prob, 1.0) * weight
+        uncapped += prob * weight
+    return pre * t ** eta * math.exp(-a) * capped / uncapped
+
+
+def dissociation_rate(nd, x_n2, x_n, t):
+    """Dissociations per unit volume and time of real nitrogen in equilibrium at t."""
+    densities = {"N2": nd * x_n2, "N": nd * x_n}
+    return sum(dissociation_coefficient(*reaction, t) * densities[reaction[0]] * densities[reaction[1]]
+               for reaction in NITROGEN_DISSOCIATION)
+
+
+def reacting_box(folder, skip):
+    """Real nitrogen at rest in a closed box, started hot: the dissociation rate, measured
+    from the growth of the atoms' number density between two successive batches, against
+    the gas model's rate at the batches' own density, composition and temperatures."""
+    interval = summary_value(folder, "Results are output at intervals of") * \
+        summary_value(folder, "The reference time is")
+    rows = []
+    for names, zones in batches(folder, "AF", 0):
+        col = {name: names.index(name) for name in ("ND", "TTR", "TRT", "F1", "F2")}
+        mean = lambda name: sum(row[col[name]] for row in zones[0]) / len(zones[0])
+        rows.append((mean("ND"), mean("F1") / 100, mean("F2") / 100, mean("TTR")))
+    # Disjoint pairs of batches, so that the counts of two ratios are independent.
+    ratios = []
+    for first, second in zip(rows[0::2], rows[1::2]):
+        measured = (second[0] * second[2] - first[0] * first[2]) / (2 * interval)  # two atoms a dissociation
+        ratios.append(measured / (0.5 * (dissociation_rate(*first) + dissociation_rate(*second))))
+    t0 = summary_value(folder, "The stream temperature is")
+    n2 = NITROGEN_DISSOCIATION[0]
+    print("Reacting box: real nitrogen from %.0f K, %d batches, %.2f %% of the molecules atoms at the end; "
+          "probabilities capped at 1 leave %.3f of the N2 + N2 Arrhenius rate at %.0f K (shown, not judged)" % (
+              t0, len(rows), 100 * rows[-1][2], dissociation_coefficient(*n2, t0) / (n2[4] * t0 ** n2[5] *
+              math.exp(-n2[3] / (K * t0))), t0))
+    return [("dissociation rate / model's rate", ratios, 1.0, 1.0)]
+
+
 CASES = {"free-molecular-cylinder": cylinder, "free-molecular-sphere": sphere, "flat-plate": flat_plate,
-         "closed-box": closed_box}
+         "closed-box": closed_box, "reacting-box": reacting_box}
+# Cases whose reference is not the answer for the simulated flow: their deviations are
+# printed but do not fail the validation. In the reacting box the collisions just above
+# the activation energy react with a probability of 0.3 to 0.6, faster than collisions
+# refill that tail of the energy distribution, so the rate stays below the equilibrium
+# rate; the equilibrium rate constant itself is checked by the heat-bath test of the
+# engine's test suite, whose pairs are drawn afresh from the equilibrium.
+SHOWN_NOT_JUDGED = {"reacting-box"}
 
 
 def report(rows):
@@ -355,7 +436,8 @@ def main():
         if run.returncode != 0:
             sys.exit("kolv run failed for %s: %s" % (case, run.stderr))
         try:
-            bad += report(CASES[case](folder, skip=1))
+            deviations = report(CASES[case](folder, skip=1))
+            bad += 0 if case in SHOWN_NOT_JUDGED else deviations
         finally:
             if not args.keep:
                 shutil.rmtree(base)

@@ -7,6 +7,8 @@
                            drag and heat transfer against their closed forms
   closed-box               a gas at rest in a closed box: collision rate and temperatures
                            against their equilibrium values
+  wedge                    a specular wedge in a Mach 6 stream of nitrogen: the oblique
+                           shock angle against the theta-beta-Mach relation
   reacting-box             real nitrogen started at 10000 K in a closed box: the
                            dissociation rate against the gas model's equilibrium rate
                            (shown, not judged: the reacting gas is not in equilibrium)
@@ -48,23 +50,40 @@ def tecplot_zones(path):
     return names, zones
 
 
-def summary_value(folder, text):
-    """The first number after the text on the line of VESKD.TXT that starts with it."""
+def summary_numbers(folder, text):
+    """The numbers that follow the text on the line of VESKD.TXT that starts with it, up to
+    the first word that is not a number."""
     for line in open(os.path.join(folder, "VESKD.TXT")):
         if line.strip().startswith(text):
-            return float(line.strip()[len(text):].replace(",", " ").split()[0])
+            numbers = []
+            for word in line.strip()[len(text):].replace(",", " ").split():
+                try:
+                    numbers.append(float(word))
+                except ValueError:
+                    break
+            return numbers
     raise ValueError("VESKD.TXT has no line '%s'" % text)
 
 
-def stream_and_round_body(folder):
-    """The stream's number density, temperature and speed, the molecular mass, and the wall
-    temperature and radius of a diffuse round body whose one segment starts at (r, 0)."""
+def summary_value(folder, text):
+    """The first number after the text on the line of VESKD.TXT that starts with it."""
+    return summary_numbers(folder, text)[0]
+
+
+def stream_and_molecule(folder):
+    """The stream's number density, temperature and speed, and the molecular mass."""
     return (summary_value(folder, "The number density of the stream or reference gas is"),
             summary_value(folder, "The stream temperature is"),
             summary_value(folder, "The velocity component in the x direction is"),
-            summary_value(folder, "The molecular mass of species           1 is"),
-            summary_value(folder, "Surface           1 is diffusely reflecting at temperature"),
-            summary_value(folder, "The segment starts at"))
+            summary_value(folder, "The molecular mass of species           1 is"))
+
+
+def stream_and_round_body(folder):
+    """The stream and molecular mass, and the wall temperature and radius of a diffuse
+    round body whose one segment starts at (r, 0)."""
+    return stream_and_molecule(folder) + (
+        summary_value(folder, "Surface           1 is diffusely reflecting at temperature"),
+        summary_value(folder, "The segment starts at"))
 
 
 def molecular_model(folder):
@@ -255,10 +274,7 @@ def intercept(xs, ys):
 
 
 def flat_plate(folder, skip):
-    n = summary_value(folder, "The number density of the stream or reference gas is")
-    t = summary_value(folder, "The stream temperature is")
-    u = summary_value(folder, "The velocity component in the x direction is")
-    m = summary_value(folder, "The molecular mass of species           1 is")
+    n, t, u, m = stream_and_molecule(folder)
     d, tref, omega = molecular_model(folder)
     tw = summary_value(folder, "Surface           1 is diffusely reflecting at temperature")
     # The mean free path of the stream (variable hard sphere gas).
@@ -314,6 +330,68 @@ def closed_box(folder, skip):
             ("rotational temperature, K", trt, t, 1.0, fill),
             ("overall temperature, K", tov, t, 1.0, fill),
             ("rotational - translational, K", lag, 0.0, 1.0)]
+
+
+def oblique_shock_angle(mach, theta, gamma):
+    """The weak oblique shock angle of a wedge of half-angle theta in a stream of this Mach
+    number (the theta-beta-Mach relation), by bisection between the Mach angle and the
+    angle of the largest deflection."""
+    deflection = lambda b: math.atan(2 / math.tan(b) * (mach ** 2 * math.sin(b) ** 2 - 1) /
+                                     (mach ** 2 * (gamma + math.cos(2 * b)) + 2))
+    lo, hi = math.asin(1 / mach), math.radians(64.0)
+    for _ in range(60):
+        mid = 0.5 * (lo + hi)
+        lo, hi = (mid, hi) if deflection(mid) < theta else (lo, mid)
+    return lo
+
+
+def shock_angle(rows, names, n1, x_edge, x_end, theta, beta_guess):
+    """The angle of the shock over a wedge from one flowfield table: in columns 2 mm wide,
+    the height where the number density, coming down from the stream, passes halfway to
+    its value between the shock and the wedge; then the least-squares line through those
+    heights."""
+    ix, iy, ind = names.index("X"), names.index("Y"), names.index("ND")
+    xs, ys = [], []
+    width = 0.002
+    x0 = x_edge + (x_end - x_edge) / 3
+    while x0 + width <= x_end:
+        column = sorted((r[iy], r[ind]) for r in rows if x0 <= r[ix] < x0 + width)
+        x = x0 + width / 2
+        wall, layer = (x - x_edge) * math.tan(theta), (x - x_edge) * (math.tan(beta_guess) - math.tan(theta))
+        behind = sorted(nd for y, nd in column if wall + 0.2 * layer < y < wall + 0.6 * layer)
+        half = 0.5 * (n1 + behind[len(behind) // 2])
+        top = column[::-1]
+        for (ya, na), (yb, nb) in zip(top, top[1:]):
+            if na < half <= nb:
+                xs.append(x)
+                ys.append(ya + (half - na) * (yb - ya) / (nb - na))
+                break
+        x0 += width
+    mx, my = sum(xs) / len(xs), sum(ys) / len(ys)
+    slope = sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sum((x - mx) ** 2 for x in xs)
+    return math.atan(slope)
+
+
+def wedge(folder, skip):
+    """A specular wedge in a hypersonic stream of nitrogen (rotation, no vibration): the
+    angle of its attached shock, measured where the flow has left the leading edge's
+    disturbance behind, against the inviscid theta-beta-Mach relation."""
+    n, t, u, m = stream_and_molecule(folder)
+    (x1, y1), (x2, y2) = summary_numbers(folder, "The segment starts at"), summary_numbers(folder, "The segment ends at")
+    theta = math.atan2(abs(y1 - y2), abs(x1 - x2))
+    x_edge, x_end = min(x1, x2), summary_numbers(folder, "x limits of flowfield are")[1]
+    gamma = 7.0 / 5.0  # three translational and two rotational degrees of freedom
+    mach = u / math.sqrt(gamma * K * t / m)
+    beta = oblique_shock_angle(mach, theta, gamma)
+    interval = summary_value(folder, "Results are output at intervals of") * \
+        summary_value(folder, "The reference time is")
+    # The batches after three and a half passages of the stream through the section.
+    settled = math.ceil(3.5 * x_end / u / interval)
+    angles = [math.degrees(shock_angle(zones[0], names, n, x_edge, x_end - 0.005, theta, beta))
+              for names, zones in batches(folder, "AF", settled)]
+    print("Specular wedge: half-angle %.2f deg, Mach %.3f, stream %.0f K, %d batches after the first %d" %
+          (math.degrees(theta), mach, t, len(angles), settled))
+    return [("shock angle, deg", angles, math.degrees(beta), 1.0)]
 
 
 # Real nitrogen as its gas model has it. Species: reference diameter (m), viscosity-
@@ -388,7 +466,7 @@ def reacting_box(folder, skip):
 
 
 CASES = {"free-molecular-cylinder": cylinder, "free-molecular-sphere": sphere, "flat-plate": flat_plate,
-         "closed-box": closed_box, "reacting-box": reacting_box}
+         "closed-box": closed_box, "wedge": wedge, "reacting-box": reacting_box}
 # Cases whose reference is not the answer for the simulated flow: their deviations are
 # printed but do not fail the validation. In the reacting box the collisions just above
 # the activation energy react with a probability of 0.3 to 0.6, faster than collisions

@@ -7,6 +7,8 @@
                            drag and heat transfer against their closed forms
   closed-box               a gas at rest in a closed box: collision rate and temperatures
                            against their equilibrium values
+  fourier                  a gas at rest between walls at two temperatures: the heat
+                           conductivity against the Chapman-Enskog value
   wedge                    a specular wedge in a Mach 6 stream of nitrogen: the oblique
                            shock angle against the theta-beta-Mach relation
   reacting-box             real nitrogen started at 10000 K in a closed box: the
@@ -332,6 +334,50 @@ def closed_box(folder, skip):
             ("rotational - translational, K", lag, 0.0, 1.0)]
 
 
+def fourier(folder, skip):
+    """A monatomic hard-sphere gas at rest between two diffuse walls at different
+    temperatures: its heat conductivity, the heat flux through the walls over the
+    temperature gradient in the middle half of the gap, against the Chapman-Enskog value.
+    The conductivity of hard spheres grows as sqrt(T), kappa = A sqrt(T), so a constant
+    heat flux q = -A sqrt(T) dT/dy makes T^(3/2) linear in y, and A = -1.5 q / (dT^1.5/dy)."""
+    n, t, _, m = stream_and_molecule(folder)
+    d, _, omega = molecular_model(folder)
+    if omega != 0.5:
+        raise ValueError("the heat conduction case needs hard spheres (viscosity exponent 0.5)")
+    # Chapman-Enskog: kappa = (75/64) (k / d^2) sqrt(kT / (pi m)) in the first approximation,
+    # times 1.02513 for hard spheres to the third.
+    a_theory = 1.02513 * 75 / 64 * K / d ** 2 * math.sqrt(K / (math.pi * m))
+    height = summary_numbers(folder, "y limits of flowfield are")[1]
+    interval = summary_value(folder, "Results are output at intervals of") * \
+        summary_value(folder, "The reference time is")
+    # Six times the decay time of the slowest mode of the initial uniform temperature
+    # (thermal diffusivity kappa / (1.5 n k) at constant volume).
+    settled = math.ceil(6 * height ** 2 / (math.pi ** 2 * a_theory * math.sqrt(t) / (1.5 * n * K)) / interval)
+    fluxes, slopes = [], []
+    for (names, zones), walls in zip(batches(folder, "AF", settled), csv_batches(folder, settled)):
+        iy, it = names.index("Y"), names.index("TTR")
+        middle = [(r[iy], r[it] ** 1.5) for r in zones[0] if height / 4 < r[iy] < 3 * height / 4]
+        ys, ts = [y for y, _ in middle], [v for _, v in middle]
+        my, mt = sum(ys) / len(ys), sum(ts) / len(ts)
+        slopes.append(sum((y - my) * (v - mt) for y, v in zip(ys, ts)) / sum((y - my) ** 2 for y in ys))
+        flux = {1: [], 2: []}
+        for e in walls:
+            flux[int(e["surface"])].append(e["net_heat_flux [W/m^2]"])
+        # The heat the lower wall takes in and the upper wall gives out, in the direction of -y.
+        fluxes.append(0.5 * (sum(flux[1]) / len(flux[1]) - sum(flux[2]) / len(flux[2])))
+    # The ratio of the mean flux to the mean slope, batch by batch in its linear form
+    # (q_i / s - q (s_i - s) / s^2, means q and s): their mean is the ratio, their spread
+    # its error, without the bias of a mean of ratios of noisy batches.
+    q, slope = sum(fluxes) / len(fluxes), sum(slopes) / len(slopes)
+    ratios = [1.5 / a_theory * (qi / slope - q * (si - slope) / slope ** 2) for qi, si in zip(fluxes, slopes)]
+    print("Heat conduction between plates: hard spheres, walls at %.0f K and %.0f K, %.3f m apart, mean free path "
+          "%.4f m at %.0f K, %d batches after the first %d" % (
+              summary_value(folder, "Surface           1 is diffusely reflecting at temperature"),
+              summary_value(folder, "Surface           2 is diffusely reflecting at temperature"), height,
+              1 / (math.sqrt(2) * math.pi * d * d * n), t, len(ratios), settled))
+    return [("conductivity / Chapman-Enskog", ratios, 1.0, 1.0)]
+
+
 def oblique_shock_angle(mach, theta, gamma):
     """The weak oblique shock angle of a wedge of half-angle theta in a stream of this Mach
     number (the theta-beta-Mach relation), by bisection between the Mach angle and the
@@ -466,7 +512,7 @@ def reacting_box(folder, skip):
 
 
 CASES = {"free-molecular-cylinder": cylinder, "free-molecular-sphere": sphere, "flat-plate": flat_plate,
-         "closed-box": closed_box, "wedge": wedge, "reacting-box": reacting_box}
+         "closed-box": closed_box, "fourier": fourier, "wedge": wedge, "reacting-box": reacting_box}
 # Cases whose reference is not the answer for the simulated flow: their deviations are
 # printed but do not fail the validation. In the reacting box the collisions just above
 # the activation energy react with a probability of 0.3 to 0.6, faster than collisions

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -146,6 +147,21 @@ DialogScale panel_scale(double scale_x, double scale_y) {
   s.y = 1.625 * scale_y;
   s.font = std::max(SMALLEST_FONT, static_cast<int>(std::lround(10 * std::min(scale_x, scale_y))));
   return s;
+}
+
+double window_scale(int base_w, int base_h, int screen_w, int screen_h, double dpi, const char* wanted,
+                    std::string& warning) {
+  // A title bar and a desktop's panel take some of the screen's height.
+  const double fits = std::min(static_cast<double>(screen_w) / std::max(base_w, 1),
+                               static_cast<double>(screen_h - 40) / std::max(base_h, 1));
+  double scale = std::max(0.9 * fits, dpi / 96.0);
+  if (wanted && *wanted && std::string(wanted) != "auto") {
+    char* end = nullptr;
+    const double v = std::strtod(wanted, &end);
+    if (*end == '\0' && v > 0 && v <= 100) scale = v;
+    else warning = std::string("KOLV_SCALE=") + wanted + ": expected a scale such as 1.5 or 2 (or auto); the window is scaled to the screen";
+  }
+  return std::max(1.0, std::min(scale, fits));
 }
 
 bool has_label(const ControlTemplate& c) {

@@ -27,6 +27,16 @@ DialogScale modal_scale(double scale);
 // size, times the window's scale across and down (the font by the smaller of the two).
 DialogScale panel_scale(double scale_x, double scale_y);
 
+// The scale of the main window on a screen of screen_w x screen_h pixels, for a window
+// of base_w x base_h pixels at scale 1: a factor that fills most of the screen (nine
+// tenths of it across or down, whichever is reached first), at least the screen's
+// density (Xft.dpi / 96; dpi 0 when unknown), and never more than the screen holds nor
+// less than 1. `wanted` (the KOLV_SCALE setting: a number, or "auto" or null for the
+// screen's own scale) takes the place of the first two; a text that is neither is
+// said in `warning` and the screen's own scale is used.
+double window_scale(int base_w, int base_h, int screen_w, int screen_h, double dpi, const char* wanted,
+                    std::string& warning);
+
 // The smallest font a text may be given, pixels.
 constexpr int SMALLEST_FONT = 6;
 

@@ -12,6 +12,7 @@
 #include "ui/toolkit/font.h"
 #include "ui/toolkit/templates.h"
 #include "ui/toolkit/toolkit.h"
+#include "ui/wizard/wizard_templates.h"
 
 namespace kolv {
 namespace {
@@ -35,19 +36,47 @@ struct Box {
   bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
 };
 
+// The texts the wizard puts into its titles as it goes, at their longest (five-digit
+// numbers).
+struct Retitle {
+  int32_t dialog, field;
+  const char* text;
+};
+const Retitle WIZARD_TITLES[] = {
+    {DLG_SURFACE_DEFINITION, DEFINITION_TITLE, "  Definition of Surface99999"},
+    {DLG_INITIAL_POINT_SI, INITIAL_POINT_TITLE, " Initial Point of Surface99999"},
+    {DLG_INITIAL_POINT_US, INITIAL_POINT_TITLE, " Initial Point of Surface99999"},
+    {DLG_SEGMENT_TYPE, SEGMENT_TYPE_TITLE, " Segment Number99999"},
+    {DLG_FINAL_POINT_SI, FINAL_POINT_TITLE, "of Segment99999 Surface99999"},
+    {DLG_FINAL_POINT_US, FINAL_POINT_TITLE, "of Segment99999 Surface99999"},
+    {DLG_ARC_SI, ARC_TITLE, "  for Segment99999 of Surface99999"},
+    {DLG_ARC_SI, ARC_SENSE, "Anti-clockwise"},
+    {DLG_ARC_SI, ARC_START, "x= -0.123456E-02,y= -0.123456E-02 metres"},
+    {DLG_ARC_US, ARC_START, "x= -0.123456E-02,y= -0.123456E-02 feet"},
+    {DLG_SURFACE_PROPERTIES_SI, PROPERTIES_TITLE, " Surface Number99999"},
+};
+
+// The text control i shows: its preset, or what the wizard writes into it.
+std::string text_of(const DialogTemplate& t, size_t i) {
+  for (const Retitle& r : WIZARD_TITLES)
+    if (r.dialog == t.number && r.field == t.controls[i].field) return r.text;
+  return t.controls[i].text;
+}
+
 // The faults of one template at one scale, one line each.
 std::string faults(const DialogTemplate& t, const DialogScale& s) {
   std::ostringstream out;
   const auto& c = t.controls;
   std::vector<PlacedControl> placed;
-  for (size_t i = 0; i < c.size(); ++i) placed.push_back(place_control(t, i, c[i].text, s));
+  for (size_t i = 0; i < c.size(); ++i) placed.push_back(place_control(t, i, text_of(t, i), s));
   for (size_t i = 0; i < c.size(); ++i) {
-    if (!has_label(c[i]) || c[i].text.empty()) continue;
+    const std::string text = text_of(t, i);
+    if (!has_label(c[i]) || text.empty()) continue;
     const PlacedControl& p = placed[i];
     const std::string where = "dialog " + std::to_string(t.number) + " field " + std::to_string(c[i].field) + " \"" +
-                              c[i].text + "\" at font " + std::to_string(p.font) + ": ";
+                              text + "\" at font " + std::to_string(p.font) + ": ";
     const std::vector<std::string> lines = split(p.label, '\n');
-    if (words(p.label) != words(c[i].text)) out << where << "the label lost words\n";
+    if (words(p.label) != words(text)) out << where << "the label lost words\n";
     int widest = 0;
     for (const std::string& l : lines) widest = std::max(widest, text_advance(l, p.font));
     const int need = widest + label_margin(c[i].kind, p.font);
@@ -61,12 +90,12 @@ std::string faults(const DialogTemplate& t, const DialogScale& s) {
                          ? p.x + (p.w - need) / 2
                          : p.x;
     const int top = c[i].kind == ControlKind::Paragraph ? p.y : p.y + std::max(0, (p.h - height) / 2);
-    const Box text{left, top, left + need, top + std::min(p.h, height)};
+    const Box drawn{left, top, left + need, top + std::min(p.h, height)};
     for (size_t j = 0; j < c.size(); ++j) {
       const bool hidden = c[j].kind == ControlKind::Radio && c[j].w <= 1;
       if (j == i || hidden || c[j].kind == ControlKind::GroupBox || c[i].kind == ControlKind::GroupBox) continue;
       const PlacedControl& q = placed[j];
-      if (text.meets({q.x, q.y, q.x + q.w, q.y + q.h}))
+      if (drawn.meets({q.x, q.y, q.x + q.w, q.y + q.h}))
         out << where << "its text runs over field " << c[j].field << "\n";
     }
   }

@@ -75,6 +75,8 @@ TEST(CommandLine, UsageErrorsNameWhatWasExpected) {
       {"run . --outputs 0", "--outputs expects a whole number of at least 1, not \"0\""},
       {"run . --steps 1.5", "--steps expects a whole number of at least 0, not \"1.5\""},
       {"run . --steps 99999999999999999999", "--steps expects a whole number of at least 0"},
+      {"run . --image-scale 0.5", "--image-scale expects a number from 1 to 8 (such as 2 or 1.5), not \"0.5\""},
+      {"run . --image-scale 2x", "--image-scale expects a number from 1 to 8 (such as 2 or 1.5), not \"2x\""},
       {"run . --output 2", "unknown option --output (did you mean --outputs?)"},
       {"run . --continu", "unknown option --continu (did you mean --continue?)"},
       {"run . --zzzzzzzz", "unknown option --zzzzzzzz\n"},

@@ -7,12 +7,19 @@
                            drag and heat transfer against their closed forms
   closed-box               a gas at rest in a closed box: collision rate and temperatures
                            against their equilibrium values
+  fourier                  a gas at rest between walls at two temperatures: the heat
+                           conductivity against the Chapman-Enskog value
+  wedge                    a specular wedge in a Mach 6 stream of nitrogen: the oblique
+                           shock angle against the theta-beta-Mach relation
+  reacting-box             real nitrogen started at 10000 K in a closed box: the
+                           dissociation rate against the gas model's equilibrium rate
+                           (shown, not judged: the reacting gas is not in equilibrium)
 
 Each case runs from its hand-prepared VESKD.DAT (kolv run --use-general-data) with
 unsteady sampling, so that every output is an independent batch; the result is the mean
 over the batches and its standard error is the batches' standard deviation over the
 square root of their number. The script prints result, theory, deviation and standard
-error, and exits with status 1 when a deviation exceeds three standard errors.
+error, and exits with status 1 when a deviation of a judged case exceeds three standard errors.
 
 Usage: scripts/validate.py [--kolv build/kolv] [--outputs N] [--keep DIR] [CASE ...]
 The derivations are in docs/validation.md."""
@@ -45,23 +52,40 @@ def tecplot_zones(path):
     return names, zones
 
 
-def summary_value(folder, text):
-    """The first number after the text on the line of VESKD.TXT that starts with it."""
+def summary_numbers(folder, text):
+    """The numbers that follow the text on the line of VESKD.TXT that starts with it, up to
+    the first word that is not a number."""
     for line in open(os.path.join(folder, "VESKD.TXT")):
         if line.strip().startswith(text):
-            return float(line.strip()[len(text):].replace(",", " ").split()[0])
+            numbers = []
+            for word in line.strip()[len(text):].replace(",", " ").split():
+                try:
+                    numbers.append(float(word))
+                except ValueError:
+                    break
+            return numbers
     raise ValueError("VESKD.TXT has no line '%s'" % text)
 
 
-def stream_and_round_body(folder):
-    """The stream's number density, temperature and speed, the molecular mass, and the wall
-    temperature and radius of a diffuse round body whose one segment starts at (r, 0)."""
+def summary_value(folder, text):
+    """The first number after the text on the line of VESKD.TXT that starts with it."""
+    return summary_numbers(folder, text)[0]
+
+
+def stream_and_molecule(folder):
+    """The stream's number density, temperature and speed, and the molecular mass."""
     return (summary_value(folder, "The number density of the stream or reference gas is"),
             summary_value(folder, "The stream temperature is"),
             summary_value(folder, "The velocity component in the x direction is"),
-            summary_value(folder, "The molecular mass of species           1 is"),
-            summary_value(folder, "Surface           1 is diffusely reflecting at temperature"),
-            summary_value(folder, "The segment starts at"))
+            summary_value(folder, "The molecular mass of species           1 is"))
+
+
+def stream_and_round_body(folder):
+    """The stream and molecular mass, and the wall temperature and radius of a diffuse
+    round body whose one segment starts at (r, 0)."""
+    return stream_and_molecule(folder) + (
+        summary_value(folder, "Surface           1 is diffusely reflecting at temperature"),
+        summary_value(folder, "The segment starts at"))
 
 
 def molecular_model(folder):
@@ -252,10 +276,7 @@ def intercept(xs, ys):
 
 
 def flat_plate(folder, skip):
-    n = summary_value(folder, "The number density of the stream or reference gas is")
-    t = summary_value(folder, "The stream temperature is")
-    u = summary_value(folder, "The velocity component in the x direction is")
-    m = summary_value(folder, "The molecular mass of species           1 is")
+    n, t, u, m = stream_and_molecule(folder)
     d, tref, omega = molecular_model(folder)
     tw = summary_value(folder, "Surface           1 is diffusely reflecting at temperature")
     # The mean free path of the stream (variable hard sphere gas).
@@ -313,8 +334,192 @@ def closed_box(folder, skip):
             ("rotational - translational, K", lag, 0.0, 1.0)]
 
 
+def fourier(folder, skip):
+    """A monatomic hard-sphere gas at rest between two diffuse walls at different
+    temperatures: its heat conductivity, the heat flux through the walls over the
+    temperature gradient in the middle half of the gap, against the Chapman-Enskog value.
+    The conductivity of hard spheres grows as sqrt(T), kappa = A sqrt(T), so a constant
+    heat flux q = -A sqrt(T) dT/dy makes T^(3/2) linear in y, and A = -1.5 q / (dT^1.5/dy)."""
+    n, t, _, m = stream_and_molecule(folder)
+    d, _, omega = molecular_model(folder)
+    if omega != 0.5:
+        raise ValueError("the heat conduction case needs hard spheres (viscosity exponent 0.5)")
+    # Chapman-Enskog: kappa = (75/64) (k / d^2) sqrt(kT / (pi m)) in the first approximation,
+    # times 1.02513 for hard spheres to the third.
+    a_theory = 1.02513 * 75 / 64 * K / d ** 2 * math.sqrt(K / (math.pi * m))
+    height = summary_numbers(folder, "y limits of flowfield are")[1]
+    interval = summary_value(folder, "Results are output at intervals of") * \
+        summary_value(folder, "The reference time is")
+    # Six times the decay time of the slowest mode of the initial uniform temperature
+    # (thermal diffusivity kappa / (1.5 n k) at constant volume).
+    settled = math.ceil(6 * height ** 2 / (math.pi ** 2 * a_theory * math.sqrt(t) / (1.5 * n * K)) / interval)
+    fluxes, slopes = [], []
+    for (names, zones), walls in zip(batches(folder, "AF", settled), csv_batches(folder, settled)):
+        iy, it = names.index("Y"), names.index("TTR")
+        middle = [(r[iy], r[it] ** 1.5) for r in zones[0] if height / 4 < r[iy] < 3 * height / 4]
+        ys, ts = [y for y, _ in middle], [v for _, v in middle]
+        my, mt = sum(ys) / len(ys), sum(ts) / len(ts)
+        slopes.append(sum((y - my) * (v - mt) for y, v in zip(ys, ts)) / sum((y - my) ** 2 for y in ys))
+        flux = {1: [], 2: []}
+        for e in walls:
+            flux[int(e["surface"])].append(e["net_heat_flux [W/m^2]"])
+        # The heat the lower wall takes in and the upper wall gives out, in the direction of -y.
+        fluxes.append(0.5 * (sum(flux[1]) / len(flux[1]) - sum(flux[2]) / len(flux[2])))
+    # The ratio of the mean flux to the mean slope, batch by batch in its linear form
+    # (q_i / s - q (s_i - s) / s^2, means q and s): their mean is the ratio, their spread
+    # its error, without the bias of a mean of ratios of noisy batches.
+    q, slope = sum(fluxes) / len(fluxes), sum(slopes) / len(slopes)
+    ratios = [1.5 / a_theory * (qi / slope - q * (si - slope) / slope ** 2) for qi, si in zip(fluxes, slopes)]
+    print("Heat conduction between plates: hard spheres, walls at %.0f K and %.0f K, %.3f m apart, mean free path "
+          "%.4f m at %.0f K, %d batches after the first %d" % (
+              summary_value(folder, "Surface           1 is diffusely reflecting at temperature"),
+              summary_value(folder, "Surface           2 is diffusely reflecting at temperature"), height,
+              1 / (math.sqrt(2) * math.pi * d * d * n), t, len(ratios), settled))
+    return [("conductivity / Chapman-Enskog", ratios, 1.0, 1.0)]
+
+
+def oblique_shock_angle(mach, theta, gamma):
+    """The weak oblique shock angle of a wedge of half-angle theta in a stream of this Mach
+    number (the theta-beta-Mach relation), by bisection between the Mach angle and the
+    angle of the largest deflection."""
+    deflection = lambda b: math.atan(2 / math.tan(b) * (mach ** 2 * math.sin(b) ** 2 - 1) /
+                                     (mach ** 2 * (gamma + math.cos(2 * b)) + 2))
+    lo, hi = math.asin(1 / mach), math.radians(64.0)
+    for _ in range(60):
+        mid = 0.5 * (lo + hi)
+        lo, hi = (mid, hi) if deflection(mid) < theta else (lo, mid)
+    return lo
+
+
+def shock_angle(rows, names, n1, x_edge, x_end, theta, beta_guess):
+    """The angle of the shock over a wedge from one flowfield table: in columns 2 mm wide,
+    the height where the number density, coming down from the stream, passes halfway to
+    its value between the shock and the wedge; then the least-squares line through those
+    heights."""
+    ix, iy, ind = names.index("X"), names.index("Y"), names.index("ND")
+    xs, ys = [], []
+    width = 0.002
+    x0 = x_edge + (x_end - x_edge) / 3
+    while x0 + width <= x_end:
+        column = sorted((r[iy], r[ind]) for r in rows if x0 <= r[ix] < x0 + width)
+        x = x0 + width / 2
+        wall, layer = (x - x_edge) * math.tan(theta), (x - x_edge) * (math.tan(beta_guess) - math.tan(theta))
+        behind = sorted(nd for y, nd in column if wall + 0.2 * layer < y < wall + 0.6 * layer)
+        half = 0.5 * (n1 + behind[len(behind) // 2])
+        top = column[::-1]
+        for (ya, na), (yb, nb) in zip(top, top[1:]):
+            if na < half <= nb:
+                xs.append(x)
+                ys.append(ya + (half - na) * (yb - ya) / (nb - na))
+                break
+        x0 += width
+    mx, my = sum(xs) / len(xs), sum(ys) / len(ys)
+    slope = sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sum((x - mx) ** 2 for x in xs)
+    return math.atan(slope)
+
+
+def wedge(folder, skip):
+    """A specular wedge in a hypersonic stream of nitrogen (rotation, no vibration): the
+    angle of its attached shock, measured where the flow has left the leading edge's
+    disturbance behind, against the inviscid theta-beta-Mach relation."""
+    n, t, u, m = stream_and_molecule(folder)
+    (x1, y1), (x2, y2) = summary_numbers(folder, "The segment starts at"), summary_numbers(folder, "The segment ends at")
+    theta = math.atan2(abs(y1 - y2), abs(x1 - x2))
+    x_edge, x_end = min(x1, x2), summary_numbers(folder, "x limits of flowfield are")[1]
+    gamma = 7.0 / 5.0  # three translational and two rotational degrees of freedom
+    mach = u / math.sqrt(gamma * K * t / m)
+    beta = oblique_shock_angle(mach, theta, gamma)
+    interval = summary_value(folder, "Results are output at intervals of") * \
+        summary_value(folder, "The reference time is")
+    # The batches after three and a half passages of the stream through the section.
+    settled = math.ceil(3.5 * x_end / u / interval)
+    angles = [math.degrees(shock_angle(zones[0], names, n, x_edge, x_end - 0.005, theta, beta))
+              for names, zones in batches(folder, "AF", settled)]
+    print("Specular wedge: half-angle %.2f deg, Mach %.3f, stream %.0f K, %d batches after the first %d" %
+          (math.degrees(theta), mach, t, len(angles), settled))
+    return [("shock angle, deg", angles, math.degrees(beta), 1.0)]
+
+
+# Real nitrogen as its gas model has it. Species: reference diameter (m), viscosity-
+# temperature exponent, mass (kg); reference temperature 273 K. Dissociations: the two
+# reactant species, the internal squared-term pairs whose energy contributes, activation
+# energy (J), pre-exponential parameter (m^3/s) and temperature exponent of the rate
+# coefficient k(T) = pre T^eta exp(-Ea / kT).
+NITROGEN_SPECIES = {"N2": (4.17e-10, 0.74, 4.65e-26), "N": (3.0e-10, 0.8, 2.325e-26)}
+NITROGEN_TREF = 273.0
+NITROGEN_DISSOCIATION = (("N2", "N2", 1.0, 1.561e-18, 0.007968e-10, -0.5),
+                         ("N2", "N", 1.0, 1.561e-18, 690.0e-10, -1.5))
+
+
+def dissociation_coefficient(first, second, zeta, ea, pre, eta, t):
+    """The rate coefficient of a dissociation with the total-collision-energy model in a
+    gas in equilibrium at t (m^3/s, dissociations per unit volume and time over n_A n_B).
+    The model's reaction probability C (Ec - Ea)^(zeta + eta + 0.5) / Ec^(zeta + 1.5 - omega),
+    with Ec the pair's translational energy plus the rotational energy of zeta squared-term
+    pairs, has the Arrhenius rate k(T) as its equilibrium mean; but as a probability it
+    cannot exceed 1, and at a few kT above Ea in a hot gas C makes it larger. The returned
+    coefficient is k(T) times the mean of min(P, 1) over the mean of P."""
+    (d1, w1, m1), (d2, w2, m2) = NITROGEN_SPECIES[first], NITROGEN_SPECIES[second]
+    omega, sigma, mr = (w1 + w2) / 2, math.pi / 4 * (d1 + d2) ** 2, m1 * m2 / (m1 + m2)
+    like = 2.0 if first == second else 1.0
+    x = like * math.sqrt(math.pi) * pre * NITROGEN_TREF ** eta / (2 * sigma) * \
+        math.sqrt(mr / (2 * K * NITROGEN_TREF))
+    shape, p1, p2 = zeta + 2.5 - omega, zeta + eta + 0.5, zeta + 1.5 - omega
+    c = math.gamma(shape) * x / math.gamma(zeta + eta + 1.5) * (t / NITROGEN_TREF) ** (eta + omega - 1)
+    a = ea / (K * t)  # energies in units of kT: Ec has the gamma distribution of this shape
+    n, width = 2000, 40.0
+    h = width / n
+    capped = uncapped = 0.0
+    for i in range(n):
+        e = a + (i + 0.5) * h
+        prob = c * (e - a) ** p1 / e ** p2
+        weight = e ** (shape - 1) * math.exp(-e) / math.gamma(shape)
+        capped += min(prob, 1.0) * weight
+        uncapped += prob * weight
+    return pre * t ** eta * math.exp(-a) * capped / uncapped
+
+
+def dissociation_rate(nd, x_n2, x_n, t):
+    """Dissociations per unit volume and time of real nitrogen in equilibrium at t."""
+    densities = {"N2": nd * x_n2, "N": nd * x_n}
+    return sum(dissociation_coefficient(*reaction, t) * densities[reaction[0]] * densities[reaction[1]]
+               for reaction in NITROGEN_DISSOCIATION)
+
+
+def reacting_box(folder, skip):
+    """Real nitrogen at rest in a closed box, started hot: the dissociation rate, measured
+    from the growth of the atoms' number density between two successive batches, against
+    the gas model's rate at the batches' own density, composition and temperatures."""
+    interval = summary_value(folder, "Results are output at intervals of") * \
+        summary_value(folder, "The reference time is")
+    rows = []
+    for names, zones in batches(folder, "AF", 0):
+        col = {name: names.index(name) for name in ("ND", "TTR", "TRT", "F1", "F2")}
+        mean = lambda name: sum(row[col[name]] for row in zones[0]) / len(zones[0])
+        rows.append((mean("ND"), mean("F1") / 100, mean("F2") / 100, mean("TTR")))
+    # Disjoint pairs of batches, so that the counts of two ratios are independent.
+    ratios = []
+    for first, second in zip(rows[0::2], rows[1::2]):
+        measured = (second[0] * second[2] - first[0] * first[2]) / (2 * interval)  # two atoms a dissociation
+        ratios.append(measured / (0.5 * (dissociation_rate(*first) + dissociation_rate(*second))))
+    t0 = summary_value(folder, "The stream temperature is")
+    n2 = NITROGEN_DISSOCIATION[0]
+    print("Reacting box: real nitrogen from %.0f K, %d batches, %.2f %% of the molecules atoms at the end; "
+          "probabilities capped at 1 leave %.3f of the N2 + N2 Arrhenius rate at %.0f K (shown, not judged)" % (
+              t0, len(rows), 100 * rows[-1][2], dissociation_coefficient(*n2, t0) / (n2[4] * t0 ** n2[5] *
+              math.exp(-n2[3] / (K * t0))), t0))
+    return [("dissociation rate / model's rate", ratios, 1.0, 1.0)]
+
+
 CASES = {"free-molecular-cylinder": cylinder, "free-molecular-sphere": sphere, "flat-plate": flat_plate,
-         "closed-box": closed_box}
+         "closed-box": closed_box, "fourier": fourier, "wedge": wedge, "reacting-box": reacting_box}
+# Cases whose reference is not the answer for the simulated flow: their deviations are
+# printed but do not fail the validation. In the reacting box the collisions just above
+# the activation energy react with a probability of 0.3 to 0.6, faster than collisions
+# refill that tail of the energy distribution, so the rate stays below the equilibrium
+# rate; the equilibrium rate constant itself is checked by the heat-bath test of the
+# engine's test suite, whose pairs are drawn afresh from the equilibrium.
+SHOWN_NOT_JUDGED = {"reacting-box"}
 
 
 def report(rows):
@@ -355,7 +560,8 @@ def main():
         if run.returncode != 0:
             sys.exit("kolv run failed for %s: %s" % (case, run.stderr))
         try:
-            bad += report(CASES[case](folder, skip=1))
+            deviations = report(CASES[case](folder, skip=1))
+            bad += 0 if case in SHOWN_NOT_JUDGED else deviations
         finally:
             if not args.keep:
                 shutil.rmtree(base)

@@ -36,9 +36,10 @@ struct CommandLine {
   bool cont = false, new_sample = false, new_run = false, general_data = false, quiet = false, wizard = false;
   bool log_at_end = false;
   bool images = false;
+  double image_scale = 1.0;
   int64_t steps = -1;
   int32_t outputs = -1;
-  std::string steps_text, outputs_text, threads_text;  // as given, turned into the numbers after parsing
+  std::string steps_text, outputs_text, threads_text, image_scale_text;  // as given, turned into the numbers after parsing
   int32_t threads = 0;  // 0: the default
 };
 
@@ -56,6 +57,15 @@ int64_t count_option(const std::string& name, const std::string& text, int64_t l
   if (text.empty() || *end != '\0' || errno != 0 || v < least || v > most)
     throw UsageError{"kolv: " + name + " expects a whole number of at least " + std::to_string(least) + ", not \"" + text +
                      "\""};
+  return v;
+}
+
+// The scale of --image-scale: a number from 1 to 8, or a usage error that says so.
+double scale_option(const std::string& text) {
+  char* end = nullptr;
+  const double v = text.empty() ? 0 : std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(v >= 1.0 && v <= 8.0))
+    throw UsageError{"kolv: --image-scale expects a number from 1 to 8 (such as 2 or 1.5), not \"" + text + "\""};
   return v;
 }
 
@@ -266,6 +276,8 @@ int main(int argc, char** argv) {
   run->add_option("--answers", cl.answers, "file of answers for the dialogs")->check(CLI::ExistingFile);
   run->add_option("--threads", cl.threads_text, threads_help);
   run->add_flag("--images", cl.images, "write a picture of the displays, KOLV####.PNG, at every output");
+  run->add_option("--image-scale", cl.image_scale_text,
+                  "draw the pictures (KOLV####.PNG and the BMP images) F times larger, F from 1 to 8 (default 1)");
 
   run->allow_extras();
   app.allow_extras();
@@ -276,6 +288,7 @@ int main(int argc, char** argv) {
     if (run->count("--steps") > 0) cl.steps = count_option("--steps", cl.steps_text, 0, INT64_MAX);
     if (run->count("--outputs") > 0)
       cl.outputs = static_cast<int32_t>(count_option("--outputs", cl.outputs_text, 1, INT32_MAX));
+    if (run->count("--image-scale") > 0) cl.image_scale = scale_option(cl.image_scale_text);
     if (app.count("--threads") + run->count("--threads") > 0)
       cl.threads = static_cast<int32_t>(count_option("--threads", cl.threads_text, 1, kolv::MAX_THREADS));
   } catch (const CLI::ParseError& e) {
@@ -289,7 +302,7 @@ int main(int argc, char** argv) {
   if (*run) {
     std::unique_ptr<kolv::HeadlessToolkit> ui;
     try {
-      ui = std::make_unique<kolv::HeadlessToolkit>(cl.answers);
+      ui = std::make_unique<kolv::HeadlessToolkit>(cl.answers, cl.image_scale);
       ui->set_quiet(cl.quiet);
     } catch (const kolv::FatalError& e) {
       std::fprintf(stderr, "%s\n", e.what());

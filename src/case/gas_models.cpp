@@ -115,6 +115,22 @@ std::string species_name(const GasState& g, int32_t L) {
   return "species" + std::to_string(L);
 }
 
+namespace {
+
+// "; in the stream O2 21 %, N2 79 %": the stream composition by species in per cent.
+std::string stream_composition(const GasState& g) {
+  std::string text = "; in the stream";
+  char buf[64];
+  for (int32_t L = 1; L <= g.SPECIES_COUNT; ++L) {
+    std::snprintf(buf, sizeof buf, "%s %s %.4g %%", L == 1 ? "" : ",", species_name(g, L).c_str(),
+                  100.0 * g.STREAM_FRACTION(L));
+    text += buf;
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string gas_in_force(const CaseLevel& s) {
   const GasState& g = s.gas;
   const int32_t option = g.GAS_OPTION;
@@ -125,13 +141,7 @@ std::string gas_in_force(const CaseLevel& s) {
   } else {
     text += "the detailed gas of VESKD.DAT (gas option 0)";
   }
-  text += "; in the stream";
-  char buf[64];
-  for (int32_t L = 1; L <= g.SPECIES_COUNT; ++L) {
-    std::snprintf(buf, sizeof buf, "%s %s %.4g %%", L == 1 ? "" : ",", species_name(g, L).c_str(),
-                  100.0 * g.STREAM_FRACTION(L));
-    text += buf;
-  }
+  text += stream_composition(g);
   if (option == 0)
     text += ", as VESKD.DAT gives it";
   else if (option == 2 || option == 3 || option == 5)
@@ -140,6 +150,11 @@ std::string gas_in_force(const CaseLevel& s) {
     text += s.opt.FROM_FILE ? ", from the percentages of KOLV.CFG"
                             : ", from the standard percentages (no readable KOLV.CFG)";
   return text;
+}
+
+std::string gas_of_restart(const GasState& g) {
+  return "The gas in force: " + std::to_string(g.SPECIES_COUNT) + " species" + stream_composition(g) +
+         ", as the restart files hold it";
 }
 
 const SpeciesRecord& stream_species(int32_t k) {

@@ -38,6 +38,10 @@ std::string species_name(const GasState& g, int32_t L);
 // from (KOLV.CFG, the standard percentages, the gas model, VESKD.DAT).
 std::string gas_in_force(const CaseLevel& s);
 
+// The same line for a continued run: the restart files hold the species and the stream
+// composition (not the gas option), and those are what the run goes on with.
+std::string gas_of_restart(const GasState& g);
+
 // Runs an allocation; when memory runs out the run ends with
 // "PROGRAM COULD NOT <verb> <container>".
 template <class F>

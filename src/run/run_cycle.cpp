@@ -213,6 +213,7 @@ void set_up_run(State& s, Toolkit& ui, bool convert) {
     case RunType::NewSample:
       RESTART_READ(s);
       if (s.RUN_TYPE == RunType::NewSample) RESET_SAMPLE(s);
+      if (!ui.has_display()) ui.message_box(gas_of_restart(s.gas), "Gas", Icon::Information);
       set_default_selections(s.display);
       if (s.sw.GUI_MODE == 0) text_prompt_changes(s, std::cin, std::cout);
       break;

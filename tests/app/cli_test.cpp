@@ -75,6 +75,8 @@ TEST(CommandLine, UsageErrorsNameWhatWasExpected) {
       {"run . --outputs 0", "--outputs expects a whole number of at least 1, not \"0\""},
       {"run . --steps 1.5", "--steps expects a whole number of at least 0, not \"1.5\""},
       {"run . --steps 99999999999999999999", "--steps expects a whole number of at least 0"},
+      {"run . --image-scale 0.5", "--image-scale expects a number from 1 to 8 (such as 2 or 1.5), not \"0.5\""},
+      {"run . --image-scale 2x", "--image-scale expects a number from 1 to 8 (such as 2 or 1.5), not \"2x\""},
       {"run . --output 2", "unknown option --output (did you mean --outputs?)"},
       {"run . --continu", "unknown option --continu (did you mean --continue?)"},
       {"run . --zzzzzzzz", "unknown option --zzzzzzzz\n"},
@@ -184,6 +186,11 @@ TEST(CommandLine, SummaryAfterContinueCoversThisExecution) {
   ASSERT_EQ(first.status, 0) << first.out;
   const Result again = run("run --continue --steps 300", dir.path());
   ASSERT_EQ(again.status, 0) << again.out;
+  // The continued run states the gas it goes on with, as its restart files hold it.
+  EXPECT_NE(again.out.find("The gas in force: 3 species; in the stream O2 20 %, N2 80 %, O 0 %, as the "
+                           "restart files hold it"),
+            std::string::npos)
+      << again.out;
   const std::string line = again.out.substr(again.out.find("summary:"));
   const double moves = field(line, "moves"), collisions = field(line, "collisions");
   const double cpu = field(line, "cpu_seconds");

@@ -52,6 +52,10 @@ stop_server() {
   SERVER_PID=""
 }
 
+# The window tests click at places computed for a window at scale 1 unless a test asks
+# for the screen's own scale (KOLV_SCALE=auto) or another one before sourcing this file.
+export KOLV_SCALE="${KOLV_SCALE:-1}"
+
 # In a sanitizer build: the font caches of fontconfig live until the process ends.
 export LSAN_OPTIONS="suppressions=$GUI_DIR/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
@@ -110,14 +114,59 @@ enter() {
   xdotool type --delay 20 -- "$6"
 }
 
+# Sets BASE_W x BASE_H to the main window's size at scale 1 in the screen class of the
+# display (its panels have 1.5 x 1.625 pixels per dialog unit at that size).
+main_base() {
+  local sw
+  sw=$(xdotool getdisplaygeometry | cut -d' ' -f1)
+  if [ "$sw" -lt 1000 ]; then BASE_W=792 BASE_H=570
+  elif [ "$sw" -lt 1100 ]; then BASE_W=1020 BASE_H=718
+  else BASE_W=1020 BASE_H=715; fi
+}
+
 # panel_click WINDOW PANEL_X PANEL_Y X Y: clicks at dialog units X, Y of the in-run panel
-# whose top-left corner is at main-window units PANEL_X, PANEL_Y (panels have fixed
-# units of 1.5 x 1.625 pixels).
+# whose top-left corner is at main-window units PANEL_X, PANEL_Y (the panels scale with
+# the main window).
 panel_click() {
   local win=$1 WIDTH HEIGHT
+  main_base
   eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(WIDTH|HEIGHT)=')"
-  xdotool mousemove --window "$win" $(($2 * WIDTH / 10000 + $4 * 3 / 2)) $(($3 * HEIGHT / 10000 + $5 * 13 / 8)) click 1
+  xdotool mousemove --window "$win" $(($2 * WIDTH / 10000 + $4 * 3 * WIDTH / (2 * BASE_W))) \
+    $(($3 * HEIGHT / 10000 + $5 * 13 * HEIGHT / (8 * BASE_H))) click 1
   sleep 0.1
+}
+
+# panel_crop IMAGE X Y W H: the ImageMagick crop geometry of a panel of W x H dialog
+# units at main-window units X, Y in a capture of the main window.
+panel_crop() {
+  local w h
+  main_base
+  w=$(identify -format %w "$1")
+  h=$(identify -format %h "$1")
+  echo "$(($4 * 3 * w / (2 * BASE_W)))x$(($5 * 13 * h / (8 * BASE_H)))+$(($2 * w / 10000))+$(($3 * h / 10000))"
+}
+
+# lit IMAGE NAME X Y W H: the panel NAME at main-window units X, Y, of W x H dialog units,
+# is lit (a black raster would give a mean near 0) and lies inside the window.
+lit() {
+  local mean w h
+  w=$(identify -format %w "$1")
+  h=$(identify -format %h "$1")
+  main_base
+  [ $(($3 * w / 10000 + $5 * 3 * w / (2 * BASE_W))) -le "$w" ] && [ $(($4 * h / 10000 + $6 * 13 * h / (8 * BASE_H))) -le "$h" ] ||
+    fail "$2 panel reaches past the window"
+  mean=$(convert "$1" -crop "$(panel_crop "$1" "$3" "$4" "$5" "$6")" +repage -format '%[fx:mean]' info:)
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.25) }' || fail "$2 panel is not in place (mean $mean)"
+}
+
+# Answers the window WINDOW from the keyboard: the keys go to it as a user would type them.
+keys() {
+  local win=$1
+  shift
+  xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+  sleep 0.2
+  xdotool key --clearmodifiers "$@"
+  sleep 0.2
 }
 
 # Clicks the OK button of a message box (it sits at the lower right, 52 and 25 pixels in).

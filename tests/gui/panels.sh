@@ -9,23 +9,10 @@ source "$(dirname "$0")/gui_lib.bash"
 
 shot() { import -window "$MAIN" "$1" || fail "cannot capture the main window"; }
 
-# lit IMAGE NAME X Y W H: the panel NAME at main-window units X, Y, of W x H dialog units,
-# is lit (a black raster would give a mean near 0).
-lit() {
-  local w h mean
-  w=$(identify -format %w "$1")
-  h=$(identify -format %h "$1")
-  mean=$(convert "$1" -crop "$(($5 * 3 / 2))x$(($6 * 13 / 8))+$(($3 * w / 10000))+$(($4 * h / 10000))" +repage \
-    -format '%[fx:mean]' info:)
-  awk -v m="$mean" 'BEGIN { exit !(m > 0.25) }' || fail "$2 panel is not in place at the screen size $SIZE (mean $mean)"
-}
-
 # changed A B X Y W H: the two captures differ inside the panel at X, Y of W x H units.
 changed() {
-  local w h crop
-  w=$(identify -format %w "$1")
-  h=$(identify -format %h "$1")
-  crop="$(($5 * 3 / 2))x$(($6 * 13 / 8))+$(($3 * w / 10000))+$(($4 * h / 10000))"
+  local crop
+  crop=$(panel_crop "$1" "$3" "$4" "$5" "$6")
   convert "$1" -crop "$crop" +repage "$WORK/a.png"
   convert "$2" -crop "$crop" +repage "$WORK/b.png"
   [ "$(compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 || true)" != "0" ]
@@ -78,7 +65,6 @@ for SIZE in 800x600 1024x768 1280x1024; do
   wait_first_output
   sleep 2
   shot "$WORK/shot.png"
-  [ -n "${KOLV_PANEL_SHOTS:-}" ] && cp "$WORK/shot.png" "$KOLV_PANEL_SHOTS/panels-$SIZE.png"
   lit "$WORK/shot.png" log 0 0 260 99
   if [ "$SIZE" = 800x600 ]; then
     lit "$WORK/shot.png" output 5001 2001 76 67

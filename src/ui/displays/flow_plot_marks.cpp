@@ -16,8 +16,8 @@ constexpr float FEET_PER_METRE = 3.28084f;
 // The flow plot in window units: x 5000 to 10000, y 4000 to 9000 (fractions 0.1 to 0.6
 // up from the bottom).
 constexpr int PLOT_LEFT = 5000, PLOT_RIGHT = 10000, PLOT_TOP = 4000, PLOT_BOTTOM = 9000;
-// Tick lengths in pixels.
-constexpr int MAJOR = 4, MINOR = 2;
+// Tick lengths in pixels at the canvas scale 1.
+constexpr double MAJOR_TICK = 4.0, MINOR_TICK = 2.0;
 
 // Window units of a pixel column or row (the first unit that falls in it).
 int window_x(const Canvas& cv, int px) { return static_cast<int>((int64_t{px} * 10000 + cv.width() - 1) / cv.width()); }
@@ -60,6 +60,8 @@ void section_axes(const ResultsLevel& s, Canvas& cv) {
   const float y_offset = lower ? -(c.YMIN + c.YMAX) : 0.0f;  // labels y' = y - YMIN - YMAX below the axis
   const int x0 = cv.user_px(c.XMIN), x1 = cv.user_px(c.XMAX);
   const int base = cv.user_py(bottom) + 1, left = x0 - 1;
+  const int major = static_cast<int>(std::lround(MAJOR_TICK * cv.scale()));
+  const int minor = static_cast<int>(std::lround(MINOR_TICK * cv.scale()));
   const Pixel ink = static_cast<Pixel>(foreground_colour(d));
   // Labels without a background, so that the blank rows under their digits may reach
   // beyond the plot where the margin is narrow.
@@ -73,9 +75,9 @@ void section_axes(const ResultsLevel& s, Canvas& cv) {
       k->label += d.UNIT_DISPLAY == Units::US ? " ft" : " m";
       break;
     }
-  const int label_top = window_y(cv, base + MAJOR);
+  const int label_top = window_y(cv, base + major);
   for (const Tick& t : xs) {
-    cv.pixel_line(t.pixel, base, t.pixel, base + (t.label.empty() ? MINOR : MAJOR), ink);
+    cv.pixel_line(t.pixel, base, t.pixel, base + (t.label.empty() ? minor : major), ink);
     if (t.label.empty() || label_top + digits_h > PLOT_BOTTOM) continue;
     const int w = cv.text_width(t.label);
     cv.text(std::clamp(window_x(cv, t.pixel) - w / 2, PLOT_LEFT, PLOT_RIGHT - w), label_top, t.label);
@@ -83,12 +85,12 @@ void section_axes(const ResultsLevel& s, Canvas& cv) {
 
   const int y_bottom = cv.user_py(bottom), y_top = cv.user_py(top);
   cv.pixel_line(left, y_bottom, left, y_top, ink);
-  const int label_right = window_x(cv, left - MAJOR - 1);
+  const int label_right = window_x(cv, left - major - 1);
   const std::vector<Tick> ys = axis_ticks((bottom + y_offset) * unit, (top + y_offset) * unit, y_bottom, y_top);
   int widest = 0;
   for (const Tick& t : ys) widest = std::max(widest, cv.text_width(t.label));
   for (const Tick& t : ys) {
-    cv.pixel_line(left, t.pixel, left - (t.label.empty() ? MINOR : MAJOR), t.pixel, ink);
+    cv.pixel_line(left, t.pixel, left - (t.label.empty() ? minor : major), t.pixel, ink);
     if (t.label.empty() || label_right - widest < PLOT_LEFT) continue;  // all labels or none
     cv.text(label_right - cv.text_width(t.label),
             std::clamp(window_y(cv, t.pixel) - text_h / 2, PLOT_TOP, PLOT_BOTTOM - text_h), t.label);

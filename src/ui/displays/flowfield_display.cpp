@@ -184,6 +184,13 @@ void colour_bar(const ResultsLevel& s, Canvas& cv, const FlowProperty& p, bool l
   });
 }
 
+// The far end of the pixels that a grid point at pixel p paints up to its neighbour's
+// pixel `next` (either side): the point alone where the grid is as dense as the pixels,
+// the pixels up to its neighbour's where the plot is larger than the grid.
+int span_end(int p, int next) {
+  return next > p + 1 ? next - 1 : next < p - 1 ? next + 1 : p;
+}
+
 // The raster: every point of a 480 x 480 grid over the working section in the colour
 // of its cell, black where no cell holds flow. The plot's user ranges are set. Returns
 // whether any point shows a cell without a value (colour 255).
@@ -191,10 +198,11 @@ bool paint_raster(const ResultsLevel& s, Canvas& cv, const std::vector<uint8_t>&
   const CaseParams& c = s.cas;
   const int32_t half = s.display.DISPLAY_HALF;
   const float w = c.XMAX - c.XMIN, h = c.YMAX - c.YMIN;
-  // The height of each row where its cells are found, and its pixel row on the plot.
+  // The height of each row where its cells are found, and its pixel row on the plot
+  // (with the row one step past the last, where the painting of the last row ends).
   float found_y[RASTER];
-  int row[RASTER];
-  for (int32_t j = 1; j <= RASTER; ++j) {
+  int row[RASTER + 1];
+  for (int32_t j = 1; j <= RASTER + 1; ++j) {
     const float q = static_cast<float>(j) - 0.5f;
     float y = 0, plotted = 0;
     if (half == HALF_FULL) {  // the full flow: the section and its mirror image below y = 0
@@ -204,20 +212,21 @@ bool paint_raster(const ResultsLevel& s, Canvas& cv, const std::vector<uint8_t>&
       y = c.YMIN + q * h / static_cast<float>(RASTER);
       plotted = half == HALF_LOWER ? c.YMIN + c.YMAX - y : y;  // the lower half mirrors the section
     }
-    found_y[j - 1] = y;
+    if (j <= RASTER) found_y[j - 1] = y;
     row[j - 1] = cv.user_py(plotted);
   }
   bool no_value = false;
   for (int32_t i = 1; i <= RASTER; ++i) {
     const float x = c.XMIN + (static_cast<float>(i) - 0.5f) * w / static_cast<float>(RASTER);
-    const int column = cv.user_px(x);
+    const int column = cv.user_px(x), column_end = span_end(column, cv.user_px(x + w / static_cast<float>(RASTER)));
     for (int32_t j = 0; j < RASTER; ++j) {
       int32_t n = -1;
       FIND_CELL(s, n, x, found_y[j]);
       const int32_t a = n >= 1 ? s.geom.ICELL(2, n) : 0;
-      const uint8_t k = a >= 1 ? colour[static_cast<size_t>(a)] : 0;
-      no_value = no_value || k == 255;
-      cv.set_pixel(column, row[j], k);
+      const Pixel p = a >= 1 ? colour[static_cast<size_t>(a)] : 0;
+      no_value = no_value || p == 255;
+      if (column_end == column && row[j + 1] >= row[j] - 1 && row[j + 1] <= row[j] + 1) cv.set_pixel(column, row[j], p);
+      else cv.pixel_rect(column, row[j], column_end, span_end(row[j], row[j + 1]), p, true);
     }
   }
   return no_value;

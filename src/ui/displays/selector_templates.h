@@ -12,8 +12,9 @@ constexpr int32_t DLG_FLOW_SELECTOR_SMALL = 118, DLG_FLOW_SELECTOR_LARGE = 124;
 constexpr int32_t DLG_SURFACE_SELECTOR_SMALL = 119, DLG_SURFACE_SELECTOR_LARGE = 127;
 
 // Flow selector: the property group (ordinals 1 "x Coord." to 18 "% Species") starts at
-// FLOW_FIRST_PROPERTY; FLOW_VIBRATIONAL_T and FLOW_PRESSURE are two of its buttons.
+// FLOW_FIRST_PROPERTY; the others named here are some of its buttons.
 constexpr int32_t FLOW_FIRST_PROPERTY = 1043, FLOW_VIBRATIONAL_T = 1032, FLOW_PRESSURE = 1036;
+constexpr int32_t FLOW_TEMPERATURE = 1033, FLOW_MACH_NUMBER = 1037, FLOW_DENSITY = 1035;
 constexpr int32_t FLOW_SPECIES_SPIN = 1015, FLOW_COLOUR_MAP_SPIN = 1046;
 constexpr int32_t FLOW_LINEAR = 1067;  // the scale pair: Linear, Log
 // The streamline command and the hidden button its group returns to.

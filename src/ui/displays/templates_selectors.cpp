@@ -60,8 +60,8 @@ const std::vector<PairRow> SURFACE_ROWS = {
     {1073, K::Radio, false, {"Sample Size", "Sample Size"}, {{205, 12, 55, 11}, {60, 48, 55, 12}}},
     {1074, K::Radio, true, {"Linear", "Linear"}, {{205, 23, 27, 11}, {61, 60, 27, 12}}},
     {1075, K::Radio, false, {"Log", "Log"}, {{232, 23, 28, 11}, {88, 60, 27, 12}}},
-    {1072, K::Radio, true, {"Net", "Net"}, {{0, 23, 15, 11}, {0, 36, 20, 12}}},
-    {1076, K::Radio, false, {"All Comps", "All Comps."}, {{16, 23, 35, 11}, {21, 36, 40, 12}}},
+    {1072, K::Radio, true, {"Net", "Net"}, {{0, 23, 17, 11}, {0, 36, 20, 12}}},
+    {1076, K::Radio, false, {"All Comps", "All Comps."}, {{17, 23, 35, 11}, {21, 36, 40, 12}}},
     {1013, K::CentredText, true, {"Select the Property for the Surface Distribution", nullptr}, {{1, 1, 258, 10}, {}}},
     {1012, K::CentredText, true, {nullptr, "Select Surface Distribution Property"}, {{}, {1, 1, 114, 10}}},
 };

@@ -153,6 +153,17 @@ void RunPanels::create_force_and_units() {
 
 // ---- the dispatcher
 
+// The letters of the run window choose the flow properties people look at most: the
+// choice is the flow selector's, as if its button had been clicked.
+void RunPanels::shortcut(char key) {
+  static constexpr struct {
+    char key;
+    int32_t button;
+  } SHORTCUTS[] = {{'p', FLOW_PRESSURE}, {'t', FLOW_TEMPERATURE}, {'m', FLOW_MACH_NUMBER}, {'d', FLOW_DENSITY}};
+  for (const auto& k : SHORTCUTS)
+    if (k.key == key) panel(layout_.flow.dialog).set_radio(k.button);
+}
+
 bool RunPanels::dispatch() {
   const Event e = ui_.poll_event();
   switch (e.kind) {
@@ -163,6 +174,7 @@ bool RunPanels::dispatch() {
       redraw(REDRAW_FLOW | REDRAW_SURFACE | REDRAW_HISTORY);
       break;
     case Event::ScreenImage: screen_image_request(s_, ui_); break;
+    case Event::Key: shortcut(e.key); break;
     case Event::None: break;
   }
   const int changed = poll();

@@ -50,6 +50,7 @@ class RunPanels {
   void create_force_and_units();
   void show_on_top(const int32_t (&members)[4], int x, int y);
   void press(const Event& e);
+  void shortcut(char key);
   int poll_half();
   int poll_units();
   int poll_flow();

@@ -112,17 +112,17 @@ const std::vector<FamilyRow> FAMILY_E = {
     {1017, K::Text, true, {nullptr, nullptr, "Surface Number"}, 16, 26, 54, 8},
     {1007, K::RealField, true, {"", "", ""}, 62, 12, 44, 12},
     {1018, K::Text, false, {"N", "lbf", nullptr}, 110, 14, 7, 8},
-    {1018, K::Text, false, {nullptr, nullptr, "Reference length"}, 2, 40, 62, 8},
+    {1018, K::Text, false, {nullptr, nullptr, "Reference length"}, 2, 38, 62, 8},
     {1026, K::CentredText, true, {"Force on Surface(s)", "Force on Surface(s)", "Force on Surface(s)"}, 1, 1, 119, 10},
     {1019, K::CentredText, true,
-     {"Force and Display are Based on", "Force and Display are Based on", "The Flow Display is Based on"}, 1, 47,
+     {"Force and Display are Based on", "Force and Display are Based on", "The Flow Display is Based on"}, 1, 48,
      119, 8},
     {1005, K::Radio, true, {"Upper Half", "Upper Half", "Upper Half"}, 0, 58, 40, 12},
     {1006, K::Radio, false, {"Lower Half", "Lower Half", "Lower Half"}, 38, 58, 40, 12},
     {1023, K::Radio, false, {"Full Flow", "Full Flow", "Full Flow"}, 80, 58, 40, 12},
     {1056, K::CentredText, true, {"per meter width", nullptr, nullptr}, 1, 24, 118, 8},
     {1016, K::CentredText, true, {nullptr, "per foot width", nullptr}, 25, 25, 70, 8},
-    {1077, K::RealField, true, {nullptr, nullptr, "0.0"}, 66, 38, 48, 12},
+    {1077, K::RealField, true, {nullptr, nullptr, "0.0"}, 66, 36, 48, 12},
 };
 
 // Adds the three members (SI, US, non-dimensional) of a family.

@@ -29,62 +29,29 @@ unsigned char* deflate_fast(unsigned char* data, int length, int* out_length, in
 #include <stb/stb_image_write.h>
 
 #include "core/errors.h"
+#include "ui/toolkit/font.h"
 
 namespace kolv {
 
 namespace {
 
-// The one font of the raster: DejaVu Sans at 10 pixels to the em, rendered monochrome
-// with the font's own hinting (anti-aliased glyphs thresholded at this size are
-// unreadable).
+// The font of the raster: DejaVu Sans at 10 pixels to the em times the canvas scale,
+// rendered monochrome with the font's own hinting (anti-aliased glyphs thresholded at
+// this size are unreadable).
 constexpr int FONT_PIXELS = 10;
 
-struct Font {
-  FT_Library lib = nullptr;
+struct RasterFont {
   FT_Face face = nullptr;
   int ascender = 0;     // pixels above the baseline
   int line_height = 0;  // pixels
 };
 
-const Font& font() {
-  static Font f = [] {
-    Font r;
-    const std::string path = std::string(KOLV_FONT_DIR) + "/DejaVuSans.ttf";
-    if (FT_Init_FreeType(&r.lib) != 0 || FT_New_Face(r.lib, path.c_str(), 0, &r.face) != 0)
-      throw FatalError("CANNOT LOAD THE FONT " + path);
-    FT_Set_Pixel_Sizes(r.face, 0, FONT_PIXELS);
-    r.ascender = static_cast<int>(r.face->size->metrics.ascender >> 6);
-    r.line_height = r.ascender - static_cast<int>(r.face->size->metrics.descender >> 6);
-    return r;
-  }();
-  return f;
-}
-
-// Code points of a UTF-8 string; a byte that does not start a valid sequence stands
-// for itself (Latin-1).
-std::vector<uint32_t> code_points(const std::string& s) {
-  std::vector<uint32_t> out;
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra > 0 && i + extra < s.size()) {
-      uint32_t cp = c & (0x3F >> extra);
-      bool ok = true;
-      for (int k = 1; k <= extra && ok; ++k) {
-        const auto d = static_cast<unsigned char>(s[i + k]);
-        ok = (d & 0xC0) == 0x80;
-        cp = (cp << 6) | (d & 0x3F);
-      }
-      if (ok) {
-        out.push_back(cp);
-        i += extra + 1;
-        continue;
-      }
-    }
-    out.push_back(c);
-    ++i;
-  }
-  return out;
+RasterFont raster_font(int pixels) {
+  RasterFont r;
+  r.face = font_face(pixels);
+  r.ascender = static_cast<int>(r.face->size->metrics.ascender >> 6);
+  r.line_height = r.ascender - static_cast<int>(r.face->size->metrics.descender >> 6);
+  return r;
 }
 
 // Rounds and keeps far-away points within a range where integer pixel arithmetic is safe.
@@ -119,6 +86,17 @@ void Canvas::resize(int width, int height) {
   h_ = std::max(height, 0);
   pix_.assign(static_cast<size_t>(w_) * h_, 0);
   ++revision_;
+}
+
+void Canvas::stretch(int width, int height) {
+  const int old_w = w_, old_h = h_;
+  const std::vector<Pixel> old = std::move(pix_);
+  resize(width, height);
+  if (old_w == 0 || old_h == 0) return;
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x)
+      pix_[static_cast<size_t>(y) * w_ + x] =
+          old[static_cast<size_t>(static_cast<int64_t>(y) * old_h / h_) * old_w + static_cast<int64_t>(x) * old_w / w_];
 }
 
 void Canvas::define_colour(int n, int r, int g, int b) {
@@ -253,8 +231,8 @@ void Canvas::arrow(float x1, float y1, float x2, float y2) {
   const int px1 = user_px(x1), py1 = user_py(y1), px2 = user_px(x2), py2 = user_py(y2);
   const double dx = px2 - px1, dy = py2 - py1, len = std::hypot(dx, dy);
   if (len < 2.0) return;
-  // Two barbs at 25 degrees off the shaft, a third of its length, at most 7 pixels.
-  const double head = std::min(len / 3.0, 7.0), ca = std::cos(0.436), sa = std::sin(0.436);
+  // Two barbs at 25 degrees off the shaft, a third of its length, at most 7 pixels at scale 1.
+  const double head = std::min(len / 3.0, 7.0 * scale_), ca = std::cos(0.436), sa = std::sin(0.436);
   const double ux = -dx / len, uy = -dy / len;
   for (int side : {-1, 1}) {
     const double bx = ux * ca - side * uy * sa, by = uy * ca + side * ux * sa;
@@ -272,7 +250,7 @@ void Canvas::point(float x, float y) { set_pixel(user_px(x), user_py(y), colour_
 // 9 to 12 are the circle, square, triangle and diamond filled; higher numbers repeat.
 void Canvas::marker(float x, float y, int symbol, float size) {
   const int cx = user_px(x), cy = user_py(y);
-  const int r = std::max(1, to_pixel(3.0 * size));
+  const int r = std::max(1, to_pixel(3.0 * size * scale_));
   const Pixel c = colour_;
   const int kind = symbol < 1 ? 1 : (symbol - 1) % 12 + 1;
   auto polygon = [&](std::initializer_list<std::pair<int, int>> pts) {
@@ -332,8 +310,13 @@ void Canvas::clear_window(int wx1, int wy1, int wx2, int wy2) {
   pixel_rect(window_px(wx1), window_py(wy1), window_px(wx2) - 1, window_py(wy2) - 1, 0, true);
 }
 
+void Canvas::set_scale(double scale) {
+  scale_ = scale > 0 ? scale : 1.0;
+  font_pixels_ = std::max(1, static_cast<int>(std::lround(FONT_PIXELS * scale_)));
+}
+
 void Canvas::text(int wx, int wy, const std::string& s) {
-  const Font& f = font();
+  const RasterFont f = raster_font(font_pixels_);
   const int x0 = window_px(wx), top = window_py(wy);
   if (text_bg_ >= 0) {
     const int wpx = static_cast<int>(static_cast<int64_t>(text_width(s)) * w_ / 10000);
@@ -359,8 +342,8 @@ void Canvas::text(int wx, int wy, const std::string& s) {
 }
 
 namespace {
-int text_pixels(const std::string& s) {
-  const Font& f = font();
+int text_pixels(const std::string& s, int font_pixels) {
+  const RasterFont f = raster_font(font_pixels);
   int pen = 0;
   for (uint32_t cp : code_points(s)) {
     if (FT_Load_Char(f.face, cp, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) continue;
@@ -375,8 +358,8 @@ int pixels_to_units(int px, int extent) {
 }
 }  // namespace
 
-int Canvas::text_width(const std::string& s) const { return pixels_to_units(text_pixels(s), w_); }
-int Canvas::text_height() const { return pixels_to_units(font().line_height, h_); }
+int Canvas::text_width(const std::string& s) const { return pixels_to_units(text_pixels(s, font_pixels_), w_); }
+int Canvas::text_height() const { return pixels_to_units(raster_font(font_pixels_).line_height, h_); }
 
 // ---- files
 

@@ -38,6 +38,13 @@ class Canvas {
  public:
   Canvas();
   void resize(int width, int height);  // pixels; clears to colour 0
+  // Resizes to width x height pixels keeping the picture, stretched to the new size,
+  // until the displays draw it afresh.
+  void stretch(int width, int height);
+  // The size of texts, markers and arrow heads: 1 for the program's own window size,
+  // larger where the window is shown larger.
+  void set_scale(double scale);
+  double scale() const { return scale_; }
   int width() const { return w_; }
   int height() const { return h_; }
   Pixel pixel(int px, int py) const { return pix_[static_cast<size_t>(py) * w_ + px]; }
@@ -110,6 +117,8 @@ class Canvas {
   float ul_ = 0, ub_ = 0, ur_ = 1, ut_ = 1;           // user range
   float cur_x_ = 0, cur_y_ = 0;                       // current point (user)
   uint64_t revision_ = 0;
+  double scale_ = 1.0;
+  int font_pixels_ = 10;  // the raster font's size at this scale
 };
 
 }  // namespace kolv

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "core/errors.h"
@@ -66,7 +67,8 @@ std::vector<std::string> split_words(const std::string& line) {
 
 }  // namespace
 
-HeadlessToolkit::HeadlessToolkit(const std::string& answers_path) : path_(answers_path) {
+HeadlessToolkit::HeadlessToolkit(const std::string& answers_path, double image_scale)
+    : path_(answers_path), image_scale_(image_scale) {
   close_signal = 0;  // a close request belongs to the toolkit that saw it
   stepping = 0;
   if (!path_.empty()) {
@@ -101,7 +103,11 @@ bool HeadlessToolkit::close_requested() { return close_signal != 0; }
 
 void HeadlessToolkit::stop_at_step(bool on) { stepping = on ? 1 : 0; }
 
-void HeadlessToolkit::open_main_window(const WindowSpec& window) { canvas_.resize(window.width, window.height); }
+void HeadlessToolkit::open_main_window(const WindowSpec& window) {
+  canvas_.resize(static_cast<int>(std::lround(window.width * image_scale_)),
+                 static_cast<int>(std::lround(window.height * image_scale_)));
+  canvas_.set_scale(image_scale_);
+}
 
 Event HeadlessToolkit::poll_event() {
   Event e;

@@ -32,8 +32,9 @@ namespace kolv {
 
 class HeadlessToolkit : public Toolkit {
  public:
-  // answers_path "" means no script: every dialog keeps its presets.
-  explicit HeadlessToolkit(const std::string& answers_path = "");
+  // answers_path "" means no script: every dialog keeps its presets. The main window's
+  // picture is image_scale times its size (1: the program's own window size).
+  explicit HeadlessToolkit(const std::string& answers_path = "", double image_scale = 1.0);
   ~HeadlessToolkit() override;
 
   int screen_width() override { return 1280; }
@@ -65,6 +66,7 @@ class HeadlessToolkit : public Toolkit {
   void apply(Dialog& d, const Answer& a) const;
 
   std::string path_;
+  double image_scale_ = 1.0;
   std::vector<Answer> answers_;
   std::vector<Answer> panel_answers_;  // words from the panel number on; cleared once applied
   size_t next_ = 0;

@@ -68,5 +68,7 @@ using TemplateFamily = void (*)(TemplateTable&);
 // Adds the templates of a family to the registry; a fatal error when one of their
 // numbers is already taken.
 void register_template_family(TemplateFamily family);
+// The numbers of the registered templates, in increasing order.
+std::vector<int32_t> template_numbers();
 
 }  // namespace kolv

@@ -18,6 +18,12 @@ TemplateTable& registry() {
 
 void register_template_family(TemplateFamily family) { family(registry()); }
 
+std::vector<int32_t> template_numbers() {
+  std::vector<int32_t> numbers;
+  for (const auto& entry : registry()) numbers.push_back(entry.first);
+  return numbers;
+}
+
 void add_template(TemplateTable& table, DialogTemplate t) {
   const int32_t n = t.number;
   if (!table.emplace(n, std::move(t)).second)

@@ -16,10 +16,11 @@ namespace kolv {
 
 struct Event {
   // ScreenImage: the user asked for an image of the main window (the Print key in the
-  // main window).
-  enum Kind { None, MousePress, Redraw, Close, ScreenImage } kind = None;
+  // main window). Key: a letter typed in the main window outside its fields.
+  enum Kind { None, MousePress, Redraw, Close, ScreenImage, Key } kind = None;
   int button = 0;  // 1 left, 3 right
   int x = 0, y = 0;  // window units
+  char key = 0;      // the letter of a Key event, in lower case
 };
 
 struct WindowSpec {

@@ -10,6 +10,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Spinner.H>
 #include <FL/Fl_Text_Display.H>
@@ -17,14 +18,18 @@
 #include <FL/x.H>
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "core/errors.h"
+#include "ui/toolkit/dialog_layout.h"
 
 // The display's request buffer (see on_io_error_exit); after the standard headers, as it
 // defines min and max as macros.
@@ -59,39 +64,10 @@ void on_io_error_exit(Display* display, void*) {
   display->bufmax = sink.get() + SINK_BYTES;
 }
 
-// ---- dialog geometry: dialog units of an 8-point sans-serif font (11 pixels at the
-// usual 96 dots per inch). One horizontal unit is a quarter of the average character
-// width, one vertical unit an eighth of the font height.
+// ---- dialog geometry: the dialogs draw their texts in the raster's font (DejaVu Sans),
+// so that the layout's measure of a text is the width the window draws it at.
 
 constexpr Fl_Font DIALOG_FONT = FL_HELVETICA;
-constexpr int DIALOG_FONT_SIZE = 11;
-
-struct Units {
-  double x = 1.5, y = 1.625;  // pixels per unit
-  int font = DIALOG_FONT_SIZE;
-  int px(int u) const { return static_cast<int>(std::lround(u * x)); }
-  int py(int u) const { return static_cast<int>(std::lround(u * y)); }
-};
-
-Units measure_units(int size = DIALOG_FONT_SIZE) {
-  fl_font(DIALOG_FONT, size);
-  const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  Units u;
-  u.x = fl_width(alphabet) / 52.0 / 4.0;
-  u.y = fl_height() / 8.0;
-  u.font = size;
-  return u;
-}
-
-// The in-run panels share the main window with the displays at fixed places, so their
-// units are those of the usual 96 dots per inch screen (1.5 x 1.625 pixels), with the
-// largest font whose characters fit them.
-Units panel_units() {
-  Units u;
-  for (u.font = DIALOG_FONT_SIZE; u.font > 7; --u.font)
-    if (measure_units(u.font).x <= u.x) break;
-  return u;
-}
 
 // A label as FLTK draws it literally: '@' starts a symbol and, on buttons, '&' marks a
 // shortcut, so both are doubled.
@@ -213,16 +189,20 @@ class PanelGroup : public Fl_Group {
 
 class DialogView {
  public:
-  // Builds the widgets of d into the current FLTK group, offset by (ox, oy) pixels; a
-  // panel is a modeless dialog, whose buttons act at once.
-  DialogView(Dialog& d, const Units& u, int ox, int oy, bool panel = false);
-  const int font;
+  // Builds the widgets of d into the current FLTK group at scale s, offset by (ox, oy)
+  // pixels; a panel is a modeless dialog, whose buttons act at once.
+  DialogView(Dialog& d, const DialogScale& s, int ox, int oy, bool panel = false);
   ~DialogView() = default;
 
+  // Places every widget anew (the window changed its size).
+  void place(const DialogScale& s, int ox, int oy);
   void load_from_model();   // program -> widgets
   void store_all();         // widgets -> model, every text as typed (the dialog is closing)
   void focus(int32_t field);
   void focus_at(size_t i) { widgets_[i]->take_focus(); }
+  // A key pressed in the dialog: Tab and Shift+Tab go through every control, the arrows
+  // choose within a radio group, Return presses the exit button. True when it was used.
+  bool key(int key, bool shift);
   bool exit_pressed = false;
   // A field of a panel whose text was refused when a button was pressed (size() when
   // none): the toolkit says so in a message box.
@@ -236,64 +216,109 @@ class DialogView {
     size_t index;
   };
   static void on_change(Fl_Widget*, void* data);
-  Fl_Widget* make(size_t i, int x, int y, int w, int h);
+  Fl_Widget* make(size_t i);
+  // The widget of control i at its place, in its font, with its label.
+  void place_at(size_t i);
   void store(size_t i, bool as_typed = false);
   bool entries_refused();
+  bool usable(size_t i) const { return widgets_[i]->visible() && widgets_[i]->active(); }
+  // The control whose widget has the keyboard focus; size() when none has.
+  size_t focused() const;
+  // The controls that take the focus, in reading order: by rows, then across.
+  std::vector<size_t> tab_order() const;
+  // Switches on the radio button `step` places from button i within its group.
+  void step_radio(size_t i, int step);
 
   const bool panel_;
   Dialog& d_;
+  DialogScale scale_;
+  int ox_ = 0, oy_ = 0;
   std::vector<Fl_Widget*> widgets_;
+  std::vector<std::string> placed_text_;  // the text each label was placed for
   std::vector<Binding> bindings_;
   std::vector<std::unique_ptr<Fl_Text_Buffer>> buffers_;
   uint64_t seen_ = 0;
 };
 
-DialogView::DialogView(Dialog& d, const Units& u, int ox, int oy, bool panel)
-    : font(u.font), refused(d.size()), panel_(panel), d_(d), widgets_(d.size(), nullptr), bindings_(d.size()) {
+DialogView::DialogView(Dialog& d, const DialogScale& s, int ox, int oy, bool panel)
+    : refused(d.size()),
+      panel_(panel),
+      d_(d),
+      scale_(s),
+      ox_(ox),
+      oy_(oy),
+      widgets_(d.size(), nullptr),
+      placed_text_(d.size()),
+      bindings_(d.size()) {
   const auto& c = d.tmpl().controls;
   // Group boxes first, so that they lie under the controls they frame.
   for (int pass = 0; pass < 2; ++pass)
     for (size_t i = 0; i < c.size(); ++i) {
       if ((c[i].kind == ControlKind::GroupBox) != (pass == 0)) continue;
       bindings_[i] = {this, i};
-      widgets_[i] = make(i, ox + u.px(c[i].x), oy + u.py(c[i].y), u.px(c[i].w), u.py(c[i].h));
+      widgets_[i] = make(i);
     }
+  place(s, ox, oy);
   load_from_model();
 }
 
-Fl_Widget* DialogView::make(size_t i, int x, int y, int w, int h) {
+void DialogView::place(const DialogScale& s, int ox, int oy) {
+  scale_ = s;
+  ox_ = ox;
+  oy_ = oy;
+  for (size_t i = 0; i < widgets_.size(); ++i) place_at(i);
+}
+
+void DialogView::place_at(size_t i) {
+  const ControlTemplate& t = d_.tmpl().controls[i];
+  const PlacedControl p = place_control(d_.tmpl(), i, d_.text_at(i), scale_);
+  Fl_Widget* w = widgets_[i];
+  w->resize(ox_ + p.x, oy_ + p.y, p.w, p.h);
+  w->labelsize(p.font);
+  if (has_label(t)) {
+    const bool button = t.kind == ControlKind::Radio || t.kind == ControlKind::CheckBox ||
+                        t.kind == ControlKind::ExitButton;
+    const std::string label = literal_label(p.label, button);
+    if (!w->label() || label != w->label()) w->copy_label(label.c_str());
+    placed_text_[i] = d_.text_at(i);
+  }
+  if (auto* in = dynamic_cast<Fl_Input*>(w)) in->textsize(scale_.font);
+  if (auto* spin = dynamic_cast<Fl_Spinner*>(w)) spin->textsize(scale_.font);
+  if (auto* box = dynamic_cast<Fl_Text_Display*>(w)) box->textsize(scale_.font + 1);
+  w->redraw();
+}
+
+Fl_Widget* DialogView::make(size_t i) {
   const ControlTemplate& t = d_.tmpl().controls[i];
   Fl_Widget* wd = nullptr;
   Fl_Input* input = nullptr;
   switch (t.kind) {
-    case ControlKind::Radio: wd = new Fl_Round_Button(x, y, w, h); break;
-    case ControlKind::CheckBox: wd = new CheckBoxWidget(x, y, w, h); break;
+    case ControlKind::Radio: wd = new Fl_Round_Button(0, 0, 1, 1); break;
+    case ControlKind::CheckBox: wd = new CheckBoxWidget(0, 0, 1, 1); break;
     // Numeric fields take any text, so that what is typed stays visible and a text that
     // is not a number is refused with a message rather than silently filtered out.
     case ControlKind::IntField:
     case ControlKind::RealField:
     case ControlKind::DoubleField:
-    case ControlKind::TextField: wd = input = new Fl_Input(x, y, w, h); break;
+    case ControlKind::TextField: wd = input = new Fl_Input(0, 0, 1, 1); break;
     case ControlKind::IntSpin: {
-      auto* s = new Fl_Spinner(x, y, w, h);
+      auto* s = new Fl_Spinner(0, 0, 1, 1);
       s->type(FL_INT_INPUT);
       s->step(1);
       if (t.hi >= t.lo) s->range(t.lo, t.hi);
       else s->range(-1.0e9, 1.0e9);
       s->textfont(DIALOG_FONT);
-      s->textsize(font);
       wd = s;
       break;
     }
-    case ControlKind::ExitButton: wd = new Fl_Button(x, y, w, h); break;
-    case ControlKind::GroupBox: wd = new GroupBoxWidget(x, y, w, h, nullptr); break;
+    case ControlKind::ExitButton: wd = new Fl_Button(0, 0, 1, 1); break;
+    case ControlKind::GroupBox: wd = new GroupBoxWidget(0, 0, 1, 1, nullptr); break;
     case ControlKind::TextBox: {
-      auto* td = new Fl_Text_Display(x, y, w, h);
+      auto* td = new Fl_Text_Display(0, 0, 1, 1);
       buffers_.push_back(std::make_unique<Fl_Text_Buffer>());
       td->buffer(buffers_.back().get());
       td->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
       td->textfont(DIALOG_FONT);
-      td->textsize(font + 1);
       wd = td;
       break;
     }
@@ -301,22 +326,20 @@ Fl_Widget* DialogView::make(size_t i, int x, int y, int w, int h) {
     case ControlKind::CentredText:
     case ControlKind::Paragraph:
     case ControlKind::MessageField: {
-      auto* b = new Fl_Box(x, y, w, h);
+      auto* b = new Fl_Box(0, 0, 1, 1);
       const Fl_Align side = t.kind == ControlKind::CentredText ? FL_ALIGN_CENTER
-                            : t.kind == ControlKind::Paragraph ? FL_ALIGN_TOP_LEFT | FL_ALIGN_WRAP
+                            : t.kind == ControlKind::Paragraph ? FL_ALIGN_TOP_LEFT
                                                                : FL_ALIGN_LEFT;
-      // A label of two lines' height or more wraps at the width of its box.
-      b->align(side | FL_ALIGN_INSIDE | FL_ALIGN_CLIP | (t.h >= 16 ? FL_ALIGN_WRAP : 0));
+      // The layout has broken a long text into lines already.
+      b->align(side | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
       if (t.bg.set()) b->box(FL_FLAT_BOX);
       wd = b;
       break;
     }
   }
   wd->labelfont(DIALOG_FONT);
-  wd->labelsize(font);
   if (input) {
     input->textfont(DIALOG_FONT);
-    input->textsize(font);
     input->when(FL_WHEN_CHANGED);
     if (t.fg.set()) input->textcolor(fl_rgb_color(t.fg.r, t.fg.g, t.fg.b));
   } else if (t.fg.set()) {
@@ -329,6 +352,72 @@ Fl_Widget* DialogView::make(size_t i, int x, int y, int w, int h) {
   if (t.kind == ControlKind::Radio && t.w <= 1) wd->hide();  // a hidden button
   wd->callback(on_change, &bindings_[i]);
   return wd;
+}
+
+size_t DialogView::focused() const {
+  const Fl_Widget* f = Fl::focus();
+  for (size_t i = 0; f && i < widgets_.size(); ++i)
+    if (widgets_[i] == f || (widgets_[i]->as_group() && widgets_[i]->as_group()->contains(f))) return i;
+  return widgets_.size();
+}
+
+std::vector<size_t> DialogView::tab_order() const {
+  const auto& c = d_.tmpl().controls;
+  std::vector<size_t> order;
+  for (size_t i = 0; i < c.size(); ++i) {
+    const bool takes_focus = c[i].kind == ControlKind::Radio || c[i].kind == ControlKind::CheckBox ||
+                             numeric_kind(c[i].kind) || c[i].kind == ControlKind::TextField ||
+                             c[i].kind == ControlKind::ExitButton || c[i].kind == ControlKind::TextBox;
+    if (takes_focus && usable(i)) order.push_back(i);
+  }
+  // Rows of 8 units (a line of text) from the middle of each control.
+  auto row = [&](size_t i) { return (c[i].y + c[i].h / 2) / 8; };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return row(a) != row(b) ? row(a) < row(b) : c[a].x < c[b].x;
+  });
+  return order;
+}
+
+void DialogView::step_radio(size_t i, int step) {
+  const auto& c = d_.tmpl().controls;
+  size_t begin = i, end = i + 1;
+  while (begin > 0 && !c[begin].group_start) --begin;
+  while (end < c.size() && !c[end].group_start) ++end;
+  std::vector<size_t> group;
+  for (size_t j = begin; j < end; ++j)
+    if (c[j].kind == ControlKind::Radio && usable(j)) group.push_back(j);
+  const auto at = std::find(group.begin(), group.end(), i);
+  if (group.size() < 2 || at == group.end()) return;
+  const auto n = static_cast<long>(group.size());
+  const size_t next = group[static_cast<size_t>(((at - group.begin()) + step + n) % n)];
+  widgets_[next]->take_focus();
+  widgets_[next]->do_callback();  // switches it on, as a click would
+}
+
+bool DialogView::key(int key, bool shift) {
+  const auto& c = d_.tmpl().controls;
+  if (key == FL_Enter || key == FL_KP_Enter) {
+    for (size_t i = 0; i < c.size(); ++i)
+      if (c[i].kind == ControlKind::ExitButton && usable(i)) {
+        exit_pressed = true;
+        return true;
+      }
+    return false;
+  }
+  const size_t at = focused();
+  if (key == FL_Tab) {
+    const std::vector<size_t> order = tab_order();
+    if (order.empty()) return false;
+    const auto pos = std::find(order.begin(), order.end(), at);
+    const auto n = static_cast<long>(order.size());
+    const long k = pos == order.end() ? (shift ? n - 1 : 0) : ((pos - order.begin()) + (shift ? n - 1 : 1)) % n;
+    widgets_[order[static_cast<size_t>(k)]]->take_focus();
+    return true;
+  }
+  const bool arrow = key == FL_Up || key == FL_Down || key == FL_Left || key == FL_Right;
+  if (!arrow || at == c.size() || c[at].kind != ControlKind::Radio) return false;
+  step_radio(at, key == FL_Up || key == FL_Left ? -1 : 1);
+  return true;
 }
 
 void DialogView::on_change(Fl_Widget*, void* data) {
@@ -405,7 +494,6 @@ void DialogView::load_from_model() {
       case ControlKind::Radio:
       case ControlKind::CheckBox: {
         auto* b = static_cast<Fl_Button*>(w);
-        if (!b->label() || literal_label(text, true) != b->label()) b->copy_label(literal_label(text, true).c_str());
         b->value(d_.on_at(i) ? 1 : 0);
         break;
       }
@@ -434,15 +522,10 @@ void DialogView::load_from_model() {
         std::free(old);
         break;
       }
-      default: {
-        const std::string label = literal_label(text, c[i].kind == ControlKind::ExitButton);
-        if (!w->label() || label != w->label()) {
-          w->copy_label(label.c_str());
-          w->redraw();
-        }
+      default:
         break;
-      }
     }
+    if (has_label(c[i]) && text != placed_text_[i]) place_at(i);  // a new text may need another font
     if (d_.enabled_at(i) != (w->active() != 0)) d_.enabled_at(i) ? w->activate() : w->deactivate();
   }
   seen_ = d_.revision();
@@ -452,7 +535,6 @@ void DialogView::load_from_model() {
 // is on, else the first control that takes focus.
 void DialogView::focus(int32_t field) {
   const auto& c = d_.tmpl().controls;
-  auto usable = [&](size_t i) { return widgets_[i]->visible() && widgets_[i]->active(); };
   for (size_t i = 0; i < c.size(); ++i)
     if (c[i].field == field && field > 1 && usable(i)) return void(widgets_[i]->take_focus());
   for (size_t i = 0; i < c.size(); ++i)
@@ -463,6 +545,40 @@ void DialogView::focus(int32_t field) {
     if (c[i].kind == ControlKind::Radio && d_.on_at(i) && usable(i)) return void(widgets_[i]->take_focus());
 }
 
+// ---- windows
+
+// A modal dialog's window: the keys its controls leave go to the dialog (Tab, the
+// arrows of a radio group, Return).
+class DialogWindow : public Fl_Double_Window {
+ public:
+  DialogWindow(int x, int y, int w, int h) : Fl_Double_Window(x, y, w, h) {}
+  DialogView* view = nullptr;
+  int handle(int event) override {
+    if (event == FL_KEYBOARD && view && view->key(Fl::event_key(), Fl::event_state(FL_SHIFT) != 0)) return 1;
+    return Fl_Double_Window::handle(event);
+  }
+};
+
+// The main window, which tells the toolkit when its size changes.
+class MainWindow : public Fl_Double_Window {
+ public:
+  MainWindow(int w, int h, std::function<void()> resized) : Fl_Double_Window(w, h), resized_(std::move(resized)) {}
+  void resize(int x, int y, int w, int h) override {
+    const bool sized = w != this->w() || h != this->h();
+    Fl_Double_Window::resize(x, y, w, h);  // without a resizable child its children stay as they are
+    if (sized) resized_();
+  }
+
+ private:
+  std::function<void()> resized_;
+};
+
+// The screen's density from the X resource Xft.dpi; 0 when it is not set.
+double xft_dpi() {
+  const char* dpi = XGetDefault(fl_display, "Xft", "dpi");
+  return dpi ? std::atof(dpi) : 0.0;
+}
+
 // ---- the toolkit
 
 class WindowToolkit;
@@ -471,7 +587,7 @@ int dispatch(int event, Fl_Window* window);
 
 class WindowToolkit : public Toolkit {
  public:
-  WindowToolkit() : units_(measure_units()), panel_units_(panel_units()) {
+  WindowToolkit() {
     the_toolkit = this;
     Fl::event_dispatch(dispatch);
   }
@@ -481,18 +597,26 @@ class WindowToolkit : public Toolkit {
   // (FLTK itself would ignore it then).
   bool take_close(int event, Fl_Window* window) {
     if (event != FL_CLOSE || !main_ || window != main_) return false;
-    Event e;
-    e.kind = Event::Close;
-    events_.push_back(e);
+    push(Event::Close);
     return true;
   }
 
-  // The Print key pressed in the main window asks for an image of the main window;
-  // the time loop writes it at its next poll.
-  bool take_print(int event, Fl_Window* window) {
-    if (event != FL_KEYDOWN || Fl::event_key() != FL_Print || !main_ || window != main_) return false;
+  // Keys in the main window: Print asks for an image of the main window (written at the
+  // next poll); in a panel Tab and the arrows move as in a dialog; elsewhere, unless a
+  // field is being typed in, a letter is a shortcut for the panels.
+  bool take_key(int event, Fl_Window* window) {
+    if (event != FL_KEYBOARD || !main_ || window != main_) return false;
+    const int key = Fl::event_key();
+    if (key == FL_Print) return push(Event::ScreenImage), true;
+    Fl_Widget* focus = Fl::focus();
+    for (auto& [n, p] : panels_)
+      if (focus && p.group->contains(focus) && p.view->key(key, Fl::event_state(FL_SHIFT) != 0)) return true;
+    const char* text = Fl::event_text();
+    if (dynamic_cast<Fl_Input*>(focus) || Fl::event_state(FL_CTRL | FL_ALT | FL_META) || !text || !std::isalpha(text[0] & 0xFF) || text[1])
+      return false;
     Event e;
-    e.kind = Event::ScreenImage;
+    e.kind = Event::Key;
+    e.key = std::tolower(text[0] & 0xFF);
     events_.push_back(e);
     return true;
   }
@@ -513,28 +637,43 @@ class WindowToolkit : public Toolkit {
   void dialog_unloading(int32_t number) override;
 
  private:
-  bool close_pending() const {
+  struct Panel {
+    Fl_Group* group = nullptr;
+    std::unique_ptr<DialogView> view;
+    int x = 0, y = 0;  // main-window units
+  };
+
+  void push(Event::Kind kind) {
+    Event e;
+    e.kind = kind;
+    events_.push_back(e);
+  }
+  bool pending(Event::Kind kind) const {
     for (const Event& e : events_)
-      if (e.kind == Event::Close) return true;
+      if (e.kind == kind) return true;
     return false;
   }
+  bool close_pending() const { return pending(Event::Close); }
   // Closes a modal window; a close request of the main window made while it was up
   // ends the run (there is nothing else that could answer it).
   void finish_modal(Fl_Double_Window* win);
   void show_panel(Dialog& d, int x, int y);
+  // The panel's group and widgets at its place in the main window as it is now.
+  void place_panel(Panel& p, const Dialog& d);
+  // The main window changed its size: the picture is stretched to it until the displays
+  // draw it afresh (a redraw request), and the panels keep their places and proportions.
+  void main_resized();
   void run_modal(Dialog& d, int x, int y, int focus_field);
   // Top-left screen position of a window of w x h pixels at window units x, y of the
   // main window (-1, -1 centres it on the main window).
   std::pair<int, int> place(int x, int y, int w, int h) const;
   void update_display(bool throttled = false);
+  // A length of the program's own window size in pixels at the window's scale.
+  int scaled(double pixels) const { return static_cast<int>(std::lround(pixels * scale_)); }
 
-  struct Panel {
-    Fl_Group* group = nullptr;
-    std::unique_ptr<DialogView> view;
-  };
-
-  Units units_, panel_units_;
-  Fl_Double_Window* main_ = nullptr;
+  double scale_ = 1.0;  // the window's scale, set when it opens
+  int base_w_ = 1, base_h_ = 1;  // the main window's size at scale 1
+  MainWindow* main_ = nullptr;
   RasterView* raster_ = nullptr;
   std::map<int32_t, Panel> panels_;
   std::deque<Event> events_;
@@ -551,7 +690,7 @@ WindowToolkit::~WindowToolkit() {
 }
 
 int dispatch(int event, Fl_Window* window) {
-  if (the_toolkit && (the_toolkit->take_close(event, window) || the_toolkit->take_print(event, window))) return 1;
+  if (the_toolkit && (the_toolkit->take_close(event, window) || the_toolkit->take_key(event, window))) return 1;
   return Fl::handle_(event, window);
 }
 
@@ -564,19 +703,50 @@ void WindowToolkit::finish_modal(Fl_Double_Window* win) {
 }
 
 void WindowToolkit::open_main_window(const WindowSpec& window) {
-  canvas_.resize(window.width, window.height);
-  if (display_gone) return;
+  base_w_ = std::max(window.width, 1);
+  base_h_ = std::max(window.height, 1);
+  if (display_gone) {
+    canvas_.resize(window.width, window.height);
+    return;
+  }
+  int sx = 0, sy = 0, sw = 0, sh = 0;
+  Fl::screen_work_area(sx, sy, sw, sh);
+  std::string warning;
+  scale_ = window_scale(base_w_, base_h_, sw, sh, xft_dpi(), std::getenv("KOLV_SCALE"), warning);
+  if (!warning.empty()) std::fprintf(stderr, "kolv: %s\n", warning.c_str());
+  const int w = scaled(base_w_), h = scaled(base_h_);
+  canvas_.resize(w, h);
+  canvas_.set_scale(scale_);
+  FL_NORMAL_SIZE = static_cast<Fl_Fontsize>(scaled(14));  // the file chooser's and other FLTK windows' texts
   Fl_Group::current(nullptr);
-  main_ = new Fl_Double_Window(window.width, window.height);
+  main_ = new MainWindow(w, h, [this] { main_resized(); });
   main_->copy_label(window.caption.c_str());
   main_->callback([](Fl_Widget*, void*) {});  // Escape does not close it; see dispatch()
   raster_ = new RasterView(canvas_, events_);
   main_->end();
-  const int x = window.x < 0 ? (Fl::w() - window.width) / 2 : window.x;
-  const int y = window.y < 0 ? (Fl::h() - window.height) / 2 : window.y;
+  main_->size_range(base_w_ * 3 / 4, base_h_ * 3 / 4);  // resizable, down to three quarters of scale 1
+  const int x = window.x < 0 ? sx + (sw - w) / 2 : sx + window.x;
+  const int y = window.y < 0 ? sy + (sh - h) / 2 : sy + window.y;
   main_->position(std::max(x, 0), std::max(y, 0));
   main_->show();
   Fl::check();
+}
+
+void WindowToolkit::main_resized() {
+  const int w = main_->w(), h = main_->h();
+  raster_->resize(0, 0, w, h);
+  canvas_.stretch(w, h);
+  canvas_.set_scale(std::min(static_cast<double>(w) / base_w_, static_cast<double>(h) / base_h_));
+  for (auto& [n, p] : panels_) place_panel(p, *find_dialog(n));
+  if (!pending(Event::Redraw)) push(Event::Redraw);
+  main_->redraw();
+}
+
+void WindowToolkit::place_panel(Panel& p, const Dialog& d) {
+  const int px = p.x * main_->w() / 10000, py = p.y * main_->h() / 10000;
+  const DialogScale s = panel_scale(static_cast<double>(main_->w()) / base_w_, static_cast<double>(main_->h()) / base_h_);
+  p.group->resize(px, py, s.px(d.tmpl().width), s.py(d.tmpl().height));
+  p.view->place(s, px, py);
 }
 
 // Program changes reach the panels, and a changed raster is shown again with every
@@ -635,21 +805,21 @@ void WindowToolkit::show_dialog(int x, int y, int focus_field, ShowMode mode) {
 
 void WindowToolkit::show_panel(Dialog& d, int x, int y) {
   if (!main_) return;
-  const DialogTemplate& t = d.tmpl();
-  const int px = std::max(x, 0) * main_->w() / 10000, py = std::max(y, 0) * main_->h() / 10000;
   Panel& p = panels_[d.number()];
+  p.x = std::max(x, 0);
+  p.y = std::max(y, 0);
   if (!p.group) {
     Fl_Group::current(nullptr);
-    p.group = new PanelGroup(px, py, panel_units_.px(t.width), panel_units_.py(t.height));
-    p.view = std::make_unique<DialogView>(d, panel_units_, px, py, true);
+    p.group = new PanelGroup(0, 0, 1, 1);
+    p.view = std::make_unique<DialogView>(d, panel_scale(1, 1), 0, 0, true);
     p.group->end();
     main_->add(p.group);  // after the raster, so it is drawn over it
   } else {
-    p.group->position(px, py);
     p.view->load_from_model();
     main_->remove(p.group);  // raised over panels that share its place
     main_->add(p.group);
   }
+  place_panel(p, d);
   p.group->show();
   main_->redraw();
 }
@@ -668,14 +838,19 @@ void WindowToolkit::dialog_unloading(int32_t number) {
 void WindowToolkit::run_modal(Dialog& d, int x, int y, int focus_field) {
   update_display();  // the picture as it stands while the user answers
   const DialogTemplate& t = d.tmpl();
-  const int w = units_.px(t.width), h = units_.py(t.height);
+  DialogScale s = modal_scale(scale_);
+  // A dialog larger than the screen is shown at the scale at which it fits.
+  const double over = std::max(static_cast<double>(s.px(t.width)) / Fl::w(), static_cast<double>(s.py(t.height)) / Fl::h());
+  if (over > 1) s = modal_scale(scale_ / over);
+  const int w = s.px(t.width), h = s.py(t.height);
   const auto [sx, sy] = place(x, y, w, h);
   Fl_Group::current(nullptr);
-  auto* win = new Fl_Double_Window(sx, sy, w, h);
+  auto* win = new DialogWindow(sx, sy, w, h);
   win->copy_label(t.caption.c_str());
   // Only an exit button closes the dialog: its close box and Escape do nothing.
   win->callback([](Fl_Widget*, void*) {});
-  DialogView view(d, units_, 0, 0);
+  DialogView view(d, s, 0, 0);
+  win->view = &view;
   win->end();
   win->set_modal();
   win->show();
@@ -690,43 +865,51 @@ void WindowToolkit::run_modal(Dialog& d, int x, int y, int focus_field) {
     message_box(d.entry_refusal(bad), "Data Error", Icon::Exclamation);
     view.focus_at(bad);
   }
+  win->view = nullptr;
   finish_modal(win);
 }
 
 // ---- message box and file chooser
 
+// A message box at the window's scale; Return, Escape and the close box answer it as
+// its OK button does.
 void WindowToolkit::message_box(const std::string& text, const std::string& title, Icon icon) {
   if (display_gone) {
     message_to_stderr(text, title);
     return;
   }
   update_display();
-  fl_font(DIALOG_FONT, DIALOG_FONT_SIZE + 1);
-  int tw = 360, th = 0;
+  const int font = scaled(12);
+  fl_font(DIALOG_FONT, font);
+  int tw = scaled(360), th = 0;
   fl_measure(text.c_str(), tw, th, 0);
-  tw = std::max(tw, 120) + 10;  // the box keeps a small margin inside
-  const int w = 80 + tw + 16, h = std::max(th, 50) + 64;
+  tw = std::max(tw, scaled(120)) + scaled(10);  // the box keeps a small margin inside
+  const int w = scaled(96) + tw, h = std::max(th, scaled(50)) + scaled(64);
   const auto [sx, sy] = place(-1, -1, w, h);
   Fl_Group::current(nullptr);
   auto* win = new Fl_Double_Window(sx, sy, w, h);
   win->copy_label(title.c_str());
-  win->callback([](Fl_Widget*, void*) {});
-  auto* sign = new Fl_Box(14, 14, 50, 50);
+  bool done = false;
+  auto answer = [](Fl_Widget*, void* flag) { *static_cast<bool*>(flag) = true; };
+  win->callback(answer, &done);
+  auto* sign = new Fl_Box(scaled(14), scaled(14), scaled(50), scaled(50));
   sign->box(FL_THIN_UP_BOX);
   sign->labelfont(FL_TIMES_BOLD);
-  sign->labelsize(34);
+  sign->labelsize(scaled(34));
   switch (icon) {
     case Icon::Stop: sign->label("X"); sign->color(FL_RED); sign->labelcolor(FL_WHITE); break;
     case Icon::Exclamation: sign->label("!"); sign->color(FL_YELLOW); break;
     case Icon::Information: sign->label("i"); sign->color(FL_WHITE); sign->labelcolor(FL_BLUE); break;
   }
-  auto* msg = new Fl_Box(80, 14, tw, std::max(th, 50));
+  auto* msg = new Fl_Box(scaled(80), scaled(14), tw, std::max(th, scaled(50)));
   msg->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
-  msg->labelsize(DIALOG_FONT_SIZE + 1);
+  msg->labelfont(DIALOG_FONT);
+  msg->labelsize(font);
   msg->copy_label(literal_label(text, false).c_str());
-  auto* ok = new Fl_Button(w - 90, h - 38, 76, 26, "OK");
-  bool done = false;
-  ok->callback([](Fl_Widget*, void* flag) { *static_cast<bool*>(flag) = true; }, &done);
+  auto* ok = new Fl_Return_Button(w - scaled(90), h - scaled(38), scaled(76), scaled(26), "OK");
+  ok->labelfont(DIALOG_FONT);
+  ok->labelsize(font);
+  ok->callback(answer, &done);
   win->end();
   win->set_modal();
   win->show();
@@ -780,6 +963,7 @@ std::unique_ptr<Toolkit> make_window_toolkit() {
   XSetIOErrorHandler(on_io_error);
   XSetIOErrorExitHandler(display, on_io_error_exit, nullptr);
   Fl::scheme("gtk+");
+  Fl::set_font(DIALOG_FONT, " DejaVu Sans");  // the font the dialogs are laid out for
   Fl::visual(FL_RGB);
   return std::make_unique<WindowToolkit>();
 }

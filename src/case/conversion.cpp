@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/memory.h"
+#include "case/gas_models.h"
 #include "core/textio.h"
 
 namespace kolv {
@@ -308,6 +309,34 @@ CaseInput read_case_input(const std::string& path) {
   return c;
 }
 
+namespace {
+
+float sound_speed(const CaseInput& in) { return std::sqrt(in.temperature * phys::GAMMA_K_AIR / phys::MASS_AIR); }
+
+// The stagnation temperature of the stream, from its Mach number in air.
+float stagnation_temperature(const CaseInput& in) {
+  const float mach = std::sqrt(in.u * in.u + in.v * in.v) / sound_speed(in);
+  return (mach * mach / 5.0f + 1.0f) * in.temperature;
+}
+
+}  // namespace
+
+int32_t gas_option_for(const CaseInput& in, const Options& opt) {
+  const float t0 = stagnation_temperature(in);
+  if (t0 < 1200.0f) return opt.ATOMIC_OXYGEN_PERCENT < 0.0001f ? 1 : 7;
+  if (t0 < 3000.0f) return 6;
+  return 4;
+}
+
+std::string gas_of_case(const CaseInput& in, const Options& opt) {
+  CaseLevel s;
+  s.opt = opt;
+  s.gas.GAS_OPTION = gas_option_for(in, opt);
+  TextWriter unused;
+  LOAD_GAS_MODEL(s, s.gas.GAS_OPTION, unused);
+  return gas_in_force(s);
+}
+
 CaseDecisions decide_case(const CaseInput& in, const Options& opt) {
   CaseDecisions d;
   const float width = in.xmax - in.xmin, height = in.ymax - in.ymin;
@@ -331,10 +360,10 @@ CaseDecisions decide_case(const CaseInput& in, const Options& opt) {
   d.ny = std::max(count_of(static_cast<float>(d.nx) * height / width), 1);
   d.dx = width / static_cast<float>(d.nx);
 
-  const float sound = std::sqrt(in.temperature * phys::GAMMA_K_AIR / phys::MASS_AIR);
+  const float sound = sound_speed(in);
   const float speed = std::sqrt(in.u * in.u + in.v * in.v);
   d.mach = speed / sound;
-  d.t0 = (d.mach * d.mach / 5.0f + 1.0f) * in.temperature;
+  d.t0 = stagnation_temperature(in);
   const float c = d.mach > 1.0f ? speed : sound;
   d.reference_time = 0.5f * (width + height) / c;
   const float crossing = d.dx / c;
@@ -345,12 +374,7 @@ CaseDecisions decide_case(const CaseInput& in, const Options& opt) {
   }
   d.samples_per_output = std::max(static_cast<int32_t>(0.2f * d.reference_time / crossing), 1);
   d.steady_after_outputs = in.surfaces.empty() ? 1 : 25;
-  if (d.t0 < 1200.0f)
-    d.gas_option = opt.ATOMIC_OXYGEN_PERCENT < 0.0001f ? 1 : 7;
-  else if (d.t0 < 3000.0f)
-    d.gas_option = 6;
-  else
-    d.gas_option = 4;
+  d.gas_option = gas_option_for(in, opt);
 
   const float k = static_cast<float>(opt.CELL_HEIGHT_REDUCTION);
   d.depth = 7.9f * d.dx;

@@ -69,6 +69,12 @@ const AdequacyGrade& adequacy_grade(float q);
 
 CaseInput read_case_input(const std::string& path);
 CaseDecisions decide_case(const CaseInput& in, const Options& opt);
+
+// The gas model the conversion takes for this stream (by its stagnation temperature:
+// without vibration when cool, with vibration, with chemistry when hot) and the line
+// that states it with the stream composition, as a run of the case will.
+int32_t gas_option_for(const CaseInput& in, const Options& opt);
+std::string gas_of_case(const CaseInput& in, const Options& opt);
 // The general case data file for a case, in the default text layout.
 std::string general_data_text(const CaseInput& in, const CaseDecisions& d);
 

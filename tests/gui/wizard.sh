@@ -1,7 +1,8 @@
 # "Set New or Modified Data" in an empty folder: the default cylinder case typed into
 # the wizard's real dialogs gives the example's KOLV.DAT, and the run starts on it.
 # With KOLV_WIZARD_PICTURE=FILE the main window is saved there while the stream dialog
-# shows its estimates (the picture of the README).
+# shows its estimates (the picture of the README), and with KOLV_WIZARD_DONE_PICTURE=FILE
+# when the data set is complete (the summary of the case and its gas).
 source "$(dirname "$0")/gui_lib.bash"
 start_kolv
 
@@ -99,6 +100,7 @@ if [ -n "${KOLV_WIZARD_PICTURE:-}" ]; then import -window "$MAIN" "$KOLV_WIZARD_
 panel 80 174                 # the "OK" button of the stream dialog
 
 d=$(wait_window "The Data Set is Complete")
+if [ -n "${KOLV_WIZARD_DONE_PICTURE:-}" ]; then import -window "$MAIN" "$KOLV_WIZARD_DONE_PICTURE"; fi
 click "$d" 150 60 75 47      # OK: "Proceed with Flow Initialisation" is on
 message_ok "$(wait_window "Adequate computer resources")"
 message_ok "$(wait_window "Initialization Complete")"

@@ -495,6 +495,11 @@ void Wizard::stream(bool symmetric) {
   line_text(3000, " Temperature of the stream is " + short_real(entered[1]) + (us() ? " F" : " K"));
   line_text(3300, " Velocity component in the x direction is " + short_real(entered[2]) + " " + speed);
   line_text(3600, " Velocity component in the y direction is " + short_real(symmetric ? 0.0f : entered[3]) + " " + speed);
+  // The gas the run will take for this stream, in two lines: the model, then the composition.
+  const std::string gas = gas_of_case(in_, opt_);
+  const size_t split = gas.find("; ");
+  line_text(3900, " " + gas.substr(0, split));
+  line_text(4200, " I" + gas.substr(split + 3));
 }
 
 // Shows the stream dialog modeless and, until its OK button is pressed with a usable

@@ -310,8 +310,10 @@ SpartaPlan sparta_plan(const ResultsLevel& s) {
   p.fnum = count < target && count > 0 ? c.FNUM * count / target : c.FNUM;
   p.molecules = count < target ? target : count;
   if (s.sw.AXISYMMETRIC == 1 && s.sw.RADIAL_WEIGHTING == 1) p.fnum /= c.WEIGHTING_RADIUS;
-  // The transient: KOLV's steady-flow time, at least three reference times.
-  const double transient = std::max(double(s.clock.STEADY_FLOW_TIME), 3.0 * c.REFERENCE_TIME);
+  // The transient: KOLV's steady-flow time, at least two passages of the stream (or of
+  // the molecules' most probable thermal speed, when faster) over the working section.
+  const double passage = (c.XMAX - c.XMIN + c.YMAX - c.YMIN) / std::max(c.STREAM_SPEED, c.VMP_MAX);
+  const double transient = std::max(double(s.clock.STEADY_FLOW_TIME), 2.0 * passage);
   p.transient = static_cast<long>(std::ceil(transient / p.dt));
   p.every = std::max(1L, std::lround(s.clock.SAMPLE_INTERVAL / p.dt));
   p.samples = std::max(1L, p.transient / p.every);

@@ -52,16 +52,19 @@ Options case_options(const std::string& case_dir) {
 
 }  // namespace
 
-std::string set_up_exchange_case(ResultsLevel& s, const std::string& case_dir, const std::string& general_data) {
+std::string read_exchange_case(ResultsLevel& s, const std::string& case_dir, const std::string& general_data) {
   s.opt = case_options(case_dir);
   ScratchFolder scratch;
   const std::string general = general_data.empty() ? scratch.path + "/VESKD.DAT" : general_data;
   if (general_data.empty()) convert_case_data(s, case_dir + "/KOLV.DAT", general);
   read_case_data(s, general, scratch.path + "/VESKD.TXT");
+  return file_text(general);
+}
+
+void set_up_exchange_flow(ResultsLevel& s) {
   set_up_geometry(s);
   INITIALISE_FLOW(s);
   START_RESULTS(s);
-  return file_text(general);
 }
 
 }  // namespace kolv

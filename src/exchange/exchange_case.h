@@ -9,10 +9,13 @@
 
 namespace kolv {
 
-// Sets up the case of folder `case_dir` (its KOLV.CFG, or the standard options when it has
+// Reads the case of folder `case_dir` (its KOLV.CFG, or the standard options when it has
 // none) into s: from its KOLV.DAT through the conversion when `general_data` is empty,
 // else from that general case data file as it stands (the case folder's own VESKD.DAT,
 // or the one an export wrote). Returns the text of the general case data that was read.
-std::string set_up_exchange_case(ResultsLevel& s, const std::string& case_dir, const std::string& general_data);
+std::string read_exchange_case(ResultsLevel& s, const std::string& case_dir, const std::string& general_data);
+
+// The rest of the set-up of a case read so: geometry, flow initialisation, tables.
+void set_up_exchange_flow(ResultsLevel& s);
 
 }  // namespace kolv

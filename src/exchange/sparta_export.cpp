@@ -250,7 +250,7 @@ std::string input_deck(const ResultsLevel& s, const std::vector<std::string>& na
   for (int32_t k = SIDE_MIN_X; k <= SIDE_MAX_Y; ++k)
     if (side[k] == SideType::Stream) faces += std::string(" ") + FACE_NAMES[k];
   if (!faces.empty()) put(t, "fix kin emit/face stream%s", faces.c_str());
-  put(t, "timestep %.6g\n", plan.dt);
+  put(t, "timestep %.9g\n", plan.dt);
   put(t, "stats 100");
   put(t, "stats_style step cpu np nattempt ncoll nscoll");
   put(t, "run ${steps}\n");
@@ -369,9 +369,10 @@ std::vector<std::pair<std::string, std::string>> sparta_deck(const ResultsLevel&
 
 std::string export_sparta(const std::string& case_dir, const std::string& out_dir, bool use_general_data) {
   auto s = std::make_unique<ResultsLevel>();
-  const std::string general = set_up_exchange_case(*s, case_dir, use_general_data ? case_dir + "/VESKD.DAT" : "");
+  const std::string general = read_exchange_case(*s, case_dir, use_general_data ? case_dir + "/VESKD.DAT" : "");
   const std::string refusal = sparta_refusal(*s);
   if (!refusal.empty()) throw FatalError("kolv export-sparta: " + case_dir + ": " + refusal + "; nothing was written");
+  set_up_exchange_flow(*s);
   std::vector<std::pair<std::string, std::string>> files = sparta_deck(*s, general);
   files.emplace_back("README.txt", readme(*s, case_dir));
   make_folder(out_dir);

@@ -23,7 +23,7 @@ struct SpartaPlan {
 };
 SpartaPlan sparta_plan(const ResultsLevel& s);
 
-// What in the case SPARTA cannot represent, "" when it can all be exported: each
+// What in the case data SPARTA cannot represent, "" when it can all be exported: each
 // message names the feature.
 std::string sparta_refusal(const ResultsLevel& s);
 

@@ -199,7 +199,8 @@ void fill_cell_sums(ResultsLevel& s, const SpartaDump& d, const std::string& fil
 }  // namespace
 
 void import_sparta(ResultsLevel& s, const std::string& out_dir, const std::string& case_dir) {
-  set_up_exchange_case(s, case_dir, out_dir + "/VESKD.DAT");
+  read_exchange_case(s, case_dir, out_dir + "/VESKD.DAT");
+  set_up_exchange_flow(s);
   const std::string surface_file = out_dir + "/" + SPARTA_SURFACE_DUMP, grid_file = out_dir + "/" + SPARTA_GRID_DUMP;
   const SpartaDump grid = read_sparta_dump(grid_file);
   const SpartaPlan plan = sparta_plan(s);

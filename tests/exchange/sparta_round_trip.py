@@ -4,7 +4,8 @@ run by SPARTA on short runs and imported with kolv import-sparta.
   free-molecular cylinder  drag and heat transfer within 2 % of the closed form for the
                            polygon of its elements (scripts/validate.py)
   default example          drag and stagnation-point pressure within 3 % of KOLV's own
-                           run of the same case
+                           run of the same case (55 outputs of sampling; SPARTA with half
+                           the molecules over 15000 steps)
 and the imported files load with the readers of KOLV's own (the Tecplot zones, Python's
 csv module, VTK's XML readers).
 
@@ -89,7 +90,7 @@ def free_molecular_cylinder(kolv, spa, examples, work):
     case = os.path.join(work, "case")
     shutil.copytree(os.path.join(examples, "free-molecular-cylinder"), case)
     sh([kolv, "run", case, "--use-general-data", "--steps", "0", "--quiet"])  # VESKD.TXT for the stream values
-    round_trip(kolv, spa, case, work, {"fnum": 8e12}, general_data=True)
+    round_trip(kolv, spa, case, work, {"nsample": 400}, general_data=True)
     n, t, u, m, tw, r = validate.stream_and_round_body(case)
     rows = surface_rows(case)
     theory_drag = theory_heat = 0.0
@@ -108,14 +109,15 @@ def free_molecular_cylinder(kolv, spa, examples, work):
 def default_example(kolv, spa, examples, work):
     own = os.path.join(work, "kolv")
     shutil.copytree(os.path.join(examples, "cylinder"), own)
-    sh([kolv, "run", own, "--outputs", "45", "--quiet"])  # steady after 25 outputs, then 20 of sampling
+    sh([kolv, "run", own, "--outputs", "80", "--quiet"])  # steady after 25 outputs, then 55 of sampling
     case = os.path.join(work, "case")
     shutil.copytree(os.path.join(examples, "cylinder"), case)
-    round_trip(kolv, spa, case, work, {"fnum": 1.6e15, "nsample": 200})
+    round_trip(kolv, spa, case, work, {"fnum": 1.6e15, "nsample": 1500})
     kolv_rows, sparta_rows = surface_rows(own), surface_rows(case)
     kolv_drag, sparta_drag = drag_and_heat(kolv_rows)[0], drag_and_heat(sparta_rows)[0]
-    # The stagnation point: the element at the end of the half circle, on the axis.
-    kolv_p, sparta_p = kolv_rows[-1]["pressure [Pa]"], sparta_rows[-1]["pressure [Pa]"]
+    # The stagnation point: the mean of the two elements at the end of the half circle,
+    # next to the axis (about 2 % apart, each sampled with a scatter of a few per cent).
+    kolv_p, sparta_p = (sum(rows[-k]["pressure [Pa]"] for k in (1, 2)) / 2 for rows in (kolv_rows, sparta_rows))
     check(abs(deviation(sparta_drag, kolv_drag)) < 3.0, "default example: drag %.5g N/m through SPARTA, %.5g by KOLV "
           "(%+.2f %%)" % (sparta_drag, kolv_drag, deviation(sparta_drag, kolv_drag)))
     check(abs(deviation(sparta_p, kolv_p)) < 3.0, "default example: stagnation-point pressure %.5g Pa through "

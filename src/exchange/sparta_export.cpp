@@ -286,7 +286,8 @@ std::string readme(const ResultsLevel& s, const std::string& case_dir) {
   put(t, "The time step is %.6g s, KOLV's time step at set-up (the smallest of its cell time steps).", plan.dt);
   put(t, "Expect about %.0f simulated molecules in the steady flow at this fnum (proportionally more for a",
       plan.molecules);
-  put(t, "smaller one), and about 0.2 kilobytes of memory per molecule over all processes together.");
+  put(t, "smaller one). SPARTA took about 0.13 kilobytes per molecule and 1.5 megabytes of grid per process");
+  put(t, "for the default example of KOLV (89000 molecules on 2 processes).");
   put(t, "The results are written at the end of the run to %s and %s.", SPARTA_SURFACE_DUMP, SPARTA_GRID_DUMP);
   put(t, "VESKD.DAT is the general case data of the export; the import sets the case up from it.");
   return t;

@@ -196,6 +196,18 @@ void fill_cell_sums(ResultsLevel& s, const SpartaDump& d, const std::string& fil
   }
 }
 
+// SPARTA's simulated molecules in the sampled flow, the molecule count of the import and
+// the one point of its molecule number history.
+void record_molecules(ResultsLevel& s, const SpartaDump& d, const std::string& file) {
+  const size_t first = first_fix_column(d, "kgrid", file);
+  double n = 0;
+  for (const std::vector<double>& row : d.rows)
+    for (int32_t L = 0; L < s.gas.SPECIES_COUNT; ++L) n += row[first + static_cast<size_t>(GRID_VALUES * L)];
+  s.count.MOLECULE_COUNT = static_cast<int32_t>(std::lround(n));
+  s.eng.HISTORY(1, 1) = s.clock.FLOW_TIME;
+  s.eng.HISTORY(2, 1) = static_cast<float>(n);
+}
+
 }  // namespace
 
 void import_sparta(ResultsLevel& s, const std::string& out_dir, const std::string& case_dir) {
@@ -214,6 +226,7 @@ void import_sparta(ResultsLevel& s, const std::string& out_dir, const std::strin
   s.clock.FLOW_TIME = static_cast<float>(sampled_time);
   if (s.cas.SURFACE_COUNT > 0) fill_surface_sums(s, read_sparta_dump(surface_file), surface_file, steps, sampled_time);
   fill_cell_sums(s, grid, grid_file, samples, static_cast<double>(steps));
+  record_molecules(s, grid, grid_file);
   s.sw.STEADY_SAMPLING = 1;
   s.display.TECPLOT_OUTPUT = RESULT_FILES_ON;
   std::vector<int32_t> written;

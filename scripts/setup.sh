@@ -3,7 +3,8 @@
 # Safe to run more than once. Run as root (or with sudo available).
 #   --checked  also the checked build (sanitizers, bounds checks), the engine tests built
 #              with ThreadSanitizer (build-tsan) and the fuzzing build
-#   --tests    also the packages only the tests need (VTK's Python readers)
+#   --tests    also the packages only the tests need (VTK's Python readers, and Open MPI for
+#              the round trips through SPARTA, which scripts/build-sparta.sh builds)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +21,7 @@ CHECKED=0
 for arg in "$@"; do
   case "$arg" in
     --checked) CHECKED=1; PACKAGES+=(clang-14 libfuzzer-14-dev) ;;  # and the fuzzing build
-    --tests) PACKAGES+=(python3-vtk9) ;;
+    --tests) PACKAGES+=(python3-vtk9 openmpi-bin libopenmpi-dev) ;;
     *) echo "setup.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done

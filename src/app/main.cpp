@@ -25,6 +25,7 @@
 #include "run/state.h"
 #include "run/dialog_families.h"
 #include "run/run_cycle.h"
+#include "run/sparta_commands.h"
 #include "ui/toolkit/headless_backend.h"
 #include "ui/toolkit/window_backend.h"
 
@@ -128,10 +129,14 @@ bool is_folder(const std::string& path) {
 void check_command_word(int argc, char** argv) {
   if (argc < 2) return;
   const std::string word = argv[1];
-  if (word.empty() || word[0] == '-' || word == "run" || is_folder(word)) return;
-  const std::string near = nearest(word, {"run"});
+  const std::vector<std::string> commands = {"run", "export-sparta", "import-sparta"};
+  if (word.empty() || word[0] == '-' || is_folder(word)) return;
+  for (const std::string& c : commands)
+    if (word == c) return;
+  const std::string near = nearest(word, commands);
   throw UsageError{"kolv: \"" + word + "\" is neither a command nor a case folder" +
-                   (near.empty() ? std::string(" (the command is \"run\")") : " (did you mean \"" + near + "\"?)")};
+                   (near.empty() ? std::string(" (the commands are run, export-sparta and import-sparta)")
+                                 : " (did you mean \"" + near + "\"?)")};
 }
 
 // The status of a run that ended without an error: a run stopped by a signal or by the
@@ -245,6 +250,24 @@ int run_case(const CommandLine& cl, std::unique_ptr<kolv::Toolkit> ui, bool batc
   return stop_status(*ui, r);
 }
 
+// `kolv export-sparta` or `kolv import-sparta`: status 0 when done, 1 with the message of
+// what could not be done.
+int sparta_command(bool exporting, const CommandLine& cl, const std::string& deck_dir, bool use_general_data) {
+  try {
+    if (exporting) {
+      kolv::export_sparta_command(cl.case_dir, deck_dir, use_general_data);
+    } else {
+      std::unique_ptr<kolv::HeadlessToolkit> ui;
+      if (cl.images) ui = std::make_unique<kolv::HeadlessToolkit>("");
+      kolv::import_sparta_command(deck_dir, cl.case_dir, ui.get());
+    }
+  } catch (const kolv::FatalError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return kolv::EXIT_FAILED;
+  }
+  return kolv::EXIT_DONE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -279,12 +302,25 @@ int main(int argc, char** argv) {
   run->add_option("--image-scale", cl.image_scale_text,
                   "draw the pictures (KOLV####.PNG and the BMP images) F times larger, F from 1 to 8 (default 1)");
 
+  std::string deck_dir;
+  bool export_general = false;
+  CLI::App* exporter = app.add_subcommand("export-sparta", "write a SPARTA deck of a case (see README.txt in OUT_DIR)");
+  exporter->add_option("CASE_DIR", cl.case_dir, "case folder")->required();
+  exporter->add_option("OUT_DIR", deck_dir, "folder for the deck (made when missing)")->required();
+  exporter->add_flag("--use-general-data", export_general, "the case from VESKD.DAT as it stands (no conversion)");
+  CLI::App* importer = app.add_subcommand("import-sparta", "KOLV's result files from SPARTA's run of an exported deck");
+  importer->add_option("OUT_DIR", deck_dir, "folder of the deck and of SPARTA's dumps")->required();
+  importer->add_option("CASE_DIR", cl.case_dir, "case folder, where the result files go")->required();
+  importer->add_flag("--images", cl.images, "also KOLV0001.PNG, the displays of the results");
+
   run->allow_extras();
+  exporter->allow_extras();
+  importer->allow_extras();
   app.allow_extras();
   try {
     check_command_word(argc, argv);
     app.parse(argc, argv);
-    refuse_unexpected_arguments(*run ? *run : app);
+    refuse_unexpected_arguments(*run ? *run : *exporter ? *exporter : *importer ? *importer : app);
     if (run->count("--steps") > 0) cl.steps = count_option("--steps", cl.steps_text, 0, INT64_MAX);
     if (run->count("--outputs") > 0)
       cl.outputs = static_cast<int32_t>(count_option("--outputs", cl.outputs_text, 1, INT32_MAX));
@@ -299,6 +335,7 @@ int main(int argc, char** argv) {
     return kolv::EXIT_USAGE;
   }
 
+  if (*exporter || *importer) return sparta_command(exporter->parsed(), cl, deck_dir, export_general);
   if (*run) {
     std::unique_ptr<kolv::HeadlessToolkit> ui;
     try {

@@ -89,8 +89,7 @@ ScreenClass screen_class_for(int w) {
   return {-1, -1, 1020, 715, 100, 100, 1280};
 }
 
-void start_up(State& s, Toolkit& ui) {
-  s.sw.GUI_MODE = 1;
+void open_main_window(State& s, Toolkit& ui) {
   ScreenClass sc = screen_class_for(ui.screen_width());
   s.display.DIALOG_X = sc.dialog_x;
   s.display.DIALOG_Y = sc.dialog_y;
@@ -103,6 +102,11 @@ void start_up(State& s, Toolkit& ui) {
   w.height = sc.height;
   w.caption = MAIN_CAPTION;
   ui.open_main_window(w);
+}
+
+void start_up(State& s, Toolkit& ui) {
+  s.sw.GUI_MODE = 1;
+  open_main_window(s, ui);
   const bool missing = ::access(OPTIONS_FILE, F_OK) != 0;
   const std::string notice = load_options(s.opt, OPTIONS_FILE);
   if (!notice.empty()) ui.message_box(notice, "Program Options", Icon::Exclamation);

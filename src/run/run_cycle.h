@@ -39,6 +39,8 @@ struct ScreenClass {
 };
 ScreenClass screen_class_for(int screen_width);
 
+// The main window in the size of the screen's class, and the dialogs' place.
+void open_main_window(State& s, Toolkit& ui);
 // Start-up: toolkit, main window, options.
 void start_up(State& s, Toolkit& ui);
 // The run-type loop: shows the Run Type dialog (and the options and information

@@ -388,6 +388,10 @@ void read_species(Reading& r, int32_t L) {
   say(r.summary, "The viscosity-temperature power law of species", L, " is", g.SPECIES_DATA(SD_OMEGA, L));
   say(r.summary, "The molecular mass of species", L, " is", g.SPECIES_DATA(SD_MASS, L));
   g.SPECIES_INT(SI_ROTATIONAL_DOF, L) = in.read_int_in("the rotational degrees of freedom" + of, 0, 10);
+  // One rotational degree of freedom has an energy density without a maximum, which the
+  // equilibrium sampling and the energy exchange in collisions cannot draw from.
+  if (g.SPECIES_INT(SI_ROTATIONAL_DOF, L) == 1)
+    in.reject("the rotational degrees of freedom" + of + ": 0 (no rotation) or 2 to 10");
   say(r.summary, "Species", L, " has", g.SPECIES_INT(SI_ROTATIONAL_DOF, L), " rotational degrees of freedom");
   if (g.SPECIES_INT(SI_ROTATIONAL_DOF, L) > 0) {
     g.SPECIES_INT(SI_ROTATION_NUMBER, L) = in.read_int("the rotational relaxation collision number" + of);

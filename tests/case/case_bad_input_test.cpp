@@ -88,6 +88,8 @@ TEST(BadInput, BrokenVeskdDat) {
       {"an absurd species count", 30, 1, "0\n1000",
        "VESKD.DAT, line 31: expected the number of molecular species from 1 to 100 (found 1000)"},
       {"gas option 9", 30, 1, "9", "VESKD.DAT, line 30: expected the gas option from 0 to 7 (found 9)"},
+      {"one rotational degree of freedom", 30, 1, "0\n1\n0\n0\n1.0\n4E-10\n273\n0.5\n4.65E-26\n1\n5",
+       "VESKD.DAT, line 39: expected the rotational degrees of freedom of species 1: 0 (no rotation) or 2 to 10"},
       {"an arc end off its circle", 14, 1, "-0.2 , 0.0",
        "Line 1 arc segment 1 ends are not on circle centered at 0.00000 0.00000"},
       {"an arc starting at its centre", 13, 1, "0.0 , 0.0", "Line 1 arc segment 1 starts at its center"},

@@ -253,7 +253,7 @@ TEST(SpartaExport, RefusesWhatSpartaCannotRepresentAndWritesNothing) {
                                "The x coordinate of the cut-off at the maximum y is\n-0.2"}});
        }},
       {"moving wall of surface 1", true, [&](const ScratchDir& dir) { general(dir, "400.0", "50.0"); }},
-      {"rotational degrees of freedom", true, [&](const ScratchDir& dir) { general(dir, "6.63E-26", "1\n5"); }},
+      {"rotational degrees of freedom", true, [&](const ScratchDir& dir) { general(dir, "6.63E-26", "4\n5"); }},
   };
   for (const Refused& r : cases) {
     ScratchDir dir;

@@ -375,10 +375,44 @@ void MOVE_AXI(EngineLevel& s, int32_t& m, int32_t& c, float& DT) {
 
 namespace {
 
-// The common plane move: unlimited by the cell widths, far from every surface and inside
-// the working section, it ends where the general sub-move would end, in the same cell or
-// a neighbouring one. Puts molecule m at the end and returns the active cell there, or 0,
-// having changed nothing, for any other move. Changes neither the cell field nor the index.
+// The active cell in which the plane sub-move mv of a molecule of active cell c ends when
+// the general sub-move meets nothing on its way: no surface crossed, no side reached, and
+// a cell at its end (the sub-move ends inside the working section). 0 for any other
+// sub-move. Reads only, so that the threaded moves can make such moves apart.
+int32_t quiet_end_cell(EngineLevel& s, int32_t c, PlaneMove& mv) {
+  const GeometryState& g = s.geom;
+  const int32_t i0 = grid_column(s, mv.x0), j0 = grid_row(s, mv.y0);
+  const int32_t i1 = grid_column(s, mv.x1), j1 = grid_row(s, mv.y1);
+  const int32_t l0 = g.IGRP(IG_LEVEL, i0, j0);
+  const bool same = i0 == i1 && j0 == j1;
+  if (same && l0 > g.MAX_GROUP_LEVEL + 1) return c;
+  if (!same && g.IGRP(IG_OFFSET, i1, j1) == IG_BEFORE_DISTURBANCE) return 0;
+  // Any element crossed from the flow side stops the quiet move, so an element met twice
+  // needs no list of those searched.
+  SurfaceHit hit;
+  int32_t none = 0;
+  const int32_t ci[4] = {i0, i1, i0, i1}, cj[4] = {j0, j1, j1, j0};
+  const int32_t ncells = same ? 1 : (i0 != i1 && j0 != j1) ? 4 : 2;
+  for (int32_t k = 0; k < ncells && hit.element == 0; ++k) {
+    const int32_t level = g.IGRP(IG_LEVEL, ci[k], cj[k]);
+    if (level < 0) search_cut_cell(s, -level, mv, nullptr, none, hit);
+  }
+  if (hit.element > 0) return 0;
+  int32_t n = 0;
+  if (same) FIND_CELL_IN_GRID_CELL(s, n, mv.x1, mv.y1, j1, i1);
+  else FIND_CELL(s, n, mv.x1, mv.y1);
+  if (n < 1) return 0;
+  const int32_t a = g.ICELL(2, n);
+  return a == 0 ? c : a;
+}
+
+// The common plane move: unlimited by the cell widths and inside the working section, and
+// far from every surface, it ends where the general sub-move would end, in the same cell
+// or a neighbouring one; with `near`, also any other such move that meets nothing on its
+// way (quiet_end_cell). Puts molecule m at the end and returns the active cell there, or
+// 0, having changed nothing, for any other move. Changes neither the cell field nor the
+// index.
+template <bool near>
 int32_t far_plane_end(EngineLevel& s, int32_t m, int32_t c, float dt) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
@@ -388,7 +422,13 @@ int32_t far_plane_end(EngineLevel& s, int32_t m, int32_t c, float dt) {
   const float x1 = x0 + dx, y1 = y0 + dy;
   const bool unlimited = (std::fabs(dx) <= g.CELL_WIDTH_X - tol) & (std::fabs(dy) <= g.CELL_WIDTH_Y - tol);
   if (!(unlimited & inside_section(s.cas, x1, y1))) return 0;
-  const int32_t a = far_end_cell(g, c, x0, y0, x1, y1);
+  int32_t a = far_end_cell(g, c, x0, y0, x1, y1);
+  if constexpr (near) {
+    if (a == 0) {
+      PlaneMove mv{s, m, x0, y0, dx, dy, dt, 0.0f, x1, y1};
+      a = quiet_end_cell(s, c, mv);
+    }
+  }
   if (a == 0) return 0;
   e.MOL_POS(1, m) = x1;
   e.MOL_POS(2, m) = y1;
@@ -398,7 +438,7 @@ int32_t far_plane_end(EngineLevel& s, int32_t m, int32_t c, float dt) {
 // The common plane move made, and the molecule filed under its new cell; false, having
 // changed nothing, for any other move.
 bool far_plane_move(EngineLevel& s, int32_t m, int32_t c, float dt) {
-  const int32_t a = far_plane_end(s, m, c, dt);
+  const int32_t a = far_plane_end<false>(s, m, c, dt);
   if (a == 0) return false;
   move_to_cell(s, m, c, a);
   return true;
@@ -546,7 +586,7 @@ void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& ou
       const int32_t m = due[i];
       const int32_t c = e.MOL_IDX(MI_CELL, m);
       const float dt = 2.0f * e.CELL_COLLIDE(CC_HALF_INTERVAL, c);
-      const int32_t a = far_plane_end(s, m, c, dt);
+      const int32_t a = far_plane_end<true>(s, m, c, dt);
       if (a == 0) {
         out.other.push_back(m);
         continue;

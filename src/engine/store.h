@@ -59,7 +59,8 @@ void DELAY_EXCHANGE(EngineLevel& s, int32_t m);
 // renumbers the molecules in the order of the index (cell after cell, each cell's
 // molecules in their listed order), so that the molecules of a cell lie together in
 // memory for the moves, collisions and sampling that follow. Each listed molecule keeps
-// its slot in CELL_XREF.
+// its slot in CELL_XREF. With several threads the team's groups of cells (partitioned
+// anew) are renumbered each by a thread of its own, with the same outcome.
 void CHECK_CELL_INDEX(EngineLevel& s);
 
 // Room for one more molecule: grows the store by 10 % when it is full.

@@ -186,7 +186,7 @@ class ThreadPool;
 
 // What the first phase of the threaded plane moves leaves of a range of slots (moves.h).
 struct CellChange {
-  int32_t molecule, from;  // a molecule that changed cell, and the cell listing it still
+  int32_t molecule, from, to;  // a molecule that changed cell, the cell listing it still, its new cell
 };
 struct FarMoves {
   double moves = 0;

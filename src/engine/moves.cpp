@@ -595,7 +595,7 @@ void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& ou
       out.moves += 1.0;
       if (a != c) {
         e.MOL_IDX(MI_CELL, m) = a;
-        out.changed.push_back({m, c});
+        out.changed.push_back({m, c, a});
       }
     }
   }
@@ -604,10 +604,7 @@ void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& ou
 void finish_moves(EngineLevel& s, const std::vector<const FarMoves*>& parts) {
   const float now = s.clock.FLOW_TIME;
   const int32_t count = s.count.MOLECULE_COUNT;
-  for (const FarMoves* p : parts) {
-    s.count.TOTAL_MOVES += p->moves;
-    for (const CellChange& k : p->changed) refile(s, k.molecule, k.from);
-  }
+  for (const FarMoves* p : parts) s.count.TOTAL_MOVES += p->moves;
   // The other due molecules in increasing slot order, as the serial moves take them: a
   // removal fills its slot with the last molecule, which is moved there when still due; a
   // listed slot beyond the count has lost its molecule so.

@@ -14,8 +14,9 @@ void MOVE_MOLECULES(EngineLevel& s);
 // The moves of plane flow in two phases, for the threaded time step. First, apart for
 // each range of slots: every due molecule whose move is the common one (no surface, side
 // or cell-width limit near) moved, its cell field set to its new cell, the index left as
-// it is, and the others listed. Then, serially, the ranges in order: the index brought up
-// to the new cells, and the listed molecules moved by the general moves.
+// it is, and the others listed. Then the index is brought up to the new cells (by the
+// threaded step), and, serially, the ranges in order: the listed molecules moved by the
+// general moves.
 // (FarMoves, in engine_state.h, holds what the first phase of a range leaves.)
 void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& out);
 void finish_moves(EngineLevel& s, const std::vector<const FarMoves*>& parts);

@@ -117,6 +117,51 @@ void run_groups(EngineLevel& s, const Job& job) {
   t.pool->run(t.THREADS, [&](int32_t g) { job(g, t.FIRST_CELL[g], t.FIRST_CELL[g + 1] - 1); });
 }
 
+// A position in the cell changes of the ranges: range `part`, change `change`.
+struct ChangePlace {
+  size_t part = 0, change = 0;
+};
+
+// Runs f(change) for the cell changes of the ranges from `from` on, in range order.
+template <class F>
+void for_changes(const std::vector<const FarMoves*>& parts, ChangePlace from, const F& f) {
+  for (size_t p = from.part; p < parts.size(); ++p)
+    for (size_t k = p == from.part ? from.change : 0; k < parts[p]->changed.size(); ++k) f(ChangePlace{p, k});
+}
+
+// The cell changes of the first phase of the moves brought into the index, in the order
+// of the changes: each group drops the molecules leaving its cells, then adds those
+// entering them, on the team's threads. An add that finds its cell's block full ends its
+// group's adds there; the rest are made serially, group after group, as the block's
+// growth moves the blocks of the cells above it.
+void refile_in_groups(EngineLevel& s, const std::vector<const FarMoves*>& parts) {
+  partition_cells(s);
+  auto change = [&](ChangePlace k) { return parts[k.part]->changed[k.change]; };
+  run_groups(s, [&](int32_t, int32_t first, int32_t last) {
+    for_changes(parts, {}, [&](ChangePlace k) {
+      const CellChange c = change(k);
+      if (c.from >= first && c.from <= last) DROP_FROM_CELL(s, c.from, c.molecule);
+    });
+  });
+  std::vector<ChangePlace> stop(static_cast<size_t>(s.team.THREADS), ChangePlace{parts.size(), 0});
+  run_groups(s, [&](int32_t g, int32_t first, int32_t last) {
+    bool full = false;
+    for_changes(parts, {}, [&](ChangePlace k) {
+      const CellChange c = change(k);
+      if (full || c.to < first || c.to > last || add_within_block(s, c.to, c.molecule)) return;
+      full = true;
+      stop[static_cast<size_t>(g)] = k;
+    });
+  });
+  const Team& t = s.team;
+  for (int32_t g = 0; g < t.THREADS; ++g) {
+    for_changes(parts, stop[static_cast<size_t>(g)], [&](ChangePlace k) {
+      const CellChange c = change(k);
+      if (c.to >= t.FIRST_CELL[g] && c.to < t.FIRST_CELL[g + 1]) ADD_TO_CELL(s, c.to, c.molecule);
+    });
+  }
+}
+
 }  // namespace
 
 void set_threads(EngineLevel& s, int32_t threads) {
@@ -162,6 +207,7 @@ void move_in_groups(EngineLevel& s) {
   run_slot_ranges(s, [&](int32_t g, int32_t first, int32_t last) {
     move_far_in_range(s, first, last, s.team.groups[static_cast<size_t>(g)].far);
   });
+  refile_in_groups(s, parts);
   finish_moves(s, parts);
 }
 

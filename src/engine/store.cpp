@@ -116,6 +116,15 @@ void DROP_FROM_CELL(EngineLevel& s, int32_t c, int32_t m) {
   }
 }
 
+bool add_within_block(EngineLevel& s, int32_t c, int32_t m) {
+  EngineState& e = s.eng;
+  if (e.CELL_SLOTS(CS_COUNT, c) >= e.CELL_SLOTS(CS_ALLOTMENT, c)) return false;
+  const int32_t k = e.CELL_SLOTS(CS_OFFSET, c) + ++e.CELL_SLOTS(CS_COUNT, c);
+  e.CELL_XREF(k) = m;
+  e.MOL_IDX(MI_SLOT, m) = k;
+  return true;
+}
+
 void ADD_TO_CELL(EngineLevel& s, int32_t c, int32_t m) {
   EngineState& e = s.eng;
   // A rebuild of the index (here or earlier in the step) lists every molecule by its cell
@@ -143,16 +152,7 @@ void ADD_TO_CELL(EngineLevel& s, int32_t c, int32_t m) {
       }
     }
   }
-  const int32_t k = e.CELL_SLOTS(CS_OFFSET, c) + ++e.CELL_SLOTS(CS_COUNT, c);
-  e.CELL_XREF(k) = m;
-  e.MOL_IDX(MI_SLOT, m) = k;
-}
-
-void refile(EngineLevel& s, int32_t m, int32_t from) {
-  EngineState& e = s.eng;
-  if (!listed_in(e, from, m)) return;  // listed by its cell field in a rebuild already
-  DROP_FROM_CELL(s, from, m);
-  ADD_TO_CELL(s, e.MOL_IDX(MI_CELL, m), m);
+  add_within_block(s, c, m);
 }
 
 void REMOVE_MOLECULE(EngineLevel& s, int32_t& m, int32_t c) {

@@ -195,15 +195,17 @@ struct FarMoves {
 };
 
 // What one group of a parallel step draws from and tallies apart from the cells it owns
-// (see parallel_step.cpp): its random stream, its sub-cell index and its counts, and what
-// the first phase of the moves of its range of slots leaves.
+// (see parallel_step.cpp): its random stream, its sub-cell index and its counts.
 struct GroupWork {
   RandomFraction rf;
   Array2<int32_t> IPS, ISCH, SUBCELL_RC;  // as the engine's own, for this group's cells
   double collisions = 0;
   Array2<double> pair_collisions;  // (sp, sp)
-  FarMoves far;
 };
+
+// The ranges of slots of the threaded moves per thread: several, taken by the threads as
+// they come free, so that a thread the system starts late delays the others little.
+constexpr int32_t SLOT_RANGES_PER_THREAD = 8;
 
 // The threads of the time step: one group of contiguous active cells each. Not saved:
 // a continued run may use any number.
@@ -211,6 +213,7 @@ struct Team {
   int32_t THREADS = 1;
   std::shared_ptr<ThreadPool> pool;       // THREADS members; none for one thread
   std::vector<GroupWork> groups;          // (THREADS)
+  std::vector<FarMoves> ranges;           // (SLOT_RANGES_PER_THREAD THREADS): the first phase of the moves
   std::vector<int32_t> FIRST_CELL;        // (THREADS + 1): group g holds cells FIRST_CELL[g] .. FIRST_CELL[g + 1] - 1
   std::vector<int32_t> FIRST_MOLECULE;    // (THREADS + 1): likewise its molecules, in cell order
 };

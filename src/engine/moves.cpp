@@ -601,17 +601,17 @@ void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& ou
   }
 }
 
-void finish_moves(EngineLevel& s, const std::vector<const FarMoves*>& parts) {
+void finish_moves(EngineLevel& s, const std::vector<FarMoves>& parts) {
   const float now = s.clock.FLOW_TIME;
   const int32_t count = s.count.MOLECULE_COUNT;
-  for (const FarMoves* p : parts) s.count.TOTAL_MOVES += p->moves;
+  for (const FarMoves& p : parts) s.count.TOTAL_MOVES += p.moves;
   // The other due molecules in increasing slot order, as the serial moves take them: a
   // removal fills its slot with the last molecule, which is moved there when still due; a
   // listed slot beyond the count has lost its molecule so.
   const int32_t replacements = s.count.ROUNDOFF_REMOVALS + std::max(count, 1000);
   int32_t lowest = count;
-  for (const FarMoves* p : parts) {
-    for (const int32_t slot : p->other) {
+  for (const FarMoves& p : parts) {
+    for (const int32_t slot : p.other) {
       if (slot <= s.count.MOLECULE_COUNT) move_slot<false>(s, slot, now, lowest, replacements);
     }
   }

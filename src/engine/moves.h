@@ -19,7 +19,7 @@ void MOVE_MOLECULES(EngineLevel& s);
 // general moves.
 // (FarMoves, in engine_state.h, holds what the first phase of a range leaves.)
 void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& out);
-void finish_moves(EngineLevel& s, const std::vector<const FarMoves*>& parts);
+void finish_moves(EngineLevel& s, const std::vector<FarMoves>& parts);
 // One sub-move of molecule m in active cell c with DT still to move; see the moves.
 void MOVE_PLANE(EngineLevel& s, int32_t& m, int32_t& c, float& DT);
 void MOVE_AXI(EngineLevel& s, int32_t& m, int32_t& c, float& DT);

@@ -99,11 +99,11 @@ void clear_group(GroupWork& g, int32_t nsp) {
   g.collisions = 0;
 }
 
-// Runs job(g, first slot, last slot) over N equal ranges of the store's slots on the
-// team's threads.
+// Runs job(r, first slot, last slot) over the team's equal ranges r of the store's slots
+// on its threads.
 template <class Job>
 void run_slot_ranges(EngineLevel& s, const Job& job) {
-  const int32_t n = s.team.THREADS;
+  const int32_t n = static_cast<int32_t>(s.team.ranges.size());
   const int64_t count = s.count.MOLECULE_COUNT;
   s.team.pool->run(n, [&](int32_t g) {
     job(g, static_cast<int32_t>(count * g / n) + 1, static_cast<int32_t>(count * (g + 1) / n));
@@ -124,9 +124,9 @@ struct ChangePlace {
 
 // Runs f(change) for the cell changes of the ranges from `from` on, in range order.
 template <class F>
-void for_changes(const std::vector<const FarMoves*>& parts, ChangePlace from, const F& f) {
+void for_changes(const std::vector<FarMoves>& parts, ChangePlace from, const F& f) {
   for (size_t p = from.part; p < parts.size(); ++p)
-    for (size_t k = p == from.part ? from.change : 0; k < parts[p]->changed.size(); ++k) f(ChangePlace{p, k});
+    for (size_t k = p == from.part ? from.change : 0; k < parts[p].changed.size(); ++k) f(ChangePlace{p, k});
 }
 
 // The cell changes of the first phase of the moves brought into the index, in the order
@@ -134,9 +134,9 @@ void for_changes(const std::vector<const FarMoves*>& parts, ChangePlace from, co
 // entering them, on the team's threads. An add that finds its cell's block full ends its
 // group's adds there; the rest are made serially, group after group, as the block's
 // growth moves the blocks of the cells above it.
-void refile_in_groups(EngineLevel& s, const std::vector<const FarMoves*>& parts) {
+void refile_in_groups(EngineLevel& s, const std::vector<FarMoves>& parts) {
   partition_cells(s);
-  auto change = [&](ChangePlace k) { return parts[k.part]->changed[k.change]; };
+  auto change = [&](ChangePlace k) { return parts[k.part].changed[k.change]; };
   run_groups(s, [&](int32_t, int32_t first, int32_t last) {
     for_changes(parts, {}, [&](ChangePlace k) {
       const CellChange c = change(k);
@@ -169,6 +169,7 @@ void set_threads(EngineLevel& s, int32_t threads) {
   t.THREADS = threads < 1 ? 1 : threads;
   t.pool = t.THREADS > 1 ? std::make_shared<ThreadPool>(t.THREADS) : nullptr;
   t.groups = std::vector<GroupWork>(static_cast<size_t>(t.THREADS));
+  t.ranges = std::vector<FarMoves>(t.THREADS > 1 ? static_cast<size_t>(SLOT_RANGES_PER_THREAD * t.THREADS) : 0);
   t.FIRST_CELL.assign(static_cast<size_t>(t.THREADS) + 1, 1);
   t.FIRST_MOLECULE.assign(static_cast<size_t>(t.THREADS) + 1, 1);
 }
@@ -197,18 +198,17 @@ void move_in_groups(EngineLevel& s) {
     MOVE_MOLECULES(s);
     return;
   }
-  std::vector<const FarMoves*> parts;
-  for (GroupWork& g : s.team.groups) {
-    g.far.moves = 0;
-    g.far.changed.clear();
-    g.far.other.clear();
-    parts.push_back(&g.far);
+  std::vector<FarMoves>& ranges = s.team.ranges;
+  for (FarMoves& r : ranges) {
+    r.moves = 0;
+    r.changed.clear();
+    r.other.clear();
   }
-  run_slot_ranges(s, [&](int32_t g, int32_t first, int32_t last) {
-    move_far_in_range(s, first, last, s.team.groups[static_cast<size_t>(g)].far);
+  run_slot_ranges(s, [&](int32_t r, int32_t first, int32_t last) {
+    move_far_in_range(s, first, last, ranges[static_cast<size_t>(r)]);
   });
-  refile_in_groups(s, parts);
-  finish_moves(s, parts);
+  refile_in_groups(s, ranges);
+  finish_moves(s, ranges);
 }
 
 void collide_in_groups(EngineLevel& s) {

@@ -1,6 +1,5 @@
 #include "core/thread_pool.h"
 
-#include <chrono>
 
 namespace kolv {
 
@@ -24,7 +23,6 @@ void ThreadPool::run(int32_t parts, const std::function<void(int32_t)>& job) {
   parts_ = parts;
   next_ = finished_ = 0;
   failures_.assign(static_cast<size_t>(parts), nullptr);
-  jobs_.fetch_add(1, std::memory_order_relaxed);
   if (!threads_.empty()) start_.notify_all();
   take_parts(lock);
   done_.wait(lock, [this] { return finished_ == parts_; });
@@ -50,21 +48,9 @@ void ThreadPool::take_parts(std::unique_lock<std::mutex>& lock) {
   }
 }
 
-void ThreadPool::look_for_job(uint64_t seen) const {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
-  while (jobs_.load(std::memory_order_relaxed) == seen && std::chrono::steady_clock::now() < until)
-    std::this_thread::yield();
-}
-
 void ThreadPool::serve() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    if (!stopping_ && next_ >= parts_) {
-      const uint64_t seen = jobs_.load(std::memory_order_relaxed);
-      lock.unlock();
-      look_for_job(seen);
-      lock.lock();
-    }
     start_.wait(lock, [this] { return stopping_ || next_ < parts_; });
     if (stopping_) return;
     take_parts(lock);

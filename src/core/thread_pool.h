@@ -4,10 +4,6 @@
 // taken until none is left, so a member the system does not schedule in time delays no
 // one (its parts are taken by the others). Which thread runs a part does not change what
 // the part does. With one member nothing is started and the parts run on the caller.
-// A member that has finished its parts looks for a new job for a short while, giving up
-// the processor between looks, before it sleeps: a time step runs a job every few tens of
-// microseconds, about the time a sleeping thread takes to be woken.
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -35,8 +31,6 @@ class ThreadPool {
   void serve();
   // Takes and runs parts until none is left; `lock` holds mutex_ on entry and on return.
   void take_parts(std::unique_lock<std::mutex>& lock);
-  // Waits without the lock, for at most a short while, until a job after job `seen` starts.
-  void look_for_job(uint64_t seen) const;
 
   int32_t members_;
   std::vector<std::thread> threads_;
@@ -47,7 +41,6 @@ class ThreadPool {
   int32_t next_ = 0;      // the next part to take
   int32_t finished_ = 0;  // parts finished
   bool stopping_ = false;
-  std::atomic<uint64_t> jobs_{0};  // jobs started, read without the lock by look_for_job
   std::vector<std::exception_ptr> failures_;  // (parts)
 };
 

@@ -188,10 +188,15 @@ class ThreadPool;
 struct CellChange {
   int32_t molecule, from, to;  // a molecule that changed cell, the cell listing it still, its new cell
 };
+struct Reweighting {
+  int32_t molecule, copies;  // a molecule that becomes `copies` molecules (0: removed) by its new weight
+};
 struct FarMoves {
+  RandomFraction rf;  // the range's stream in axially symmetric flow, seeded at every step
   double moves = 0;
   std::vector<CellChange> changed;  // in slot order
   std::vector<int32_t> other;       // due molecules left for the general moves, in slot order
+  std::vector<Reweighting> reweighted;  // in slot order
 };
 
 // What one group of a parallel step draws from and tallies apart from the cells it owns
@@ -214,6 +219,7 @@ struct Team {
   std::shared_ptr<ThreadPool> pool;       // THREADS members; none for one thread
   std::vector<GroupWork> groups;          // (THREADS)
   std::vector<FarMoves> ranges;           // (SLOT_RANGES_PER_THREAD THREADS): the first phase of the moves
+  std::vector<int32_t> emptied;           // slots filled anew by removals of the changes of weight
   std::vector<int32_t> FIRST_CELL;        // (THREADS + 1): group g holds cells FIRST_CELL[g] .. FIRST_CELL[g + 1] - 1
   std::vector<int32_t> FIRST_MOLECULE;    // (THREADS + 1): likewise its molecules, in cell order
 };

@@ -446,9 +446,10 @@ bool far_plane_move(EngineLevel& s, int32_t m, int32_t c, float dt) {
 
 // The common axially symmetric move, likewise: unlimited by the cell widths and by the
 // axis, far from every surface and inside the working section, it ends where the general
-// sub-move would end. Returns false, having changed nothing, for any other move; true
-// when m was moved, or removed by its change of weight (m then one below the slot).
-bool far_axi_move(EngineLevel& s, int32_t& m, int32_t c, float dt) {
+// sub-move would end. Puts molecule m at the end, its velocity turned into the new
+// meridional plane, and returns the active cell there, or 0, having changed nothing, for
+// any other move. Changes neither the cell field, nor the index, nor the weight.
+int32_t far_axi_end(EngineLevel& s, int32_t m, int32_t c, float dt) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
   const float tol = g.GEOMETRY_TOLERANCE;
@@ -459,12 +460,22 @@ bool far_axi_move(EngineLevel& s, int32_t& m, int32_t c, float dt) {
   const float r1 = std::sqrt(yy * yy + dz * dz);
   const bool unlimited = (std::fabs(dx) <= g.CELL_WIDTH_X - tol) & !(std::fabs(r1 - r0) > g.CELL_WIDTH_Y - tol) &
                          !(axis_time(r0, v, w) < dt);
-  if (!(unlimited & inside_section(s.cas, x1, r1))) return false;
+  if (!(unlimited & inside_section(s.cas, x1, r1))) return 0;
   const int32_t a = far_end_cell(g, c, x0, r0, x1, r1);
-  if (a == 0) return false;
+  if (a == 0) return 0;
   turn_into_plane(e, m, yy, dz, r1);
   e.MOL_POS(1, m) = x1;
   e.MOL_POS(2, m) = r1;
+  return a;
+}
+
+// The common axially symmetric move made, the molecule filed under its new cell and
+// weighted anew. Returns false, having changed nothing, for any other move; true when m
+// was moved, or removed by its change of weight (m then one below the slot).
+bool far_axi_move(EngineLevel& s, int32_t& m, int32_t c, float dt) {
+  const float r0 = s.eng.MOL_POS(2, m);
+  const int32_t a = far_axi_end(s, m, c, dt);
+  if (a == 0) return false;
   move_to_cell(s, m, c, a);
   reweight(s, m, r0);
   return true;
@@ -578,6 +589,7 @@ void MOVE_MOLECULES(EngineLevel& s) {
 
 void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& out) {
   EngineState& e = s.eng;
+  const bool axi = s.sw.AXISYMMETRIC == 1, weighted = axi && s.sw.RADIAL_WEIGHTING == 1;
   const float now = s.clock.FLOW_TIME;
   int32_t due[DUE_CHUNK];
   for (int32_t from = first; from <= last; from += DUE_CHUNK) {
@@ -586,7 +598,8 @@ void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& ou
       const int32_t m = due[i];
       const int32_t c = e.MOL_IDX(MI_CELL, m);
       const float dt = 2.0f * e.CELL_COLLIDE(CC_HALF_INTERVAL, c);
-      const int32_t a = far_plane_end<true>(s, m, c, dt);
+      const float r0 = e.MOL_POS(2, m);
+      const int32_t a = axi ? far_axi_end(s, m, c, dt) : far_plane_end<true>(s, m, c, dt);
       if (a == 0) {
         out.other.push_back(m);
         continue;
@@ -597,29 +610,65 @@ void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& ou
         e.MOL_IDX(MI_CELL, m) = a;
         out.changed.push_back({m, c, a});
       }
+      if (weighted) {
+        const int32_t n = weight_ratio_copies(out.rf, radial_weight(s.cas, r0), radial_weight(s.cas, e.MOL_POS(2, m)));
+        if (n != 1) out.reweighted.push_back({m, n});
+      }
     }
   }
 }
 
-void finish_moves(EngineLevel& s, const std::vector<FarMoves>& parts) {
-  const float now = s.clock.FLOW_TIME;
-  const int32_t count = s.count.MOLECULE_COUNT;
-  for (const FarMoves& p : parts) s.count.TOTAL_MOVES += p.moves;
-  // The other due molecules in increasing slot order, as the serial moves take them: a
-  // removal fills its slot with the last molecule, which is moved there when still due; a
-  // listed slot beyond the count has lost its molecule so.
-  const int32_t replacements = s.count.ROUNDOFF_REMOVALS + std::max(count, 1000);
-  int32_t lowest = count;
-  for (const FarMoves& p : parts) {
-    for (const int32_t slot : p.other) {
-      if (slot <= s.count.MOLECULE_COUNT) move_slot<false>(s, slot, now, lowest, replacements);
+namespace {
+
+// The changes of weight of the common axially symmetric moves, in decreasing slot order
+// over the ranges, so that each molecule still lies in its slot when its turn comes (a
+// removal fills its slot with the last molecule, whose own change came before). The
+// slots so filled are listed in `emptied`, in decreasing order.
+void reweight_ranges(EngineLevel& s, const std::vector<FarMoves>& parts, std::vector<int32_t>& emptied) {
+  emptied.clear();
+  for (auto p = parts.rbegin(); p != parts.rend(); ++p) {
+    for (auto r = p->reweighted.rbegin(); r != p->reweighted.rend(); ++r) {
+      int32_t m = r->molecule, status = 0;
+      make_copies(s, m, s.eng.MOL_IDX(MI_CELL, m), r->copies, status);
+      if (status < 0) emptied.push_back(r->molecule);
     }
   }
-  // Copies made by substitutions lie above the lowest count of the pass.
+}
+
+// The other due molecules in increasing slot order, as the serial moves take them, and
+// the slots filled by removals of the changes of weight: a removal fills its slot with
+// the last molecule, which is moved there when still due; a listed slot beyond the count
+// has lost its molecule so. Then the copies appended in the pass.
+template <bool axi>
+void finish_in_slot_order(EngineLevel& s, const std::vector<FarMoves>& parts, const std::vector<int32_t>& emptied) {
+  const float now = s.clock.FLOW_TIME;
+  const int32_t count = s.count.MOLECULE_COUNT;
+  const int32_t replacements = s.count.ROUNDOFF_REMOVALS + std::max(count, 1000);
+  int32_t lowest = count;
+  auto visit = [&](int32_t slot) {
+    if (slot <= s.count.MOLECULE_COUNT) move_slot<axi>(s, slot, now, lowest, replacements);
+  };
+  size_t left = emptied.size();
+  for (const FarMoves& p : parts) {
+    for (const int32_t slot : p.other) {
+      while (left > 0 && emptied[left - 1] < slot) visit(emptied[--left]);
+      visit(slot);
+    }
+  }
+  while (left > 0) visit(emptied[--left]);
   for (int32_t m = lowest + 1; m <= s.count.MOLECULE_COUNT; ++m) {
-    move_if_due<false>(s, m, now);
+    move_if_due<axi>(s, m, now);
     check_replacements(s, replacements);
   }
+}
+
+}  // namespace
+
+void finish_moves(EngineLevel& s, const std::vector<FarMoves>& parts, std::vector<int32_t>& emptied) {
+  for (const FarMoves& p : parts) s.count.TOTAL_MOVES += p.moves;
+  reweight_ranges(s, parts, emptied);
+  if (s.sw.AXISYMMETRIC == 1) finish_in_slot_order<true>(s, parts, emptied);
+  else finish_in_slot_order<false>(s, parts, emptied);
 }
 
 ElementCrossing ELEMENT_CROSSING(const EngineLevel& s, int32_t e, float x0, float y0, float dx, float dy) {

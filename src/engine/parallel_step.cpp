@@ -79,12 +79,10 @@ uint64_t mix(uint64_t z) {
   return z ^ (z >> 31);
 }
 
-// Each group's stream started from a draw of the program generator, in group order.
-void seed_streams(EngineLevel& s) {
-  for (GroupWork& g : s.team.groups) {
-    s.rf();
-    g.rf.set_state(mix(s.rf.state()) | 1u);
-  }
+// A stream started from a draw of the program generator.
+void seed_stream(EngineLevel& s, RandomFraction& rf) {
+  s.rf();
+  rf.set_state(mix(s.rf.state()) | 1u);
 }
 
 // A group's counts set to zero, its arrays made ready (they grow as the cells need).
@@ -194,21 +192,19 @@ void partition_cells(EngineLevel& s) {
 }
 
 void move_in_groups(EngineLevel& s) {
-  if (s.sw.AXISYMMETRIC == 1) {
-    MOVE_MOLECULES(s);
-    return;
-  }
   std::vector<FarMoves>& ranges = s.team.ranges;
   for (FarMoves& r : ranges) {
     r.moves = 0;
     r.changed.clear();
     r.other.clear();
+    r.reweighted.clear();
+    if (s.sw.AXISYMMETRIC == 1 && s.sw.RADIAL_WEIGHTING == 1) seed_stream(s, r.rf);
   }
   run_slot_ranges(s, [&](int32_t r, int32_t first, int32_t last) {
     move_far_in_range(s, first, last, ranges[static_cast<size_t>(r)]);
   });
   refile_in_groups(s, ranges);
-  finish_moves(s, ranges);
+  finish_moves(s, ranges, s.team.emptied);
 }
 
 void collide_in_groups(EngineLevel& s) {
@@ -217,7 +213,7 @@ void collide_in_groups(EngineLevel& s) {
     return;
   }
   partition_cells(s);
-  seed_streams(s);
+  for (GroupWork& g : s.team.groups) seed_stream(s, g.rf);
   const int32_t nsp = s.gas.SPECIES_COUNT;
   for (GroupWork& g : s.team.groups) clear_group(g, nsp);
   run_groups(s, [&](int32_t g, int32_t first, int32_t last) {

@@ -8,7 +8,8 @@
 //
 // Partition. The active cells are split into N groups of contiguous cell numbers holding
 // about equal numbers of molecules (the counts of the cell index), at every step before
-// the collisions and again after each renumbering for the sample; the split depends only
+// the cell changes of the moves and before the collisions, and at each renumbering for
+// the sample; the split depends only
 // on the state, so it is the same in every run and needs nothing in the restart files. A
 // group owns its cells: their rows of CELL_COLLIDE, CELL_SLOTS, CELL_SAMPLE,
 // CELL_COLLISIONS and CELL_SEPARATION, and the molecules listed in them. Only the thread
@@ -33,17 +34,29 @@
 // store order, the same order whatever N is. The serial engine samples before the
 // renumbering, as it always has.
 //
-// Moves (plane flow). The common move, far from every surface and side and unlimited by
-// the cell widths, draws no random number and changes only its own molecule: the store's
-// slots are split into N equal ranges, and each range's common moves are made apart, the
-// molecule's cell field set to its new cell while the index still lists it under the old
-// one, and the range's cell changes and its other due molecules listed in slot order.
-// Then serially, range after range: the index brought up to the new cells, and the other
-// molecules moved by the general moves in increasing slot order as the serial engine
-// moves them (surface hits, sides, removals that fill a slot with the last molecule, and
-// substitutions that append copies, which are moved after them). Nothing of this depends
-// on N. Axially symmetric flow is moved serially: its common move may clone or remove the
-// molecule as its radial weight changes.
+// Moves. The store's slots are split into equal ranges, eight per thread, taken by the
+// threads as they come free. In each range apart, every due molecule whose move changes
+// only itself is moved: the common move (far from every surface and side, unlimited by
+// the cell widths) and, in plane flow, any other move that crosses no surface, reaches no
+// side and ends in a cell; the molecule's cell field is set to its new cell while the
+// index still lists it under the old one, and the range lists its cell changes and its
+// other due molecules in slot order. In radially weighted axially symmetric flow the
+// range also draws, from its own stream (seeded from the program generator at every step,
+// range after range), the number of molecules each of its moved molecules becomes at its
+// new radius. Then the groups of cells bring the index up to the cell changes, in the
+// order of the changes: each group first drops the molecules leaving its cells, then adds
+// those entering them (a full block ends the group's adds, and the rest are made serially
+// in group order, as a block's growth moves the blocks above it). Then serially: the
+// changes of weight in decreasing slot order (a removal fills its slot with the last
+// molecule, whose own change came before), and the other molecules moved by the general
+// moves in increasing slot order as the serial engine moves them (surface hits, sides,
+// removals that fill a slot with the last molecule, which is moved there when still due,
+// and substitutions that append copies, which are moved after them). Only the random
+// streams of the changes of weight depend on N (through the number of ranges).
+//
+// Renumbering. Each group lists its cells' molecules into its own part of the new order,
+// checks them against their cell fields and gathers their fields: the same order as one
+// pass over all cells.
 //
 // The index before the collisions. A molecule listed in the cells of two groups would be
 // collided by two threads at once: the moves above keep the index exact, listing every

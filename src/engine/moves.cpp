@@ -375,11 +375,13 @@ void MOVE_AXI(EngineLevel& s, int32_t& m, int32_t& c, float& DT) {
 
 namespace {
 
-// The active cell in which the plane sub-move mv of a molecule of active cell c ends when
-// the general sub-move meets nothing on its way: no surface crossed, no side reached, and
-// a cell at its end (the sub-move ends inside the working section). 0 for any other
-// sub-move. Reads only, so that the threaded moves can make such moves apart.
-int32_t quiet_end_cell(EngineLevel& s, int32_t c, PlaneMove& mv) {
+// The active cell in which the sub-move mv (plane or axially symmetric) of a molecule of
+// active cell c ends when the general sub-move meets nothing on its way: no surface
+// crossed, no side reached, and a cell at its end (the sub-move ends inside the working
+// section). 0 for any other sub-move. Reads only, so that the threaded moves can make
+// such moves apart.
+template <class Move>
+int32_t quiet_end_cell(EngineLevel& s, int32_t c, Move& mv) {
   const GeometryState& g = s.geom;
   const int32_t i0 = grid_column(s, mv.x0), j0 = grid_row(s, mv.y0);
   const int32_t i1 = grid_column(s, mv.x1), j1 = grid_row(s, mv.y1);
@@ -448,7 +450,9 @@ bool far_plane_move(EngineLevel& s, int32_t m, int32_t c, float dt) {
 // axis, far from every surface and inside the working section, it ends where the general
 // sub-move would end. Puts molecule m at the end, its velocity turned into the new
 // meridional plane, and returns the active cell there, or 0, having changed nothing, for
-// any other move. Changes neither the cell field, nor the index, nor the weight.
+// any other move; with `near`, also any other such move that meets nothing on its way
+// (quiet_end_cell). Changes neither the cell field, nor the index, nor the weight.
+template <bool near>
 int32_t far_axi_end(EngineLevel& s, int32_t m, int32_t c, float dt) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
@@ -461,7 +465,13 @@ int32_t far_axi_end(EngineLevel& s, int32_t m, int32_t c, float dt) {
   const bool unlimited = (std::fabs(dx) <= g.CELL_WIDTH_X - tol) & !(std::fabs(r1 - r0) > g.CELL_WIDTH_Y - tol) &
                          !(axis_time(r0, v, w) < dt);
   if (!(unlimited & inside_section(s.cas, x1, r1))) return 0;
-  const int32_t a = far_end_cell(g, c, x0, r0, x1, r1);
+  int32_t a = far_end_cell(g, c, x0, r0, x1, r1);
+  if constexpr (near) {
+    if (a == 0) {
+      AxiMove mv{s, m, x0, r0, dx, dy, dt, 0.0f, x1, r1, dz};
+      a = quiet_end_cell(s, c, mv);
+    }
+  }
   if (a == 0) return 0;
   turn_into_plane(e, m, yy, dz, r1);
   e.MOL_POS(1, m) = x1;
@@ -474,7 +484,7 @@ int32_t far_axi_end(EngineLevel& s, int32_t m, int32_t c, float dt) {
 // was moved, or removed by its change of weight (m then one below the slot).
 bool far_axi_move(EngineLevel& s, int32_t& m, int32_t c, float dt) {
   const float r0 = s.eng.MOL_POS(2, m);
-  const int32_t a = far_axi_end(s, m, c, dt);
+  const int32_t a = far_axi_end<false>(s, m, c, dt);
   if (a == 0) return false;
   move_to_cell(s, m, c, a);
   reweight(s, m, r0);
@@ -599,7 +609,7 @@ void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& ou
       const int32_t c = e.MOL_IDX(MI_CELL, m);
       const float dt = 2.0f * e.CELL_COLLIDE(CC_HALF_INTERVAL, c);
       const float r0 = e.MOL_POS(2, m);
-      const int32_t a = axi ? far_axi_end(s, m, c, dt) : far_plane_end<true>(s, m, c, dt);
+      const int32_t a = axi ? far_axi_end<true>(s, m, c, dt) : far_plane_end<true>(s, m, c, dt);
       if (a == 0) {
         out.other.push_back(m);
         continue;

@@ -13,7 +13,7 @@ void MOVE_MOLECULES(EngineLevel& s);
 
 // The moves in two phases, for the threaded time step. First, apart for each range of
 // slots: every due molecule whose move is the common one (no surface, side or cell-width
-// limit near; in plane flow also any move that meets nothing on its way) moved, its cell
+// limit near, and any other move that meets nothing on its way) moved, its cell
 // field set to its new cell, the index left as it is, in axially symmetric flow the
 // number of molecules it becomes by its change of weight drawn from the range's stream,
 // and the others listed. Then the index is brought up to the new cells (by the threaded

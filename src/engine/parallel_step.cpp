@@ -37,8 +37,8 @@
 // Moves. The store's slots are split into equal ranges, eight per thread, taken by the
 // threads as they come free. In each range apart, every due molecule whose move changes
 // only itself is moved: the common move (far from every surface and side, unlimited by
-// the cell widths) and, in plane flow, any other move that crosses no surface, reaches no
-// side and ends in a cell; the molecule's cell field is set to its new cell while the
+// the cell widths) and any other move that crosses no surface, reaches no side and ends
+// in a cell; the molecule's cell field is set to its new cell while the
 // index still lists it under the old one, and the range lists its cell changes and its
 // other due molecules in slot order. In radially weighted axially symmetric flow the
 // range also draws, from its own stream (seeded from the program generator at every step,

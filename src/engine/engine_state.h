@@ -124,6 +124,14 @@ struct EngineState {
   // molecule in the new order, and the fields of one molecule array in that order
   std::vector<int32_t> RENUMBER_ORDER;
   std::vector<unsigned char> RENUMBER_SCRATCH;
+  // its parts, one per thread of the team: cells first..last, whose molecules take the
+  // places begin..end - 1 of the new order; `own` when each lies in the cell listing it
+  struct RenumberPart {
+    int32_t first, last;
+    size_t begin, end;
+    bool own;
+  };
+  std::vector<RenumberPart> RENUMBER_PARTS;
 
   // ---- sub-cell index of the cell being collided (storage only grows)
   Array2<int32_t> IPS;         // (3, slots): sorted slot, sub-cell, molecule
@@ -220,6 +228,7 @@ struct Team {
   std::vector<GroupWork> groups;          // (THREADS)
   std::vector<FarMoves> ranges;           // (SLOT_RANGES_PER_THREAD THREADS): the first phase of the moves
   std::vector<int32_t> emptied;           // slots filled anew by removals of the changes of weight
+  std::vector<size_t> ADDS_STOPPED;       // (THREADS): the cell change at which a group's adds met a full block
   std::vector<int32_t> FIRST_CELL;        // (THREADS + 1): group g holds cells FIRST_CELL[g] .. FIRST_CELL[g + 1] - 1
   std::vector<int32_t> FIRST_MOLECULE;    // (THREADS + 1): likewise its molecules, in cell order
 };

@@ -72,6 +72,7 @@
 // groups are a fixed, explicit partition, not a loop schedule.
 #include "engine/parallel_step.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "core/thread_pool.h"
@@ -128,16 +129,19 @@ void run_groups(EngineLevel& s, const Job& job) {
   t.pool->run(t.THREADS, [&](int32_t g) { job(g, t.FIRST_CELL[g], t.FIRST_CELL[g + 1] - 1); });
 }
 
-// A position in the cell changes of the ranges: range `part`, change `change`.
-struct ChangePlace {
-  size_t part = 0, change = 0;
-};
-
-// Runs f(change) for the cell changes of the ranges from `from` on, in range order.
+// Runs f(change, k) for the cell changes of the ranges in range order, k counting them
+// from 0, from the change numbered `from` on.
 template <class F>
-void for_changes(const std::vector<FarMoves>& parts, ChangePlace from, const F& f) {
-  for (size_t p = from.part; p < parts.size(); ++p)
-    for (size_t k = p == from.part ? from.change : 0; k < parts[p].changed.size(); ++k) f(ChangePlace{p, k});
+void for_changes(const std::vector<FarMoves>& parts, size_t from, const F& f) {
+  size_t k = 0;
+  for (const FarMoves& p : parts) {
+    if (k + p.changed.size() <= from) {
+      k += p.changed.size();
+      continue;
+    }
+    for (const CellChange& c : p.changed)
+      if (k++ >= from) f(c, k - 1);
+  }
 }
 
 // The cell changes of the first phase of the moves brought into the index, in the order
@@ -147,27 +151,23 @@ void for_changes(const std::vector<FarMoves>& parts, ChangePlace from, const F& 
 // growth moves the blocks of the cells above it.
 void refile_in_groups(EngineLevel& s, const std::vector<FarMoves>& parts) {
   partition_cells(s);
-  auto change = [&](ChangePlace k) { return parts[k.part].changed[k.change]; };
   run_groups(s, [&](int32_t, int32_t first, int32_t last) {
-    for_changes(parts, {}, [&](ChangePlace k) {
-      const CellChange c = change(k);
+    for_changes(parts, 0, [&](const CellChange& c, size_t) {
       if (c.from >= first && c.from <= last) DROP_FROM_CELL(s, c.from, c.molecule);
     });
   });
-  std::vector<ChangePlace> stop(static_cast<size_t>(s.team.THREADS), ChangePlace{parts.size(), 0});
+  std::vector<size_t>& stop = s.team.ADDS_STOPPED;
   run_groups(s, [&](int32_t g, int32_t first, int32_t last) {
-    bool full = false;
-    for_changes(parts, {}, [&](ChangePlace k) {
-      const CellChange c = change(k);
-      if (full || c.to < first || c.to > last || add_within_block(s, c.to, c.molecule)) return;
-      full = true;
-      stop[static_cast<size_t>(g)] = k;
+    size_t& at = stop[static_cast<size_t>(g)];
+    at = SIZE_MAX;
+    for_changes(parts, 0, [&](const CellChange& c, size_t k) {
+      if (at != SIZE_MAX || c.to < first || c.to > last || add_within_block(s, c.to, c.molecule)) return;
+      at = k;
     });
   });
   const Team& t = s.team;
   for (int32_t g = 0; g < t.THREADS; ++g) {
-    for_changes(parts, stop[static_cast<size_t>(g)], [&](ChangePlace k) {
-      const CellChange c = change(k);
+    for_changes(parts, stop[static_cast<size_t>(g)], [&](const CellChange& c, size_t) {
       if (c.to >= t.FIRST_CELL[g] && c.to < t.FIRST_CELL[g + 1]) ADD_TO_CELL(s, c.to, c.molecule);
     });
   }
@@ -183,6 +183,7 @@ void set_threads(EngineLevel& s, int32_t threads) {
   t.ranges = std::vector<FarMoves>(t.THREADS > 1 ? static_cast<size_t>(SLOT_RANGES_PER_THREAD * t.THREADS) : 0);
   t.FIRST_CELL.assign(static_cast<size_t>(t.THREADS) + 1, 1);
   t.FIRST_MOLECULE.assign(static_cast<size_t>(t.THREADS) + 1, 1);
+  t.ADDS_STOPPED.assign(static_cast<size_t>(t.THREADS), SIZE_MAX);
 }
 
 void partition_cells(EngineLevel& s) {

@@ -172,12 +172,7 @@ void REMOVE_MOLECULE(EngineLevel& s, int32_t& m, int32_t c) {
 
 namespace {
 
-// One part of the renumbering: cells first..last, whose molecules take the places
-// begin..end - 1 of the new order (the numbers begin + 1 .. end).
-struct RenumberPart {
-  int32_t first, last;
-  size_t begin, end;
-};
+using RenumberPart = EngineState::RenumberPart;
 
 // The fields of the molecules of one array (`rows` elements each, molecule 1 at `first`)
 // copied into `out` in the order of `order` from place `from` to place `to` (excluded):
@@ -233,35 +228,41 @@ bool listed_in_own_cells(const EngineState& e, const RenumberPart& p, const unsi
 
 // The parts of the renumbering: the team's groups of cells with several threads (each
 // renumbered by a thread of its own; the outcome does not depend on the parts), else one.
-std::vector<RenumberPart> renumber_parts(EngineLevel& s) {
+const std::vector<RenumberPart>& renumber_parts(EngineLevel& s) {
   const int32_t ncell = index_cell_count(s);
   const size_t nmol = static_cast<size_t>(s.count.MOLECULE_COUNT);
-  if (s.team.THREADS == 1) return {{1, ncell, 0, nmol}};
+  std::vector<RenumberPart>& parts = s.eng.RENUMBER_PARTS;
+  parts.clear();
+  if (s.team.THREADS == 1) {
+    parts.push_back({1, ncell, 0, nmol, true});
+    return parts;
+  }
   partition_cells(s);
   const Team& t = s.team;
-  std::vector<RenumberPart> parts;
   for (int32_t g = 0; g < t.THREADS; ++g)
     parts.push_back({t.FIRST_CELL[g], t.FIRST_CELL[g + 1] - 1, static_cast<size_t>(t.FIRST_MOLECULE[g] - 1),
-                     static_cast<size_t>(t.FIRST_MOLECULE[g + 1] - 1)});
+                     static_cast<size_t>(t.FIRST_MOLECULE[g + 1] - 1), true});
   return parts;
 }
 
-// Runs job(part) for every part, on the team's threads when there are several.
+// Runs job(part) for every part of RENUMBER_PARTS, on the team's threads when there are
+// several.
 template <class Job>
-void run_parts(EngineLevel& s, const std::vector<RenumberPart>& parts, const Job& job) {
+void run_parts(EngineLevel& s, const Job& job) {
+  std::vector<RenumberPart>& parts = s.eng.RENUMBER_PARTS;
   if (parts.size() == 1) job(parts[0]);
   else s.team.pool->run(static_cast<int32_t>(parts.size()), [&](int32_t k) { job(parts[static_cast<size_t>(k)]); });
 }
 
 // One molecule array put in the new order through `scratch`, part by part.
 template <class T>
-void gather_molecules(EngineLevel& s, const std::vector<RenumberPart>& parts, T* first, int32_t rows) {
+void gather_molecules(EngineLevel& s, T* first, int32_t rows) {
   if (first == nullptr || rows < 1) return;
   EngineState& e = s.eng;
-  run_parts(s, parts, [&](const RenumberPart& p) {
+  run_parts(s, [&](const RenumberPart& p) {
     gather_fields(first, rows, e.RENUMBER_ORDER, p.begin, p.end, e.RENUMBER_SCRATCH.data());
   });
-  run_parts(s, parts, [&](const RenumberPart& p) { put_back(first, rows, p.begin, p.end, e.RENUMBER_SCRATCH); });
+  run_parts(s, [&](const RenumberPart& p) { put_back(first, rows, p.begin, p.end, e.RENUMBER_SCRATCH); });
 }
 
 }  // namespace
@@ -287,24 +288,23 @@ void CHECK_CELL_INDEX(EngineLevel& s) {
   // The check reads the cell fields as the renumbering gathers them: a molecule listed
   // under another cell than its own re-indexes all from the cell fields, still untouched.
   const int32_t rows = e.MOL_IDX.extent(0);
-  std::vector<RenumberPart> parts = renumber_parts(s);
-  std::vector<char> own(parts.size());
-  auto list_and_check = [&](const RenumberPart& p) {
+  const std::vector<RenumberPart>& parts = renumber_parts(s);
+  auto list_and_check = [&](RenumberPart& p) {
     list_in_cell_order(e, p, e.RENUMBER_ORDER);
     gather_fields(e.MOL_IDX.data(), rows, e.RENUMBER_ORDER, p.begin, p.end, e.RENUMBER_SCRATCH.data());
-    own[static_cast<size_t>(&p - parts.data())] = listed_in_own_cells(e, p, e.RENUMBER_SCRATCH.data(), rows);
+    p.own = listed_in_own_cells(e, p, e.RENUMBER_SCRATCH.data(), rows);
   };
-  run_parts(s, parts, list_and_check);
-  if (std::find(own.begin(), own.end(), 0) != own.end()) {
+  run_parts(s, list_and_check);
+  if (std::any_of(parts.begin(), parts.end(), [](const RenumberPart& p) { return !p.own; })) {
     INDEX_ALL_MOLECULES(s);
-    parts = renumber_parts(s);
-    run_parts(s, parts, list_and_check);
+    renumber_parts(s);
+    run_parts(s, list_and_check);
   }
-  run_parts(s, parts, [&](const RenumberPart& p) { put_back(e.MOL_IDX.data(), rows, p.begin, p.end, e.RENUMBER_SCRATCH); });
-  gather_molecules(s, parts, e.MOL_POS.data(), e.MOL_POS.extent(0));
-  gather_molecules(s, parts, e.MOL_VEL.data(), e.MOL_VEL.extent(0));
-  gather_molecules(s, parts, e.MOL_VIB.data(), e.MOL_VIB.extent(0));
-  gather_molecules(s, parts, e.MOL_TIME.data(), 1);
+  run_parts(s, [&](const RenumberPart& p) { put_back(e.MOL_IDX.data(), rows, p.begin, p.end, e.RENUMBER_SCRATCH); });
+  gather_molecules(s, e.MOL_POS.data(), e.MOL_POS.extent(0));
+  gather_molecules(s, e.MOL_VEL.data(), e.MOL_VEL.extent(0));
+  gather_molecules(s, e.MOL_VIB.data(), e.MOL_VIB.extent(0));
+  gather_molecules(s, e.MOL_TIME.data(), 1);
 }
 
 void make_room(EngineLevel& s) {

@@ -1,14 +1,18 @@
 #!/bin/bash
-# Molecule moves per CPU second of the time loop, measured as a user runs the program
-# (`kolv run`, summary line), on three cases made from the default example:
+# Molecule moves per CPU second and per wall second of the time loop, measured as a user
+# runs the program (`kolv run`, summary line), on three cases made from the default example:
 #   default        examples/cylinder as it is, --steps 3000 (--outputs 200 with --long)
 #   large          100 megabytes instead of 10, --outputs 40 to reach the steady flow after
 #                  the molecule increase, then measured on --continue --outputs 4
 #   axisymmetric   flow-type line set to 1 (axially symmetric, radially weighted), --steps 3000
 # Usage: bench/speed.sh [--long] [--only default|large|axisymmetric]
-#                        [--against OTHER_BINARY [--pairs N]] [KOLV_BINARY]
+#                        [--against OTHER_BINARY] [--pairs N] [KOLV_BINARY]
 # The large case takes long (its first part runs about 40 outputs of ten times the
-# molecules). CPU times on a shared machine drift by tens of per cent: compare two builds
+# molecules). Each case runs N interleaved pairs (default 3) with --threads 1 and
+# --threads 2, the order alternating, and prints the median rate per CPU second of one
+# thread, the median rates per wall second of both, the median of the ratios 2 threads /
+# 1 thread of the wall rates within the pairs, and likewise the CPU time per move.
+# CPU times on a shared machine drift by tens of per cent: compare two builds
 # with --against, which runs each case N times (default 5) with both, one build after the
 # other on one core, the first build alternating, and prints each build's median rate
 # and the median of the ratios within the pairs (KOLV_BINARY over OTHER_BINARY).
@@ -17,7 +21,7 @@ set -euo pipefail
 long=0
 only=""
 other=""
-pairs=5
+pairs=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --long) long=1; shift ;;
@@ -27,6 +31,7 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
+if [ -z "$pairs" ]; then pairs=$([ -n "$other" ] && echo 5 || echo 3); fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 kolv="${1:-$root/build/kolv}"
 one_core=()
@@ -48,25 +53,45 @@ make_case() {  # folder megabytes flow_type
     }' "$root/examples/cylinder/KOLV.DAT" > "$1/KOLV.DAT"
 }
 
-# The moves per CPU second of a `kolv run` of a fresh copy of a case folder (its summary
-# line): binary, folder, run options.
-rate() {
+# The moves per CPU second and per wall second of a `kolv run` of a fresh copy of a case
+# folder (its summary line): binary, folder, run options.
+rates() {
   local binary="$1" folder="$2" line
   shift 2
   rm -rf "$work/run"
   cp -r "$folder" "$work/run"
   line="$("${one_core[@]}" "$binary" run "$work/run" "$@" 2>/dev/null | grep '^summary:')"
-  echo "${line##*moves_per_cpu_second=}" | awk '{ print $1 }'
+  echo "$(echo "${line##*moves_per_cpu_second=}" | awk '{ print $1 }') $(echo "${line##*moves_per_wall_second=}" | awk '{ print $1 }')"
 }
+rate() { rates "$@" | awk '{ print $1 }'; }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.10g\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# One case: its rate, or with --against the medians of both builds and of the pair ratios.
+# One case in interleaved pairs of one and two threads: the medians of the rates and of
+# the pair ratios.
+threads() {  # name hint folder run-options...
+  local name="$1" hint="$2" folder="$3" a b i cpu1="" wall1="" wall2="" walls="" cpus=""
+  shift 3
+  for ((i = 1; i <= pairs; ++i)); do
+    if ((i % 2)); then a="$(rates "$kolv" "$folder" --threads 1 "$@")"; b="$(rates "$kolv" "$folder" --threads 2 "$@")"
+    else b="$(rates "$kolv" "$folder" --threads 2 "$@")"; a="$(rates "$kolv" "$folder" --threads 1 "$@")"; fi
+    cpu1="$cpu1${a% *}"$'\n'; wall1="$wall1${a#* }"$'\n'; wall2="$wall2${b#* }"$'\n'
+    walls="$walls$(awk -v a="${a#* }" -v b="${b#* }" 'BEGIN { print b / a }')"$'\n'
+    cpus="$cpus$(awk -v a="${a% *}" -v b="${b% *}" 'BEGIN { print a / b }')"$'\n'
+  done
+  printf '%-14s %12s moves per CPU second (1 thread); per wall second %s (1 thread) and %s (2 threads),' \
+    "$name" "$(printf '%s' "$cpu1" | median)" "$(printf '%s' "$wall1" | median)" "$(printf '%s' "$wall2" | median)"
+  printf ' ratio 2/1 %.3f; CPU per move 2/1 %.3f (medians of %d interleaved pairs; %s)\n' \
+    "$(printf '%s' "$walls" | median)" "$(printf '%s' "$cpus" | median)" "$pairs" "$hint"
+}
+
+# One case: its rates with one and two threads, or with --against the medians of both
+# builds and of the pair ratios.
 measure() {  # name hint folder run-options...
   local name="$1" hint="$2" folder="$3" a b i ratios="" as="" bs=""
   shift 3
   if [ -z "$other" ]; then
-    printf '%-14s %12s moves per CPU second  (%s)\n' "$name" "$(rate "$kolv" "$folder" "$@")" "$hint"
+    threads "$name" "$hint" "$folder" "$@"
     return
   fi
   for ((i = 1; i <= pairs; ++i)); do

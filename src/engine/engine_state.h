@@ -124,6 +124,14 @@ struct EngineState {
   // molecule in the new order, and the fields of one molecule array in that order
   std::vector<int32_t> RENUMBER_ORDER;
   std::vector<unsigned char> RENUMBER_SCRATCH;
+  // its parts, one per thread of the team: cells first..last, whose molecules take the
+  // places begin..end - 1 of the new order; `own` when each lies in the cell listing it
+  struct RenumberPart {
+    int32_t first, last;
+    size_t begin, end;
+    bool own;
+  };
+  std::vector<RenumberPart> RENUMBER_PARTS;
 
   // ---- sub-cell index of the cell being collided (storage only grows)
   Array2<int32_t> IPS;         // (3, slots): sorted slot, sub-cell, molecule
@@ -186,24 +194,31 @@ class ThreadPool;
 
 // What the first phase of the threaded plane moves leaves of a range of slots (moves.h).
 struct CellChange {
-  int32_t molecule, from;  // a molecule that changed cell, and the cell listing it still
+  int32_t molecule, from, to;  // a molecule that changed cell, the cell listing it still, its new cell
+};
+struct Reweighting {
+  int32_t molecule, copies;  // a molecule that becomes `copies` molecules (0: removed) by its new weight
 };
 struct FarMoves {
+  RandomFraction rf;  // the range's stream in axially symmetric flow, seeded at every step
   double moves = 0;
   std::vector<CellChange> changed;  // in slot order
   std::vector<int32_t> other;       // due molecules left for the general moves, in slot order
+  std::vector<Reweighting> reweighted;  // in slot order
 };
 
 // What one group of a parallel step draws from and tallies apart from the cells it owns
-// (see parallel_step.cpp): its random stream, its sub-cell index and its counts, and what
-// the first phase of the moves of its range of slots leaves.
+// (see parallel_step.cpp): its random stream, its sub-cell index and its counts.
 struct GroupWork {
   RandomFraction rf;
   Array2<int32_t> IPS, ISCH, SUBCELL_RC;  // as the engine's own, for this group's cells
   double collisions = 0;
   Array2<double> pair_collisions;  // (sp, sp)
-  FarMoves far;
 };
+
+// The ranges of slots of the threaded moves per thread: several, taken by the threads as
+// they come free, so that a thread the system starts late delays the others little.
+constexpr int32_t SLOT_RANGES_PER_THREAD = 8;
 
 // The threads of the time step: one group of contiguous active cells each. Not saved:
 // a continued run may use any number.
@@ -211,6 +226,9 @@ struct Team {
   int32_t THREADS = 1;
   std::shared_ptr<ThreadPool> pool;       // THREADS members; none for one thread
   std::vector<GroupWork> groups;          // (THREADS)
+  std::vector<FarMoves> ranges;           // (SLOT_RANGES_PER_THREAD THREADS): the first phase of the moves
+  std::vector<int32_t> emptied;           // slots filled anew by removals of the changes of weight
+  std::vector<size_t> ADDS_STOPPED;       // (THREADS): the cell change at which a group's adds met a full block
   std::vector<int32_t> FIRST_CELL;        // (THREADS + 1): group g holds cells FIRST_CELL[g] .. FIRST_CELL[g + 1] - 1
   std::vector<int32_t> FIRST_MOLECULE;    // (THREADS + 1): likewise its molecules, in cell order
 };

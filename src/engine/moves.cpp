@@ -375,10 +375,46 @@ void MOVE_AXI(EngineLevel& s, int32_t& m, int32_t& c, float& DT) {
 
 namespace {
 
-// The common plane move: unlimited by the cell widths, far from every surface and inside
-// the working section, it ends where the general sub-move would end, in the same cell or
-// a neighbouring one. Puts molecule m at the end and returns the active cell there, or 0,
-// having changed nothing, for any other move. Changes neither the cell field nor the index.
+// The active cell in which the sub-move mv (plane or axially symmetric) of a molecule of
+// active cell c ends when the general sub-move meets nothing on its way: no surface
+// crossed, no side reached, and a cell at its end (the sub-move ends inside the working
+// section). 0 for any other sub-move. Reads only, so that the threaded moves can make
+// such moves apart.
+template <class Move>
+int32_t quiet_end_cell(EngineLevel& s, int32_t c, Move& mv) {
+  const GeometryState& g = s.geom;
+  const int32_t i0 = grid_column(s, mv.x0), j0 = grid_row(s, mv.y0);
+  const int32_t i1 = grid_column(s, mv.x1), j1 = grid_row(s, mv.y1);
+  const int32_t l0 = g.IGRP(IG_LEVEL, i0, j0);
+  const bool same = i0 == i1 && j0 == j1;
+  if (same && l0 > g.MAX_GROUP_LEVEL + 1) return c;
+  if (!same && g.IGRP(IG_OFFSET, i1, j1) == IG_BEFORE_DISTURBANCE) return 0;
+  // Any element crossed from the flow side stops the quiet move, so an element met twice
+  // needs no list of those searched.
+  SurfaceHit hit;
+  int32_t none = 0;
+  const int32_t ci[4] = {i0, i1, i0, i1}, cj[4] = {j0, j1, j1, j0};
+  const int32_t ncells = same ? 1 : (i0 != i1 && j0 != j1) ? 4 : 2;
+  for (int32_t k = 0; k < ncells && hit.element == 0; ++k) {
+    const int32_t level = g.IGRP(IG_LEVEL, ci[k], cj[k]);
+    if (level < 0) search_cut_cell(s, -level, mv, nullptr, none, hit);
+  }
+  if (hit.element > 0) return 0;
+  int32_t n = 0;
+  if (same) FIND_CELL_IN_GRID_CELL(s, n, mv.x1, mv.y1, j1, i1);
+  else FIND_CELL(s, n, mv.x1, mv.y1);
+  if (n < 1) return 0;
+  const int32_t a = g.ICELL(2, n);
+  return a == 0 ? c : a;
+}
+
+// The common plane move: unlimited by the cell widths and inside the working section, and
+// far from every surface, it ends where the general sub-move would end, in the same cell
+// or a neighbouring one; with `near`, also any other such move that meets nothing on its
+// way (quiet_end_cell). Puts molecule m at the end and returns the active cell there, or
+// 0, having changed nothing, for any other move. Changes neither the cell field nor the
+// index.
+template <bool near>
 int32_t far_plane_end(EngineLevel& s, int32_t m, int32_t c, float dt) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
@@ -388,7 +424,13 @@ int32_t far_plane_end(EngineLevel& s, int32_t m, int32_t c, float dt) {
   const float x1 = x0 + dx, y1 = y0 + dy;
   const bool unlimited = (std::fabs(dx) <= g.CELL_WIDTH_X - tol) & (std::fabs(dy) <= g.CELL_WIDTH_Y - tol);
   if (!(unlimited & inside_section(s.cas, x1, y1))) return 0;
-  const int32_t a = far_end_cell(g, c, x0, y0, x1, y1);
+  int32_t a = far_end_cell(g, c, x0, y0, x1, y1);
+  if constexpr (near) {
+    if (a == 0) {
+      PlaneMove mv{s, m, x0, y0, dx, dy, dt, 0.0f, x1, y1};
+      a = quiet_end_cell(s, c, mv);
+    }
+  }
   if (a == 0) return 0;
   e.MOL_POS(1, m) = x1;
   e.MOL_POS(2, m) = y1;
@@ -398,7 +440,7 @@ int32_t far_plane_end(EngineLevel& s, int32_t m, int32_t c, float dt) {
 // The common plane move made, and the molecule filed under its new cell; false, having
 // changed nothing, for any other move.
 bool far_plane_move(EngineLevel& s, int32_t m, int32_t c, float dt) {
-  const int32_t a = far_plane_end(s, m, c, dt);
+  const int32_t a = far_plane_end<false>(s, m, c, dt);
   if (a == 0) return false;
   move_to_cell(s, m, c, a);
   return true;
@@ -406,9 +448,12 @@ bool far_plane_move(EngineLevel& s, int32_t m, int32_t c, float dt) {
 
 // The common axially symmetric move, likewise: unlimited by the cell widths and by the
 // axis, far from every surface and inside the working section, it ends where the general
-// sub-move would end. Returns false, having changed nothing, for any other move; true
-// when m was moved, or removed by its change of weight (m then one below the slot).
-bool far_axi_move(EngineLevel& s, int32_t& m, int32_t c, float dt) {
+// sub-move would end. Puts molecule m at the end, its velocity turned into the new
+// meridional plane, and returns the active cell there, or 0, having changed nothing, for
+// any other move; with `near`, also any other such move that meets nothing on its way
+// (quiet_end_cell). Changes neither the cell field, nor the index, nor the weight.
+template <bool near>
+int32_t far_axi_end(EngineLevel& s, int32_t m, int32_t c, float dt) {
   EngineState& e = s.eng;
   const GeometryState& g = s.geom;
   const float tol = g.GEOMETRY_TOLERANCE;
@@ -419,12 +464,28 @@ bool far_axi_move(EngineLevel& s, int32_t& m, int32_t c, float dt) {
   const float r1 = std::sqrt(yy * yy + dz * dz);
   const bool unlimited = (std::fabs(dx) <= g.CELL_WIDTH_X - tol) & !(std::fabs(r1 - r0) > g.CELL_WIDTH_Y - tol) &
                          !(axis_time(r0, v, w) < dt);
-  if (!(unlimited & inside_section(s.cas, x1, r1))) return false;
-  const int32_t a = far_end_cell(g, c, x0, r0, x1, r1);
-  if (a == 0) return false;
+  if (!(unlimited & inside_section(s.cas, x1, r1))) return 0;
+  int32_t a = far_end_cell(g, c, x0, r0, x1, r1);
+  if constexpr (near) {
+    if (a == 0) {
+      AxiMove mv{s, m, x0, r0, dx, dy, dt, 0.0f, x1, r1, dz};
+      a = quiet_end_cell(s, c, mv);
+    }
+  }
+  if (a == 0) return 0;
   turn_into_plane(e, m, yy, dz, r1);
   e.MOL_POS(1, m) = x1;
   e.MOL_POS(2, m) = r1;
+  return a;
+}
+
+// The common axially symmetric move made, the molecule filed under its new cell and
+// weighted anew. Returns false, having changed nothing, for any other move; true when m
+// was moved, or removed by its change of weight (m then one below the slot).
+bool far_axi_move(EngineLevel& s, int32_t& m, int32_t c, float dt) {
+  const float r0 = s.eng.MOL_POS(2, m);
+  const int32_t a = far_axi_end<false>(s, m, c, dt);
+  if (a == 0) return false;
   move_to_cell(s, m, c, a);
   reweight(s, m, r0);
   return true;
@@ -538,6 +599,7 @@ void MOVE_MOLECULES(EngineLevel& s) {
 
 void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& out) {
   EngineState& e = s.eng;
+  const bool axi = s.sw.AXISYMMETRIC == 1, weighted = axi && s.sw.RADIAL_WEIGHTING == 1;
   const float now = s.clock.FLOW_TIME;
   int32_t due[DUE_CHUNK];
   for (int32_t from = first; from <= last; from += DUE_CHUNK) {
@@ -546,7 +608,8 @@ void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& ou
       const int32_t m = due[i];
       const int32_t c = e.MOL_IDX(MI_CELL, m);
       const float dt = 2.0f * e.CELL_COLLIDE(CC_HALF_INTERVAL, c);
-      const int32_t a = far_plane_end(s, m, c, dt);
+      const float r0 = e.MOL_POS(2, m);
+      const int32_t a = axi ? far_axi_end<true>(s, m, c, dt) : far_plane_end<true>(s, m, c, dt);
       if (a == 0) {
         out.other.push_back(m);
         continue;
@@ -555,34 +618,67 @@ void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& ou
       out.moves += 1.0;
       if (a != c) {
         e.MOL_IDX(MI_CELL, m) = a;
-        out.changed.push_back({m, c});
+        out.changed.push_back({m, c, a});
+      }
+      if (weighted) {
+        const int32_t n = weight_ratio_copies(out.rf, radial_weight(s.cas, r0), radial_weight(s.cas, e.MOL_POS(2, m)));
+        if (n != 1) out.reweighted.push_back({m, n});
       }
     }
   }
 }
 
-void finish_moves(EngineLevel& s, const std::vector<const FarMoves*>& parts) {
-  const float now = s.clock.FLOW_TIME;
-  const int32_t count = s.count.MOLECULE_COUNT;
-  for (const FarMoves* p : parts) {
-    s.count.TOTAL_MOVES += p->moves;
-    for (const CellChange& k : p->changed) refile(s, k.molecule, k.from);
-  }
-  // The other due molecules in increasing slot order, as the serial moves take them: a
-  // removal fills its slot with the last molecule, which is moved there when still due; a
-  // listed slot beyond the count has lost its molecule so.
-  const int32_t replacements = s.count.ROUNDOFF_REMOVALS + std::max(count, 1000);
-  int32_t lowest = count;
-  for (const FarMoves* p : parts) {
-    for (const int32_t slot : p->other) {
-      if (slot <= s.count.MOLECULE_COUNT) move_slot<false>(s, slot, now, lowest, replacements);
+namespace {
+
+// The changes of weight of the common axially symmetric moves, in decreasing slot order
+// over the ranges, so that each molecule still lies in its slot when its turn comes (a
+// removal fills its slot with the last molecule, whose own change came before). The
+// slots so filled are listed in `emptied`, in decreasing order.
+void reweight_ranges(EngineLevel& s, const std::vector<FarMoves>& parts, std::vector<int32_t>& emptied) {
+  emptied.clear();
+  for (auto p = parts.rbegin(); p != parts.rend(); ++p) {
+    for (auto r = p->reweighted.rbegin(); r != p->reweighted.rend(); ++r) {
+      int32_t m = r->molecule, status = 0;
+      make_copies(s, m, s.eng.MOL_IDX(MI_CELL, m), r->copies, status);
+      if (status < 0) emptied.push_back(r->molecule);
     }
   }
-  // Copies made by substitutions lie above the lowest count of the pass.
+}
+
+// The other due molecules in increasing slot order, as the serial moves take them, and
+// the slots filled by removals of the changes of weight: a removal fills its slot with
+// the last molecule, which is moved there when still due; a listed slot beyond the count
+// has lost its molecule so. Then the copies appended in the pass.
+template <bool axi>
+void finish_in_slot_order(EngineLevel& s, const std::vector<FarMoves>& parts, const std::vector<int32_t>& emptied) {
+  const float now = s.clock.FLOW_TIME;
+  const int32_t count = s.count.MOLECULE_COUNT;
+  const int32_t replacements = s.count.ROUNDOFF_REMOVALS + std::max(count, 1000);
+  int32_t lowest = count;
+  auto visit = [&](int32_t slot) {
+    if (slot <= s.count.MOLECULE_COUNT) move_slot<axi>(s, slot, now, lowest, replacements);
+  };
+  size_t left = emptied.size();
+  for (const FarMoves& p : parts) {
+    for (const int32_t slot : p.other) {
+      while (left > 0 && emptied[left - 1] < slot) visit(emptied[--left]);
+      visit(slot);
+    }
+  }
+  while (left > 0) visit(emptied[--left]);
   for (int32_t m = lowest + 1; m <= s.count.MOLECULE_COUNT; ++m) {
-    move_if_due<false>(s, m, now);
+    move_if_due<axi>(s, m, now);
     check_replacements(s, replacements);
   }
+}
+
+}  // namespace
+
+void finish_moves(EngineLevel& s, const std::vector<FarMoves>& parts, std::vector<int32_t>& emptied) {
+  for (const FarMoves& p : parts) s.count.TOTAL_MOVES += p.moves;
+  reweight_ranges(s, parts, emptied);
+  if (s.sw.AXISYMMETRIC == 1) finish_in_slot_order<true>(s, parts, emptied);
+  else finish_in_slot_order<false>(s, parts, emptied);
 }
 
 ElementCrossing ELEMENT_CROSSING(const EngineLevel& s, int32_t e, float x0, float y0, float dx, float dy) {

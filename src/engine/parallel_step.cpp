@@ -8,7 +8,8 @@
 //
 // Partition. The active cells are split into N groups of contiguous cell numbers holding
 // about equal numbers of molecules (the counts of the cell index), at every step before
-// the collisions and again after each renumbering for the sample; the split depends only
+// the cell changes of the moves and before the collisions, and at each renumbering for
+// the sample; the split depends only
 // on the state, so it is the same in every run and needs nothing in the restart files. A
 // group owns its cells: their rows of CELL_COLLIDE, CELL_SLOTS, CELL_SAMPLE,
 // CELL_COLLISIONS and CELL_SEPARATION, and the molecules listed in them. Only the thread
@@ -33,17 +34,29 @@
 // store order, the same order whatever N is. The serial engine samples before the
 // renumbering, as it always has.
 //
-// Moves (plane flow). The common move, far from every surface and side and unlimited by
-// the cell widths, draws no random number and changes only its own molecule: the store's
-// slots are split into N equal ranges, and each range's common moves are made apart, the
-// molecule's cell field set to its new cell while the index still lists it under the old
-// one, and the range's cell changes and its other due molecules listed in slot order.
-// Then serially, range after range: the index brought up to the new cells, and the other
-// molecules moved by the general moves in increasing slot order as the serial engine
-// moves them (surface hits, sides, removals that fill a slot with the last molecule, and
-// substitutions that append copies, which are moved after them). Nothing of this depends
-// on N. Axially symmetric flow is moved serially: its common move may clone or remove the
-// molecule as its radial weight changes.
+// Moves. The store's slots are split into equal ranges, eight per thread, taken by the
+// threads as they come free. In each range apart, every due molecule whose move changes
+// only itself is moved: the common move (far from every surface and side, unlimited by
+// the cell widths) and any other move that crosses no surface, reaches no side and ends
+// in a cell; the molecule's cell field is set to its new cell while the
+// index still lists it under the old one, and the range lists its cell changes and its
+// other due molecules in slot order. In radially weighted axially symmetric flow the
+// range also draws, from its own stream (seeded from the program generator at every step,
+// range after range), the number of molecules each of its moved molecules becomes at its
+// new radius. Then the groups of cells bring the index up to the cell changes, in the
+// order of the changes: each group first drops the molecules leaving its cells, then adds
+// those entering them (a full block ends the group's adds, and the rest are made serially
+// in group order, as a block's growth moves the blocks above it). Then serially: the
+// changes of weight in decreasing slot order (a removal fills its slot with the last
+// molecule, whose own change came before), and the other molecules moved by the general
+// moves in increasing slot order as the serial engine moves them (surface hits, sides,
+// removals that fill a slot with the last molecule, which is moved there when still due,
+// and substitutions that append copies, which are moved after them). Only the random
+// streams of the changes of weight depend on N (through the number of ranges).
+//
+// Renumbering. Each group lists its cells' molecules into its own part of the new order,
+// checks them against their cell fields and gathers their fields: the same order as one
+// pass over all cells.
 //
 // The index before the collisions. A molecule listed in the cells of two groups would be
 // collided by two threads at once: the moves above keep the index exact, listing every
@@ -59,6 +72,7 @@
 // groups are a fixed, explicit partition, not a loop schedule.
 #include "engine/parallel_step.h"
 
+#include <cstdint>
 #include <memory>
 
 #include "core/thread_pool.h"
@@ -79,12 +93,10 @@ uint64_t mix(uint64_t z) {
   return z ^ (z >> 31);
 }
 
-// Each group's stream started from a draw of the program generator, in group order.
-void seed_streams(EngineLevel& s) {
-  for (GroupWork& g : s.team.groups) {
-    s.rf();
-    g.rf.set_state(mix(s.rf.state()) | 1u);
-  }
+// A stream started from a draw of the program generator.
+void seed_stream(EngineLevel& s, RandomFraction& rf) {
+  s.rf();
+  rf.set_state(mix(s.rf.state()) | 1u);
 }
 
 // A group's counts set to zero, its arrays made ready (they grow as the cells need).
@@ -99,11 +111,11 @@ void clear_group(GroupWork& g, int32_t nsp) {
   g.collisions = 0;
 }
 
-// Runs job(g, first slot, last slot) over N equal ranges of the store's slots on the
-// team's threads.
+// Runs job(r, first slot, last slot) over the team's equal ranges r of the store's slots
+// on its threads.
 template <class Job>
 void run_slot_ranges(EngineLevel& s, const Job& job) {
-  const int32_t n = s.team.THREADS;
+  const int32_t n = static_cast<int32_t>(s.team.ranges.size());
   const int64_t count = s.count.MOLECULE_COUNT;
   s.team.pool->run(n, [&](int32_t g) {
     job(g, static_cast<int32_t>(count * g / n) + 1, static_cast<int32_t>(count * (g + 1) / n));
@@ -117,6 +129,50 @@ void run_groups(EngineLevel& s, const Job& job) {
   t.pool->run(t.THREADS, [&](int32_t g) { job(g, t.FIRST_CELL[g], t.FIRST_CELL[g + 1] - 1); });
 }
 
+// Runs f(change, k) for the cell changes of the ranges in range order, k counting them
+// from 0, from the change numbered `from` on.
+template <class F>
+void for_changes(const std::vector<FarMoves>& parts, size_t from, const F& f) {
+  size_t k = 0;
+  for (const FarMoves& p : parts) {
+    if (k + p.changed.size() <= from) {
+      k += p.changed.size();
+      continue;
+    }
+    for (const CellChange& c : p.changed)
+      if (k++ >= from) f(c, k - 1);
+  }
+}
+
+// The cell changes of the first phase of the moves brought into the index, in the order
+// of the changes: each group drops the molecules leaving its cells, then adds those
+// entering them, on the team's threads. An add that finds its cell's block full ends its
+// group's adds there; the rest are made serially, group after group, as the block's
+// growth moves the blocks of the cells above it.
+void refile_in_groups(EngineLevel& s, const std::vector<FarMoves>& parts) {
+  partition_cells(s);
+  run_groups(s, [&](int32_t, int32_t first, int32_t last) {
+    for_changes(parts, 0, [&](const CellChange& c, size_t) {
+      if (c.from >= first && c.from <= last) DROP_FROM_CELL(s, c.from, c.molecule);
+    });
+  });
+  std::vector<size_t>& stop = s.team.ADDS_STOPPED;
+  run_groups(s, [&](int32_t g, int32_t first, int32_t last) {
+    size_t& at = stop[static_cast<size_t>(g)];
+    at = SIZE_MAX;
+    for_changes(parts, 0, [&](const CellChange& c, size_t k) {
+      if (at != SIZE_MAX || c.to < first || c.to > last || add_within_block(s, c.to, c.molecule)) return;
+      at = k;
+    });
+  });
+  const Team& t = s.team;
+  for (int32_t g = 0; g < t.THREADS; ++g) {
+    for_changes(parts, stop[static_cast<size_t>(g)], [&](const CellChange& c, size_t) {
+      if (c.to >= t.FIRST_CELL[g] && c.to < t.FIRST_CELL[g + 1]) ADD_TO_CELL(s, c.to, c.molecule);
+    });
+  }
+}
+
 }  // namespace
 
 void set_threads(EngineLevel& s, int32_t threads) {
@@ -124,8 +180,10 @@ void set_threads(EngineLevel& s, int32_t threads) {
   t.THREADS = threads < 1 ? 1 : threads;
   t.pool = t.THREADS > 1 ? std::make_shared<ThreadPool>(t.THREADS) : nullptr;
   t.groups = std::vector<GroupWork>(static_cast<size_t>(t.THREADS));
+  t.ranges = std::vector<FarMoves>(t.THREADS > 1 ? static_cast<size_t>(SLOT_RANGES_PER_THREAD * t.THREADS) : 0);
   t.FIRST_CELL.assign(static_cast<size_t>(t.THREADS) + 1, 1);
   t.FIRST_MOLECULE.assign(static_cast<size_t>(t.THREADS) + 1, 1);
+  t.ADDS_STOPPED.assign(static_cast<size_t>(t.THREADS), SIZE_MAX);
 }
 
 void partition_cells(EngineLevel& s) {
@@ -148,21 +206,19 @@ void partition_cells(EngineLevel& s) {
 }
 
 void move_in_groups(EngineLevel& s) {
-  if (s.sw.AXISYMMETRIC == 1) {
-    MOVE_MOLECULES(s);
-    return;
+  std::vector<FarMoves>& ranges = s.team.ranges;
+  for (FarMoves& r : ranges) {
+    r.moves = 0;
+    r.changed.clear();
+    r.other.clear();
+    r.reweighted.clear();
+    if (s.sw.AXISYMMETRIC == 1 && s.sw.RADIAL_WEIGHTING == 1) seed_stream(s, r.rf);
   }
-  std::vector<const FarMoves*> parts;
-  for (GroupWork& g : s.team.groups) {
-    g.far.moves = 0;
-    g.far.changed.clear();
-    g.far.other.clear();
-    parts.push_back(&g.far);
-  }
-  run_slot_ranges(s, [&](int32_t g, int32_t first, int32_t last) {
-    move_far_in_range(s, first, last, s.team.groups[static_cast<size_t>(g)].far);
+  run_slot_ranges(s, [&](int32_t r, int32_t first, int32_t last) {
+    move_far_in_range(s, first, last, ranges[static_cast<size_t>(r)]);
   });
-  finish_moves(s, parts);
+  refile_in_groups(s, ranges);
+  finish_moves(s, ranges, s.team.emptied);
 }
 
 void collide_in_groups(EngineLevel& s) {
@@ -171,7 +227,7 @@ void collide_in_groups(EngineLevel& s) {
     return;
   }
   partition_cells(s);
-  seed_streams(s);
+  for (GroupWork& g : s.team.groups) seed_stream(s, g.rf);
   const int32_t nsp = s.gas.SPECIES_COUNT;
   for (GroupWork& g : s.team.groups) clear_group(g, nsp);
   run_groups(s, [&](int32_t g, int32_t first, int32_t last) {

@@ -17,9 +17,9 @@ void set_threads(EngineLevel& s, int32_t threads);
 // numbers of molecules, from the molecule counts of the cell index.
 void partition_cells(EngineLevel& s);
 
-// The moves of plane flow: the common moves of equal ranges of slots on the team's
-// threads, then serially the index and the other moves, range after range. Axially
-// symmetric flow is moved serially.
+// The moves: those that change only their own molecule by ranges of slots on the team's
+// threads, the cell changes by groups of cells, then serially the changes of weight and
+// the other moves in slot order (see parallel_step.cpp).
 void move_in_groups(EngineLevel& s);
 
 // The collisions of every due cell, group by group on the team's threads, each group

@@ -9,7 +9,9 @@
 
 #include "core/errors.h"
 #include "core/scratch_files.h"
+#include "core/thread_pool.h"
 #include "engine/engine_state.h"
+#include "engine/parallel_step.h"
 
 namespace kolv {
 
@@ -114,6 +116,15 @@ void DROP_FROM_CELL(EngineLevel& s, int32_t c, int32_t m) {
   }
 }
 
+bool add_within_block(EngineLevel& s, int32_t c, int32_t m) {
+  EngineState& e = s.eng;
+  if (e.CELL_SLOTS(CS_COUNT, c) >= e.CELL_SLOTS(CS_ALLOTMENT, c)) return false;
+  const int32_t k = e.CELL_SLOTS(CS_OFFSET, c) + ++e.CELL_SLOTS(CS_COUNT, c);
+  e.CELL_XREF(k) = m;
+  e.MOL_IDX(MI_SLOT, m) = k;
+  return true;
+}
+
 void ADD_TO_CELL(EngineLevel& s, int32_t c, int32_t m) {
   EngineState& e = s.eng;
   // A rebuild of the index (here or earlier in the step) lists every molecule by its cell
@@ -141,16 +152,7 @@ void ADD_TO_CELL(EngineLevel& s, int32_t c, int32_t m) {
       }
     }
   }
-  const int32_t k = e.CELL_SLOTS(CS_OFFSET, c) + ++e.CELL_SLOTS(CS_COUNT, c);
-  e.CELL_XREF(k) = m;
-  e.MOL_IDX(MI_SLOT, m) = k;
-}
-
-void refile(EngineLevel& s, int32_t m, int32_t from) {
-  EngineState& e = s.eng;
-  if (!listed_in(e, from, m)) return;  // listed by its cell field in a rebuild already
-  DROP_FROM_CELL(s, from, m);
-  ADD_TO_CELL(s, e.MOL_IDX(MI_CELL, m), m);
+  add_within_block(s, c, m);
 }
 
 void REMOVE_MOLECULE(EngineLevel& s, int32_t& m, int32_t c) {
@@ -170,31 +172,35 @@ void REMOVE_MOLECULE(EngineLevel& s, int32_t& m, int32_t c) {
 
 namespace {
 
+using RenumberPart = EngineState::RenumberPart;
+
 // The fields of the molecules of one array (`rows` elements each, molecule 1 at `first`)
-// copied into `out` in the order of `order`: molecule i of the new order is the former
-// molecule order[i - 1], its fields together.
+// copied into `out` in the order of `order` from place `from` to place `to` (excluded):
+// molecule i of the new order is the former molecule order[i - 1], its fields together.
 template <class T>
-void gather_fields(const T* first, int32_t rows, const std::vector<int32_t>& order, unsigned char* out) {
+void gather_fields(const T* first, int32_t rows, const std::vector<int32_t>& order, size_t from, size_t to,
+                   unsigned char* out) {
   const size_t r = static_cast<size_t>(rows);
-  for (const int32_t m : order) {
-    const T* from = first + static_cast<size_t>(m - 1) * r;
-    for (size_t k = 0; k < r; ++k, out += sizeof(T)) std::memcpy(out, from + k, sizeof(T));
+  out += from * r * sizeof(T);
+  for (size_t i = from; i < to; ++i) {
+    const T* field = first + static_cast<size_t>(order[i] - 1) * r;
+    for (size_t k = 0; k < r; ++k, out += sizeof(T)) std::memcpy(out, field + k, sizeof(T));
   }
 }
 
-// One molecule array rearranged in the order of `order`, through `scratch`.
+// The places from `from` to `to` (excluded) of one molecule array gathered in `scratch`
+// copied back.
 template <class T>
-void gather_molecules(T* first, int32_t rows, const std::vector<int32_t>& order, std::vector<unsigned char>& scratch) {
-  if (first == nullptr || rows < 1) return;
-  gather_fields(first, rows, order, scratch.data());
-  std::memcpy(first, scratch.data(), order.size() * static_cast<size_t>(rows) * sizeof(T));
+void put_back(T* first, int32_t rows, size_t from, size_t to, const std::vector<unsigned char>& scratch) {
+  const size_t bytes = static_cast<size_t>(rows) * sizeof(T);
+  std::memcpy(reinterpret_cast<unsigned char*>(first) + from * bytes, scratch.data() + from * bytes, (to - from) * bytes);
 }
 
-// The molecules listed by the index, cell after cell, into `order`; each slot is given
-// the number its molecule takes in that order.
-void list_in_cell_order(EngineState& e, int32_t ncell, std::vector<int32_t>& order) {
-  size_t next = 0;
-  for (int32_t c = 1; c <= ncell; ++c) {
+// The molecules listed by the index in cells p.first..p.last, cell after cell, into
+// `order` from place p.begin() on; each slot is given the number its molecule takes.
+void list_in_cell_order(EngineState& e, const RenumberPart& p, std::vector<int32_t>& order) {
+  size_t next = p.begin;
+  for (int32_t c = p.first; c <= p.last; ++c) {
     const int32_t off = e.CELL_SLOTS(CS_OFFSET, c);
     for (int32_t k = off + 1; k <= off + e.CELL_SLOTS(CS_COUNT, c); ++k) {
       order[next++] = e.CELL_XREF(k);
@@ -203,14 +209,14 @@ void list_in_cell_order(EngineState& e, int32_t ncell, std::vector<int32_t>& ord
   }
 }
 
-// Whether every molecule lies in the cell whose block listed it, told from the integer
-// fields gathered in cell order into `idx` (`rows` a molecule): the cell counts give the
-// cell of each place.
-bool listed_in_own_cells(const EngineState& e, int32_t ncell, const unsigned char* idx, int32_t rows) {
+// Whether every molecule of cells p.first..p.last lies in the cell whose block listed it,
+// told from the integer fields gathered in cell order into `idx` (`rows` a molecule): the
+// cell counts give the cell of each place.
+bool listed_in_own_cells(const EngineState& e, const RenumberPart& p, const unsigned char* idx, int32_t rows) {
   const size_t stride = sizeof(int32_t) * static_cast<size_t>(rows);
-  const unsigned char* field = idx + sizeof(int32_t) * (MI_CELL - 1);  // the cell field
+  const unsigned char* field = idx + p.begin * stride + sizeof(int32_t) * (MI_CELL - 1);  // the cell field
   bool own = true;
-  for (int32_t c = 1; c <= ncell; ++c) {
+  for (int32_t c = p.first; c <= p.last; ++c) {
     for (int32_t k = e.CELL_SLOTS(CS_COUNT, c); k > 0; --k, field += stride) {
       int32_t cell = 0;
       std::memcpy(&cell, field, sizeof cell);
@@ -218,6 +224,45 @@ bool listed_in_own_cells(const EngineState& e, int32_t ncell, const unsigned cha
     }
   }
   return own;
+}
+
+// The parts of the renumbering: the team's groups of cells with several threads (each
+// renumbered by a thread of its own; the outcome does not depend on the parts), else one.
+const std::vector<RenumberPart>& renumber_parts(EngineLevel& s) {
+  const int32_t ncell = index_cell_count(s);
+  const size_t nmol = static_cast<size_t>(s.count.MOLECULE_COUNT);
+  std::vector<RenumberPart>& parts = s.eng.RENUMBER_PARTS;
+  parts.clear();
+  if (s.team.THREADS == 1) {
+    parts.push_back({1, ncell, 0, nmol, true});
+    return parts;
+  }
+  partition_cells(s);
+  const Team& t = s.team;
+  for (int32_t g = 0; g < t.THREADS; ++g)
+    parts.push_back({t.FIRST_CELL[g], t.FIRST_CELL[g + 1] - 1, static_cast<size_t>(t.FIRST_MOLECULE[g] - 1),
+                     static_cast<size_t>(t.FIRST_MOLECULE[g + 1] - 1), true});
+  return parts;
+}
+
+// Runs job(part) for every part of RENUMBER_PARTS, on the team's threads when there are
+// several.
+template <class Job>
+void run_parts(EngineLevel& s, const Job& job) {
+  std::vector<RenumberPart>& parts = s.eng.RENUMBER_PARTS;
+  if (parts.size() == 1) job(parts[0]);
+  else s.team.pool->run(static_cast<int32_t>(parts.size()), [&](int32_t k) { job(parts[static_cast<size_t>(k)]); });
+}
+
+// One molecule array put in the new order through `scratch`, part by part.
+template <class T>
+void gather_molecules(EngineLevel& s, T* first, int32_t rows) {
+  if (first == nullptr || rows < 1) return;
+  EngineState& e = s.eng;
+  run_parts(s, [&](const RenumberPart& p) {
+    gather_fields(first, rows, e.RENUMBER_ORDER, p.begin, p.end, e.RENUMBER_SCRATCH.data());
+  });
+  run_parts(s, [&](const RenumberPart& p) { put_back(first, rows, p.begin, p.end, e.RENUMBER_SCRATCH); });
 }
 
 }  // namespace
@@ -233,11 +278,9 @@ void CHECK_CELL_INDEX(EngineLevel& s) {
                                   sizeof(float) * static_cast<size_t>(e.MOL_VEL.extent(0)),
                                   sizeof(int32_t) * static_cast<size_t>(e.MOL_IDX.extent(0)),
                                   static_cast<size_t>(e.MOL_VIB.extent(0))});
-  std::vector<int32_t>& order = e.RENUMBER_ORDER;
-  std::vector<unsigned char>& scratch = e.RENUMBER_SCRATCH;
   try {
-    order.resize(static_cast<size_t>(nmol));
-    scratch.resize(static_cast<size_t>(nmol) * widest);
+    e.RENUMBER_ORDER.resize(static_cast<size_t>(nmol));
+    e.RENUMBER_SCRATCH.resize(static_cast<size_t>(nmol) * widest);
   } catch (const std::bad_alloc&) {
     fail_allocation("ALLOCATE", "RENUMBER_SCRATCH");
   }
@@ -245,18 +288,23 @@ void CHECK_CELL_INDEX(EngineLevel& s) {
   // The check reads the cell fields as the renumbering gathers them: a molecule listed
   // under another cell than its own re-indexes all from the cell fields, still untouched.
   const int32_t rows = e.MOL_IDX.extent(0);
-  list_in_cell_order(e, ncell, order);
-  gather_fields(e.MOL_IDX.data(), rows, order, scratch.data());
-  if (!listed_in_own_cells(e, ncell, scratch.data(), rows)) {
+  const std::vector<RenumberPart>& parts = renumber_parts(s);
+  auto list_and_check = [&](RenumberPart& p) {
+    list_in_cell_order(e, p, e.RENUMBER_ORDER);
+    gather_fields(e.MOL_IDX.data(), rows, e.RENUMBER_ORDER, p.begin, p.end, e.RENUMBER_SCRATCH.data());
+    p.own = listed_in_own_cells(e, p, e.RENUMBER_SCRATCH.data(), rows);
+  };
+  run_parts(s, list_and_check);
+  if (std::any_of(parts.begin(), parts.end(), [](const RenumberPart& p) { return !p.own; })) {
     INDEX_ALL_MOLECULES(s);
-    list_in_cell_order(e, ncell, order);
-    gather_fields(e.MOL_IDX.data(), rows, order, scratch.data());
+    renumber_parts(s);
+    run_parts(s, list_and_check);
   }
-  std::memcpy(e.MOL_IDX.data(), scratch.data(), order.size() * static_cast<size_t>(rows) * sizeof(int32_t));
-  gather_molecules(e.MOL_POS.data(), e.MOL_POS.extent(0), order, scratch);
-  gather_molecules(e.MOL_VEL.data(), e.MOL_VEL.extent(0), order, scratch);
-  gather_molecules(e.MOL_VIB.data(), e.MOL_VIB.extent(0), order, scratch);
-  gather_molecules(e.MOL_TIME.data(), 1, order, scratch);
+  run_parts(s, [&](const RenumberPart& p) { put_back(e.MOL_IDX.data(), rows, p.begin, p.end, e.RENUMBER_SCRATCH); });
+  gather_molecules(s, e.MOL_POS.data(), e.MOL_POS.extent(0));
+  gather_molecules(s, e.MOL_VEL.data(), e.MOL_VEL.extent(0));
+  gather_molecules(s, e.MOL_VIB.data(), e.MOL_VIB.extent(0));
+  gather_molecules(s, e.MOL_TIME.data(), 1);
 }
 
 void make_room(EngineLevel& s) {

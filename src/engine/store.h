@@ -20,9 +20,9 @@ void allocate_molecule_arrays(EngineLevel& s, int32_t max_vib_modes, const char*
 void INDEX_ALL_MOLECULES(EngineLevel& s);
 void DROP_FROM_CELL(EngineLevel& s, int32_t c, int32_t m);
 void ADD_TO_CELL(EngineLevel& s, int32_t c, int32_t m);
-// Files molecule m, whose cell field names its new cell already, under that cell instead
-// of cell `from`, unless a rebuild of the index has listed it by its field already.
-void refile(EngineLevel& s, int32_t m, int32_t from);
+// Appends molecule m to the block of cell c when the block has room; false, having changed
+// nothing, when it is full (ADD_TO_CELL grows it). Touches only cell c and molecule m.
+bool add_within_block(EngineLevel& s, int32_t c, int32_t m);
 void REMOVE_MOLECULE(EngineLevel& s, int32_t& m, int32_t c);
 void DUPLICATE_MOLECULE(EngineLevel& s, int32_t m, int32_t c);
 void EXTEND_MNM(EngineLevel& s, float f);
@@ -59,7 +59,8 @@ void DELAY_EXCHANGE(EngineLevel& s, int32_t m);
 // renumbers the molecules in the order of the index (cell after cell, each cell's
 // molecules in their listed order), so that the molecules of a cell lie together in
 // memory for the moves, collisions and sampling that follow. Each listed molecule keeps
-// its slot in CELL_XREF.
+// its slot in CELL_XREF. With several threads the team's groups of cells (partitioned
+// anew) are renumbered each by a thread of its own, with the same outcome.
 void CHECK_CELL_INDEX(EngineLevel& s);
 
 // Room for one more molecule: grows the store by 10 % when it is full.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -298,6 +299,7 @@ RunSummary time_loop(State& s, Toolkit& ui, const RunRequest& req) {
   r.collisions_at_start = s.count.TOTAL_COLLISIONS;
   const int32_t outputs_at_start = s.count.OUTPUT_COUNT;
   const double cpu0 = process_cpu_seconds();
+  const auto wall0 = std::chrono::steady_clock::now();
   ProgressReport progress(req.progress, s, req.max_steps, req.max_outputs);
   RunPanels panels(s, ui);
   while (s.clock.FLOW_TIME < s.clock.TIME_LIMIT) {
@@ -315,6 +317,7 @@ RunSummary time_loop(State& s, Toolkit& ui, const RunRequest& req) {
     progress.step(s, r.steps, step.output);
   }
   r.cpu_seconds = process_cpu_seconds() - cpu0;
+  r.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   progress.finish();
   return r;
 }
@@ -395,14 +398,15 @@ RunSummary run_program(State& s, Toolkit& ui, const RunRequest& req) {
 std::string summary_line(const State& s, const RunSummary& r) {
   double moves = s.count.TOTAL_MOVES - r.moves_at_start;
   double collisions = s.count.TOTAL_COLLISIONS - r.collisions_at_start;
-  double cpu = r.cpu_seconds;
+  double cpu = r.cpu_seconds, wall = r.wall_seconds;
   char buf[512];
   std::snprintf(buf, sizeof buf,
                 "summary: steps=%lld flow_time=%.6g molecules=%d moves=%.0f collisions=%.0f cpu_seconds=%.3f "
-                "moves_per_cpu_second=%.0f collisions_per_cpu_second=%.0f threads=%d",
+                "moves_per_cpu_second=%.0f collisions_per_cpu_second=%.0f wall_seconds=%.3f moves_per_wall_second=%.0f "
+                "threads=%d",
                 static_cast<long long>(r.steps), static_cast<double>(s.clock.FLOW_TIME), s.count.MOLECULE_COUNT,
                 moves, collisions, cpu, cpu > 0 ? moves / cpu : 0.0,
-                cpu > 0 ? collisions / cpu : 0.0, s.team.THREADS);
+                cpu > 0 ? collisions / cpu : 0.0, wall, wall > 0 ? moves / wall : 0.0, s.team.THREADS);
   return buf;
 }
 

@@ -27,6 +27,7 @@ struct RunRequest {
 struct RunSummary {
   int64_t steps = 0;
   double cpu_seconds = 0;     // CPU time of the time loop (set-up excluded)
+  double wall_seconds = 0;    // its elapsed time
   double moves_at_start = 0;  // run totals when the time loop started
   double collisions_at_start = 0;
 };

@@ -199,6 +199,9 @@ TEST(CommandLine, SummaryAfterContinueCoversThisExecution) {
   EXPECT_GT(moves, 300 * 24000 * 0.2) << line;
   EXPECT_NEAR(moves / cpu, field(line, "moves_per_cpu_second"), 0.02 * moves / cpu) << line;
   EXPECT_NEAR(collisions / cpu, field(line, "collisions_per_cpu_second"), 0.02 * collisions / cpu + 1) << line;
+  const double wall = field(line, "wall_seconds");
+  ASSERT_GT(wall, 0.0) << line;
+  EXPECT_NEAR(moves / wall, field(line, "moves_per_wall_second"), 0.02 * moves / wall) << line;
 }
 
 // The summary line without its timings (CPU seconds and rates), which vary from run to run.

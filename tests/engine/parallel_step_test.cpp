@@ -82,14 +82,17 @@ TEST(ParallelStep, TheSameNumberOfThreadsRepeatsTheRunExactly) {
   EXPECT_NE(box_after_steps(2, 60), box_after_steps(3, 60));
 }
 
-// The threaded moves keep the index exact through exits, surface hits and substitutions
-// in the default example: each molecule listed once, in its own cell, after every step
-// (the threaded collisions rely on it).
-TEST(ParallelStep, TheIndexListsEachMoleculeOnceInItsOwnCellAfterEveryStep) {
+class ThreadedIndex : public ::testing::TestWithParam<bool> {};
+
+// The threaded moves keep the index exact through exits, surface hits, substitutions and,
+// in the axially symmetric variant, the removals and copies of the changes of weight, in
+// the default example: each molecule listed once, in its own cell, after every step (the
+// threaded collisions rely on it).
+TEST_P(ThreadedIndex, ListsEachMoleculeOnceInItsOwnCellAfterEveryStep) {
   test::ScratchDir dir(test::ScratchDir::Enter);
   State s;
   set_threads(s, 3);
-  test::default_example(s, dir);
+  test::default_example(s, dir, GetParam());
   const double exited = s.count.TOTAL_EXITED;
   for (int32_t i = 0; i < 200; ++i) {
     s.clock.FLOW_TIME += s.clock.DTM;
@@ -99,6 +102,9 @@ TEST(ParallelStep, TheIndexListsEachMoleculeOnceInItsOwnCellAfterEveryStep) {
   }
   EXPECT_GT(s.count.TOTAL_EXITED, exited);  // the removals took place
 }
+
+INSTANTIATE_TEST_SUITE_P(ParallelStep, ThreadedIndex, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Axisymmetric" : "Plane"; });
 
 }  // namespace
 }  // namespace kolv

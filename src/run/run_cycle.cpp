@@ -402,11 +402,11 @@ std::string summary_line(const State& s, const RunSummary& r) {
   char buf[512];
   std::snprintf(buf, sizeof buf,
                 "summary: steps=%lld flow_time=%.6g molecules=%d moves=%.0f collisions=%.0f cpu_seconds=%.3f "
-                "moves_per_cpu_second=%.0f collisions_per_cpu_second=%.0f wall_seconds=%.3f moves_per_wall_second=%.0f "
-                "threads=%d",
+                "moves_per_cpu_second=%.0f collisions_per_cpu_second=%.0f threads=%d wall_seconds=%.3f "
+                "moves_per_wall_second=%.0f",
                 static_cast<long long>(r.steps), static_cast<double>(s.clock.FLOW_TIME), s.count.MOLECULE_COUNT,
-                moves, collisions, cpu, cpu > 0 ? moves / cpu : 0.0,
-                cpu > 0 ? collisions / cpu : 0.0, wall, wall > 0 ? moves / wall : 0.0, s.team.THREADS);
+                moves, collisions, cpu, cpu > 0 ? moves / cpu : 0.0, cpu > 0 ? collisions / cpu : 0.0,
+                s.team.THREADS, wall, wall > 0 ? moves / wall : 0.0);
   return buf;
 }
 

@@ -209,9 +209,10 @@ std::string summary_without_timing(const Result& r) {
   const size_t at = r.out.find("summary:");
   if (at == std::string::npos) return "no summary: " + r.out;
   std::string line = r.out.substr(at, r.out.find('\n', at) - at);
-  const size_t cpu = line.find(" cpu_seconds="), threads = line.find(" threads=");
-  if (cpu == std::string::npos || threads == std::string::npos) return "incomplete summary: " + line;
-  return line.erase(cpu, threads - cpu);
+  const size_t cpu = line.find(" cpu_seconds="), threads = line.find(" threads="), wall = line.find(" wall_seconds=");
+  if (cpu == std::string::npos || threads == std::string::npos || wall == std::string::npos)
+    return "incomplete summary: " + line;
+  return line.erase(wall).erase(cpu, threads - cpu);
 }
 
 // A fresh copy of the default example in a scratch folder.

@@ -1,5 +1,7 @@
 #include "core/thread_pool.h"
 
+#include <chrono>
+
 
 namespace kolv {
 
@@ -23,8 +25,14 @@ void ThreadPool::run(int32_t parts, const std::function<void(int32_t)>& job) {
   parts_ = parts;
   next_ = finished_ = 0;
   failures_.assign(static_cast<size_t>(parts), nullptr);
+  jobs_.fetch_add(1, std::memory_order_release);
   if (!threads_.empty()) start_.notify_all();
   take_parts(lock);
+  if (finished_ != parts_) {
+    lock.unlock();
+    spin_until([this, parts] { return finished_.load(std::memory_order_acquire) == parts; });
+    lock.lock();
+  }
   done_.wait(lock, [this] { return finished_ == parts_; });
   job_ = nullptr;
   for (const std::exception_ptr& f : failures_)
@@ -48,9 +56,21 @@ void ThreadPool::take_parts(std::unique_lock<std::mutex>& lock) {
   }
 }
 
+template <class Ready>
+void ThreadPool::spin_until(Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+  while (!ready() && std::chrono::steady_clock::now() < until) {
+    for (int i = 0; i < 64; ++i) __builtin_ia32_pause();
+  }
+}
+
 void ThreadPool::serve() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
+    const uint64_t seen = jobs_.load(std::memory_order_relaxed);
+    lock.unlock();
+    spin_until([this, seen] { return jobs_.load(std::memory_order_acquire) != seen; });
+    lock.lock();
     start_.wait(lock, [this] { return stopping_ || next_ < parts_; });
     if (stopping_) return;
     take_parts(lock);

@@ -199,17 +199,41 @@ wait_exit() {
   fail "kolv did not end within 60 s"
 }
 
-# Starts a new run of the default example in the window and answers the set-up's message
-# boxes; sets MAIN to the main window's id. Returns when the time loop has begun.
-start_example_run() {
+# Copies the default example into the case folder and starts kolv on it; sets MAIN to the
+# main window's id and RUN to the Run Type dialog's, once that dialog shows.
+open_example() {
   mkdir -p "$WORK/case"
   cp "$GUI_DIR/../../examples/cylinder/KOLV.DAT" "$WORK/case/"
   start_kolv
   MAIN=$(wait_window "  KOLV   (for two-dimensional plane and axially-symmetric flows)")
-  local run
-  run=$(wait_window "Run Type")
-  click "$run" 320 29 11 14    # "New Run with Existing Data"
-  click "$run" 320 29 280 15   # OK
+  RUN=$(wait_window "Run Type")
+}
+
+# Checks that every panel of the screen class is drawn in the picture FILE of the window
+# on a screen of SIZE (the small layout below 1000 pixels wide has no unit or query panel).
+check_panels() {  # FILE SIZE
+  lit "$1" log 0 0 260 99
+  if [ "$2" = 800x600 ]; then
+    lit "$1" output 5001 2001 76 67
+    lit "$1" flow-property 6525 2001 180 67
+    lit "$1" surface-property 0 2930 260 34
+    lit "$1" force 7650 0 120 67
+    return
+  fi
+  lit "$1" output 1770 2310 140 72
+  lit "$1" flow-property 7000 2310 200 72
+  lit "$1" surface-property 0 2310 116 72
+  lit "$1" force 3875 2310 121 72
+  lit "$1" unit 5715 2310 84 72
+  lit "$1" point-query 7000 0 200 99
+}
+
+# Starts a new run of the default example in the window and answers the set-up's message
+# boxes; sets MAIN to the main window's id. Returns when the time loop has begun.
+start_example_run() {
+  open_example
+  click "$RUN" 320 29 11 14    # "New Run with Existing Data"
+  click "$RUN" 320 29 280 15   # OK
   message_ok "$(wait_window "Adequate computer resources")"
   message_ok "$(wait_window "Initialization Complete")"
   wait_gone "Initialization Complete"

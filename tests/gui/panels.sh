@@ -65,21 +65,11 @@ for SIZE in 800x600 1024x768 1280x1024; do
   wait_first_output
   sleep 2
   shot "$WORK/shot.png"
-  lit "$WORK/shot.png" log 0 0 260 99
+  check_panels "$WORK/shot.png" "$SIZE"
   if [ "$SIZE" = 800x600 ]; then
-    lit "$WORK/shot.png" output 5001 2001 76 67
-    lit "$WORK/shot.png" flow-property 6525 2001 180 67
-    lit "$WORK/shot.png" surface-property 0 2930 260 34
-    lit "$WORK/shot.png" force 7650 0 120 67
     end_run
     continue
   fi
-  lit "$WORK/shot.png" output 1770 2310 140 72
-  lit "$WORK/shot.png" flow-property 7000 2310 200 72
-  lit "$WORK/shot.png" surface-property 0 2310 116 72
-  lit "$WORK/shot.png" force 3875 2310 121 72
-  lit "$WORK/shot.png" unit 5715 2310 84 72
-  lit "$WORK/shot.png" point-query 7000 0 200 99
   if [ "$SIZE" = 1280x1024 ]; then
     panel_click "$MAIN" 1770 2310 20 17  # "Output  Selected Files #", "Screen  W#.BMP" ticked
     wait_file W0001.BMP

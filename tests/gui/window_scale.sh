@@ -41,36 +41,14 @@ grey_fraction() {
 
 # Starts a new run from the keyboard and waits for its first output.
 keyboard_start() {
-  mkdir -p "$WORK/case"
-  cp "$GUI_DIR/../../examples/cylinder/KOLV.DAT" "$WORK/case/"
-  start_kolv
-  MAIN=$(wait_window "  KOLV   (for two-dimensional plane and axially-symmetric flows)")
-  local run
-  run=$(wait_window "Run Type")
-  keys "$run" Down Down Return  # "Continue the Current Run" -> "New Run with Existing Data", OK
+  open_example
+  keys "$RUN" Down Down Return  # "Continue the Current Run" -> "New Run with Existing Data", OK
   wait_gone "Run Type"
   keys "$(wait_window "Adequate computer resources")" Return
   keys "$(wait_window "Initialization Complete")" Return
   wait_gone "Initialization Complete"
   wait_first_output
   sleep 3
-}
-
-check_panels() {
-  lit "$1" log 0 0 260 99
-  if [ "$SIZE" = 800x600 ]; then
-    lit "$1" output 5001 2001 76 67
-    lit "$1" flow-property 6525 2001 180 67
-    lit "$1" surface-property 0 2930 260 34
-    lit "$1" force 7650 0 120 67
-    return
-  fi
-  lit "$1" output 1770 2310 140 72
-  lit "$1" flow-property 7000 2310 200 72
-  lit "$1" surface-property 0 2310 116 72
-  lit "$1" force 3875 2310 121 72
-  lit "$1" unit 5715 2310 84 72
-  lit "$1" point-query 7000 0 200 99
 }
 
 for SIZE in 800x600 1024x768 1280x1024 2560x1440 1920x1080; do
@@ -90,7 +68,7 @@ for SIZE in 800x600 1024x768 1280x1024 2560x1440 1920x1080; do
   fi
   shot "$WORK/shot.png"
   [ -n "${KOLV_PANEL_SHOTS:-}" ] && [ "$SIZE" != 1920x1080 ] && cp "$WORK/shot.png" "$KOLV_PANEL_SHOTS/panels-$SIZE.png"
-  check_panels "$WORK/shot.png"
+  check_panels "$WORK/shot.png" "$SIZE"
   displays_drawn "$WORK/shot.png" "$SIZE"
   if [ "$SIZE" = 1920x1080 ]; then
     xdotool windowmove "$MAIN" 0 0
@@ -98,7 +76,7 @@ for SIZE in 800x600 1024x768 1280x1024 2560x1440 1920x1080; do
     sleep 3
     shot "$WORK/resized.png"
     [ "$(identify -format %wx%h "$WORK/resized.png")" = 1800x1000 ] || fail "the window did not take the size 1800x1000"
-    check_panels "$WORK/resized.png"
+    check_panels "$WORK/resized.png" "$SIZE"
     displays_drawn "$WORK/resized.png" "1800x1000"
     above 0.001 "$(grey_fraction "$WORK/resized.png")" || fail "the resized window has unpainted areas"
     # The letter M chooses "Mach Number": the flowfield's title line changes.

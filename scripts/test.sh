@@ -8,8 +8,9 @@ bash scripts/setup.sh --checked --tests
 echo "== tests, release build"
 ctest --test-dir build --output-on-failure -j 2
 echo "== tests, checked build (AddressSanitizer, UndefinedBehaviorSanitizer, bounds checks)"
-# The round trips through SPARTA run once, in the release build.
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-checked --output-on-failure -j 2 -LE sparta
+# The round trips through SPARTA and the validation runs, long under the sanitizers, run
+# once, in the release build.
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-checked --output-on-failure -j 2 -LE release_only
 echo "== the threaded time step under ThreadSanitizer"
 TSAN_OPTIONS=halt_on_error=1 build-tsan/kolv_tests --gtest_filter='ParallelStep*:*SameFlow*Threads*'
 echo "== fuzzing the readers of KOLV.CFG, KOLV.DAT, VESKD.DAT and the restart files, and KOLV.DAT through the set-up (25 s each)"

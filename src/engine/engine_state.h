@@ -192,24 +192,33 @@ struct Counters {
 
 class ThreadPool;
 
-// What the first phase of the threaded plane moves leaves of a range of slots (moves.h).
+// What the first phase of the threaded moves leaves of a range of slots (moves.h). Each
+// range and each group of a parallel step starts on a cache line of its own: the threads
+// write their counters and list ends at every move and every collision, and a line shared
+// by two threads would be handed from core to core at each of those writes.
 struct CellChange {
   int32_t molecule, from, to;  // a molecule that changed cell, the cell listing it still, its new cell
 };
 struct Reweighting {
   int32_t molecule, copies;  // a molecule that becomes `copies` molecules (0: removed) by its new weight
 };
-struct FarMoves {
+// Where a group's adds of the threaded moves met a full block: the range, and the change
+// within the range's list (no range: none did).
+struct RefileStop {
+  size_t range = SIZE_MAX, change = 0;
+};
+struct alignas(64) FarMoves {
   RandomFraction rf;  // the range's stream in axially symmetric flow, seeded at every step
   double moves = 0;
-  std::vector<CellChange> changed;  // in slot order
+  // The cell changes by the group of the cell left and of the cell entered, in slot order.
+  std::vector<std::vector<CellChange>> leaving, entering;  // (GROUPS)
   std::vector<int32_t> other;       // due molecules left for the general moves, in slot order
   std::vector<Reweighting> reweighted;  // in slot order
 };
 
 // What one group of a parallel step draws from and tallies apart from the cells it owns
 // (see parallel_step.cpp): its random stream, its sub-cell index and its counts.
-struct GroupWork {
+struct alignas(64) GroupWork {
   RandomFraction rf;
   Array2<int32_t> IPS, ISCH, SUBCELL_RC;  // as the engine's own, for this group's cells
   double collisions = 0;
@@ -219,18 +228,24 @@ struct GroupWork {
 // The ranges of slots of the threaded moves per thread: several, taken by the threads as
 // they come free, so that a thread the system starts late delays the others little.
 constexpr int32_t SLOT_RANGES_PER_THREAD = 8;
+// Likewise the groups of cells per thread: the collisions of a cell grow with the square
+// of its molecule count, so groups of equal molecule count differ in work, and several
+// per thread, taken as the threads come free, even out the threads' shares.
+constexpr int32_t GROUPS_PER_THREAD = 4;
 
-// The threads of the time step: one group of contiguous active cells each. Not saved:
-// a continued run may use any number.
+// The threads of the time step, and the groups of contiguous active cells they share.
+// Not saved: a continued run may use any number.
 struct Team {
   int32_t THREADS = 1;
+  int32_t GROUPS = 1;                     // GROUPS_PER_THREAD THREADS with several threads
   std::shared_ptr<ThreadPool> pool;       // THREADS members; none for one thread
-  std::vector<GroupWork> groups;          // (THREADS)
+  std::vector<GroupWork> groups;          // (GROUPS)
   std::vector<FarMoves> ranges;           // (SLOT_RANGES_PER_THREAD THREADS): the first phase of the moves
   std::vector<int32_t> emptied;           // slots filled anew by removals of the changes of weight
-  std::vector<size_t> ADDS_STOPPED;       // (THREADS): the cell change at which a group's adds met a full block
-  std::vector<int32_t> FIRST_CELL;        // (THREADS + 1): group g holds cells FIRST_CELL[g] .. FIRST_CELL[g + 1] - 1
-  std::vector<int32_t> FIRST_MOLECULE;    // (THREADS + 1): likewise its molecules, in cell order
+  std::vector<RefileStop> REFILE_STOPS;   // (GROUPS)
+  std::vector<int32_t> FIRST_CELL;        // (GROUPS + 1): group g holds cells FIRST_CELL[g] .. FIRST_CELL[g + 1] - 1
+  std::vector<int32_t> FIRST_MOLECULE;    // (GROUPS + 1): likewise its molecules, in cell order
+  std::vector<int32_t> GROUP_OF_CELL;     // (cells + 1): the group holding each active cell
 };
 
 // What the engine reads and writes: the records of the layers below and its own.

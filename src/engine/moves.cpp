@@ -601,6 +601,7 @@ void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& ou
   EngineState& e = s.eng;
   const bool axi = s.sw.AXISYMMETRIC == 1, weighted = axi && s.sw.RADIAL_WEIGHTING == 1;
   const float now = s.clock.FLOW_TIME;
+  const int32_t* group = s.team.GROUP_OF_CELL.data();
   int32_t due[DUE_CHUNK];
   for (int32_t from = first; from <= last; from += DUE_CHUNK) {
     const int32_t n = list_due_slots(s, now, from, std::min(last, from + DUE_CHUNK - 1), due);
@@ -618,7 +619,8 @@ void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& ou
       out.moves += 1.0;
       if (a != c) {
         e.MOL_IDX(MI_CELL, m) = a;
-        out.changed.push_back({m, c, a});
+        out.leaving[static_cast<size_t>(group[c])].push_back({m, c, a});
+        out.entering[static_cast<size_t>(group[a])].push_back({m, c, a});
       }
       if (weighted) {
         const int32_t n = weight_ratio_copies(out.rf, radial_weight(s.cas, r0), radial_weight(s.cas, e.MOL_POS(2, m)));

@@ -6,10 +6,10 @@
 // with N threads, on any machine and under any scheduling, and the same physics as the
 // serial engine:
 //
-// Partition. The active cells are split into N groups of contiguous cell numbers holding
-// about equal numbers of molecules (the counts of the cell index), at every step before
-// the cell changes of the moves and before the collisions, and at each renumbering for
-// the sample; the split depends only
+// Partition. The active cells are split into G = 4 N groups of contiguous cell numbers
+// holding about equal numbers of molecules (the counts of the cell index), at every step
+// before the moves and before the collisions, and at each renumbering for the sample;
+// the split depends only
 // on the state, so it is the same in every run and needs nothing in the restart files. A
 // group owns its cells: their rows of CELL_COLLIDE, CELL_SLOTS, CELL_SAMPLE,
 // CELL_COLLISIONS and CELL_SEPARATION, and the molecules listed in them. Only the thread
@@ -43,10 +43,11 @@
 // other due molecules in slot order. In radially weighted axially symmetric flow the
 // range also draws, from its own stream (seeded from the program generator at every step,
 // range after range), the number of molecules each of its moved molecules becomes at its
-// new radius. Then the groups of cells bring the index up to the cell changes, in the
-// order of the changes: each group first drops the molecules leaving its cells, then adds
-// those entering them (a full block ends the group's adds, and the rest are made serially
-// in group order, as a block's growth moves the blocks above it). Then serially: the
+// new radius. Each cell change is filed under the group of the cell left and under that
+// of the cell entered. Then the groups of cells bring the index up to the cell changes,
+// in slot order: all groups first drop the molecules leaving their cells, then each adds
+// those entering them (a full block ends the group's adds, and the rest are made serially in group
+// order, as a block's growth moves the blocks above it). Then serially: the
 // changes of weight in decreasing slot order (a removal fills its slot with the last
 // molecule, whose own change came before), and the other molecules moved by the general
 // moves in increasing slot order as the serial engine moves them (surface hits, sides,
@@ -65,7 +66,8 @@
 //
 // Threads. A small persistent std::thread team (core/thread_pool.h) of N members, the
 // calling thread one of them; the others wait on a condition variable between jobs. Each
-// member takes the next group not yet taken, so a member that the system leaves waiting
+// member takes the next group not yet taken (four groups per thread even out the
+// collision work, which grows with the square of a cell's molecule count), so a member that the system leaves waiting
 // (more threads than free cores) delays no one; which thread runs a group changes nothing
 // in what the group does. std::thread rather
 // than OpenMP because the ThreadSanitizer build needs no uninstrumented runtime, and the
@@ -126,50 +128,40 @@ void run_slot_ranges(EngineLevel& s, const Job& job) {
 template <class Job>
 void run_groups(EngineLevel& s, const Job& job) {
   const Team& t = s.team;
-  t.pool->run(t.THREADS, [&](int32_t g) { job(g, t.FIRST_CELL[g], t.FIRST_CELL[g + 1] - 1); });
+  t.pool->run(t.GROUPS, [&](int32_t g) { job(g, t.FIRST_CELL[g], t.FIRST_CELL[g + 1] - 1); });
 }
 
-// Runs f(change, k) for the cell changes of the ranges in range order, k counting them
-// from 0, from the change numbered `from` on.
-template <class F>
-void for_changes(const std::vector<FarMoves>& parts, size_t from, const F& f) {
-  size_t k = 0;
-  for (const FarMoves& p : parts) {
-    if (k + p.changed.size() <= from) {
-      k += p.changed.size();
-      continue;
-    }
-    for (const CellChange& c : p.changed)
-      if (k++ >= from) f(c, k - 1);
+// Group g's adds of the cell changes, in slot order. An add that finds its cell's block
+// full ends them there (the block's growth would move the blocks above it, which other
+// groups own); returns where, or no range.
+RefileStop add_in_group(EngineLevel& s, const std::vector<FarMoves>& parts, size_t g) {
+  for (size_t r = 0; r < parts.size(); ++r) {
+    const std::vector<CellChange>& in = parts[r].entering[g];
+    for (size_t k = 0; k < in.size(); ++k)
+      if (!add_within_block(s, in[k].to, in[k].molecule)) return {r, k};
   }
+  return {};
 }
 
-// The cell changes of the first phase of the moves brought into the index, in the order
-// of the changes: each group drops the molecules leaving its cells, then adds those
-// entering them, on the team's threads. An add that finds its cell's block full ends its
-// group's adds there; the rest are made serially, group after group, as the block's
-// growth moves the blocks of the cells above it.
+// The cell changes of the first phase of the moves brought into the index on the team's
+// threads: each group drops the molecules leaving its cells; once all have (a drop reads
+// the molecule's place in the old cell, which its add overwrites), each adds those
+// entering them. The adds left by full blocks are made serially, group after group, as
+// each block's growth moves the blocks of the cells above it.
 void refile_in_groups(EngineLevel& s, const std::vector<FarMoves>& parts) {
-  partition_cells(s);
-  run_groups(s, [&](int32_t, int32_t first, int32_t last) {
-    for_changes(parts, 0, [&](const CellChange& c, size_t) {
-      if (c.from >= first && c.from <= last) DROP_FROM_CELL(s, c.from, c.molecule);
-    });
+  run_groups(s, [&](int32_t g, int32_t, int32_t) {
+    for (const FarMoves& p : parts)
+      for (const CellChange& c : p.leaving[static_cast<size_t>(g)]) DROP_FROM_CELL(s, c.from, c.molecule);
   });
-  std::vector<size_t>& stop = s.team.ADDS_STOPPED;
-  run_groups(s, [&](int32_t g, int32_t first, int32_t last) {
-    size_t& at = stop[static_cast<size_t>(g)];
-    at = SIZE_MAX;
-    for_changes(parts, 0, [&](const CellChange& c, size_t k) {
-      if (at != SIZE_MAX || c.to < first || c.to > last || add_within_block(s, c.to, c.molecule)) return;
-      at = k;
-    });
+  std::vector<RefileStop>& stops = s.team.REFILE_STOPS;
+  run_groups(s, [&](int32_t g, int32_t, int32_t) {
+    stops[static_cast<size_t>(g)] = add_in_group(s, parts, static_cast<size_t>(g));
   });
-  const Team& t = s.team;
-  for (int32_t g = 0; g < t.THREADS; ++g) {
-    for_changes(parts, stop[static_cast<size_t>(g)], [&](const CellChange& c, size_t) {
-      if (c.to >= t.FIRST_CELL[g] && c.to < t.FIRST_CELL[g + 1]) ADD_TO_CELL(s, c.to, c.molecule);
-    });
+  for (size_t g = 0; g < stops.size(); ++g) {
+    for (size_t r = stops[g].range, k = stops[g].change; r < parts.size(); ++r, k = 0) {
+      const std::vector<CellChange>& in = parts[r].entering[g];
+      for (; k < in.size(); ++k) ADD_TO_CELL(s, in[k].to, in[k].molecule);
+    }
   }
 }
 
@@ -178,12 +170,17 @@ void refile_in_groups(EngineLevel& s, const std::vector<FarMoves>& parts) {
 void set_threads(EngineLevel& s, int32_t threads) {
   Team& t = s.team;
   t.THREADS = threads < 1 ? 1 : threads;
+  t.GROUPS = t.THREADS > 1 ? GROUPS_PER_THREAD * t.THREADS : 1;
   t.pool = t.THREADS > 1 ? std::make_shared<ThreadPool>(t.THREADS) : nullptr;
-  t.groups = std::vector<GroupWork>(static_cast<size_t>(t.THREADS));
+  t.groups = std::vector<GroupWork>(static_cast<size_t>(t.GROUPS));
   t.ranges = std::vector<FarMoves>(t.THREADS > 1 ? static_cast<size_t>(SLOT_RANGES_PER_THREAD * t.THREADS) : 0);
-  t.FIRST_CELL.assign(static_cast<size_t>(t.THREADS) + 1, 1);
-  t.FIRST_MOLECULE.assign(static_cast<size_t>(t.THREADS) + 1, 1);
-  t.ADDS_STOPPED.assign(static_cast<size_t>(t.THREADS), SIZE_MAX);
+  for (FarMoves& r : t.ranges) {
+    r.leaving.resize(static_cast<size_t>(t.GROUPS));
+    r.entering.resize(static_cast<size_t>(t.GROUPS));
+  }
+  t.REFILE_STOPS.assign(static_cast<size_t>(t.GROUPS), RefileStop{});
+  t.FIRST_CELL.assign(static_cast<size_t>(t.GROUPS) + 1, 1);
+  t.FIRST_MOLECULE.assign(static_cast<size_t>(t.GROUPS) + 1, 1);
 }
 
 void partition_cells(EngineLevel& s) {
@@ -192,28 +189,35 @@ void partition_cells(EngineLevel& s) {
   const int32_t ncell = s.geom.CELL_COUNT;
   int64_t total = 0;
   for (int32_t c = 1; c <= ncell; ++c) total += e.CELL_SLOTS(CS_COUNT, c);
-  // Group g begins at the first cell with at least g / N of the molecules before it.
+  // Group g begins at the first cell with at least g / GROUPS of the molecules before it.
+  t.GROUP_OF_CELL.resize(static_cast<size_t>(ncell) + 1);
   int64_t before = 0;
   int32_t c = 1;
-  for (int32_t g = 0; g < t.THREADS; ++g) {
-    const int64_t share = total * g / t.THREADS;
-    while (c <= ncell && before < share) before += e.CELL_SLOTS(CS_COUNT, c++);
+  for (int32_t g = 0; g < t.GROUPS; ++g) {
+    const int64_t share = total * g / t.GROUPS;
+    for (; c <= ncell && before < share; ++c) {
+      before += e.CELL_SLOTS(CS_COUNT, c);
+      t.GROUP_OF_CELL[static_cast<size_t>(c)] = g - 1;
+    }
     t.FIRST_CELL[g] = c;
     t.FIRST_MOLECULE[g] = static_cast<int32_t>(before) + 1;
   }
-  t.FIRST_CELL[t.THREADS] = ncell + 1;
-  t.FIRST_MOLECULE[t.THREADS] = static_cast<int32_t>(total) + 1;
+  for (; c <= ncell; ++c) t.GROUP_OF_CELL[static_cast<size_t>(c)] = t.GROUPS - 1;
+  t.FIRST_CELL[t.GROUPS] = ncell + 1;
+  t.FIRST_MOLECULE[t.GROUPS] = static_cast<int32_t>(total) + 1;
 }
 
 void move_in_groups(EngineLevel& s) {
   std::vector<FarMoves>& ranges = s.team.ranges;
   for (FarMoves& r : ranges) {
     r.moves = 0;
-    r.changed.clear();
+    for (std::vector<CellChange>& l : r.leaving) l.clear();
+    for (std::vector<CellChange>& l : r.entering) l.clear();
     r.other.clear();
     r.reweighted.clear();
     if (s.sw.AXISYMMETRIC == 1 && s.sw.RADIAL_WEIGHTING == 1) seed_stream(s, r.rf);
   }
+  partition_cells(s);  // the far moves leave the index, and so the groups, as they are
   run_slot_ranges(s, [&](int32_t r, int32_t first, int32_t last) {
     move_far_in_range(s, first, last, ranges[static_cast<size_t>(r)]);
   });

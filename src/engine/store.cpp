@@ -239,7 +239,7 @@ const std::vector<RenumberPart>& renumber_parts(EngineLevel& s) {
   }
   partition_cells(s);
   const Team& t = s.team;
-  for (int32_t g = 0; g < t.THREADS; ++g)
+  for (int32_t g = 0; g < t.GROUPS; ++g)
     parts.push_back({t.FIRST_CELL[g], t.FIRST_CELL[g + 1] - 1, static_cast<size_t>(t.FIRST_MOLECULE[g] - 1),
                      static_cast<size_t>(t.FIRST_MOLECULE[g + 1] - 1), true});
   return parts;

@@ -40,12 +40,14 @@ TEST_P(Partition, ContiguousGroupsOfAboutEqualMoleculeCount) {
   EXPECT_EQ(t.FIRST_CELL.front(), 1);
   EXPECT_EQ(t.FIRST_CELL.back(), ncell + 1);
   EXPECT_EQ(t.FIRST_MOLECULE.front(), 1);
-  for (int32_t g = 0; g < p.threads; ++g) {
+  ASSERT_EQ(t.FIRST_CELL.size(), static_cast<size_t>(t.GROUPS) + 1);
+  for (int32_t g = 0; g < t.GROUPS; ++g) {
     ASSERT_LE(t.FIRST_CELL[g], t.FIRST_CELL[g + 1]) << g;
     int64_t held = 0;
     for (int32_t c = t.FIRST_CELL[g]; c < t.FIRST_CELL[g + 1]; ++c) held += p.counts[c - 1];
     EXPECT_EQ(t.FIRST_MOLECULE[g + 1] - t.FIRST_MOLECULE[g], held) << g;
-    EXPECT_LE(std::abs(static_cast<double>(held) - static_cast<double>(total) / p.threads), fullest) << g;
+    EXPECT_LE(std::abs(static_cast<double>(held) - static_cast<double>(total) / t.GROUPS), fullest) << g;
+    for (int32_t c = t.FIRST_CELL[g]; c < t.FIRST_CELL[g + 1]; ++c) EXPECT_EQ(t.GROUP_OF_CELL[c], g) << c;
   }
 }
 

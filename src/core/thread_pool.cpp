@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-
 namespace kolv {
 
 ThreadPool::ThreadPool(int32_t members) : members_(members < 1 ? 1 : members) {
@@ -56,11 +55,27 @@ void ThreadPool::take_parts(std::unique_lock<std::mutex>& lock) {
   }
 }
 
+namespace {
+
+// A hint to the core that this thread waits in a loop (it yields the core's resources to
+// the other hardware thread, and saves power).
+inline void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#else
+  std::this_thread::yield();
+#endif
+}
+
+}  // namespace
+
 template <class Ready>
 void ThreadPool::spin_until(Ready ready) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
   while (!ready() && std::chrono::steady_clock::now() < until) {
-    for (int i = 0; i < 64; ++i) __builtin_ia32_pause();
+    for (int i = 0; i < 64; ++i) pause();
   }
 }
 

@@ -67,6 +67,7 @@ void make_seed(const std::string& path) {
   kolv::INITIALISE_FLOW(s);
   kolv::START_RESULTS(s);
   kolv::RESTART_WRITE(s);
+  kolv::finish_restart_write(s);
   std::string seed;
   for (int i = 0; i < 3; ++i) {
     const std::string record = read_all(NAMES[i]).substr(40);

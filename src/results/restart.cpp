@@ -236,11 +236,12 @@ class RestartWriter {
 std::string temp_name(int i) { return std::string(FILE_NAMES[i]) + ".new"; }
 
 // One file under its temporary name: header, record, then the header again with the
-// record length and checksum. False when anything failed.
+// record length and checksum, handed to the system. A descriptor of the file for its
+// fsync, -1 when anything failed.
 template <class Items>
-bool write_temp(ResultsLevel& s, int i, uint64_t stamp, Items items) {
+int write_temp(ResultsLevel& s, int i, uint64_t stamp, Items items) {
   std::FILE* f = std::fopen(temp_name(i).c_str(), "wb");
-  if (!f) return false;
+  if (!f) return -1;
   Header h{};
   std::memcpy(h.magic, MAGIC, sizeof MAGIC);
   h.version = RESTART_FORMAT_VERSION;
@@ -253,9 +254,10 @@ bool write_temp(ResultsLevel& s, int i, uint64_t stamp, Items items) {
   h.checksum = w.checksum();
   ok = ok && w.ok() && std::fseek(f, 0, SEEK_SET) == 0 && std::fwrite(&h, sizeof h, 1, f) == 1;
   ok = (std::fflush(f) == 0) && ok;
-  ok = (::fsync(::fileno(f)) == 0) && ok;
+  const int fd = ok ? ::fcntl(::fileno(f), F_DUPFD_CLOEXEC, 0) : -1;
   ok = (std::fclose(f) == 0) && ok;
-  return ok;
+  if (!ok && fd >= 0) ::close(fd);
+  return ok ? fd : -1;
 }
 
 uint64_t new_stamp() {
@@ -266,21 +268,59 @@ uint64_t new_stamp() {
          (static_cast<uint64_t>(::getpid()) << 40) ^ ++sequence;
 }
 
-bool write_set(ResultsLevel& s, uint64_t stamp) {
-  return write_temp(s, 0, stamp, [](ResultsLevel& st, RestartWriter& w) { dimension_items(st, w); }) &&
-         write_temp(s, 1, stamp, [](ResultsLevel& st, RestartWriter& w) { molecule_items(st, w); }) &&
-         write_temp(s, 2, stamp, [](ResultsLevel& st, RestartWriter& w) {
-           variable_items(st, w);
-           int32_t check = RESTART_CHECK_INTEGER;
-           w(check);
-         });
+// The three temporary files of a set, with a descriptor of each in `files`; false, with
+// nothing left open, when one of them failed.
+bool write_set(ResultsLevel& s, uint64_t stamp, std::array<int, 3>& files) {
+  files[0] = write_temp(s, 0, stamp, [](ResultsLevel& st, RestartWriter& w) { dimension_items(st, w); });
+  files[1] = files[0] < 0 ? -1
+                          : write_temp(s, 1, stamp, [](ResultsLevel& st, RestartWriter& w) { molecule_items(st, w); });
+  files[2] = files[1] < 0 ? -1 : write_temp(s, 2, stamp, [](ResultsLevel& st, RestartWriter& w) {
+    variable_items(st, w);
+    int32_t check = RESTART_CHECK_INTEGER;
+    w(check);
+  });
+  if (files[2] >= 0) return true;
+  for (int fd : files)
+    if (fd >= 0) ::close(fd);
+  return false;
 }
 
-void sync_folder() {
-  int fd = ::open(".", O_RDONLY | O_DIRECTORY);
+std::string write_failure(bool previous) {
+  return std::string("KOLV could not write the restart files (is the folder writable and is there room on the "
+                     "disk?); ") +
+         (previous ? "the restart files of the previous output are left as they were"
+                   : "no restart files were written, so the run cannot be continued");
+}
+
+void sync_folder(int folder) {
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// The durable end of a write, on the commit's thread: the temporary files reach the
+// disk, then replace the restart files in the order P, M, V, then the folder keeps the
+// new names. The old set is only replaced by one whose contents are on the disk, and a
+// commit cut short among the renames leaves a set that the next write or read completes
+// (choose_set). Takes the descriptors; what failed, "" when nothing did.
+std::string commit_set(const std::array<int, 3>& files, int folder, bool previous) {
+  bool synced = true;
+  for (int fd : files) {
+    synced = ::fsync(fd) == 0 && synced;
+    ::close(fd);
+  }
+  std::string failure;
+  if (!synced) {
+    for (int i = 0; i < 3; ++i) ::unlinkat(folder, temp_name(i).c_str(), 0);
+    failure = write_failure(previous);
+  }
+  for (int i = 0; i < 3 && failure.empty(); ++i)
+    if (::renameat(folder, temp_name(i).c_str(), folder, FILE_NAMES[i]) != 0)
+      failure = std::string("KOLV could not replace the restart file ") + FILE_NAMES[i];
+  if (failure.empty()) sync_folder(folder);
+  ::close(folder);
+  return failure;
 }
 
 // ------------------------------------------------------------------ reading
@@ -455,6 +495,9 @@ class RestartReader {
 }  // namespace
 
 void RESTART_WRITE(ResultsLevel& s) {
+  // The previous set is on the disk, or its failure reported, before its temporary
+  // files are overwritten.
+  finish_restart_write(s);
   // A set left by a write interrupted while renaming is put in place first: its
   // temporary files are about to be overwritten.
   bool use_temp[3] = {false, false, false};
@@ -468,22 +511,27 @@ void RESTART_WRITE(ResultsLevel& s) {
   bool previous = true;
   for (int i = 0; i < 3; ++i) previous = previous && ::access(FILE_NAMES[i], F_OK) == 0;
   const uint64_t stamp = new_stamp();
+  std::array<int, 3> files{};
   bool written = false;
   for (int attempt = 0; attempt < 5 && !written; ++attempt) {
-    written = write_set(s, stamp);
+    written = write_set(s, stamp, files);
     if (!written) usleep(200000);
   }
-  if (!written) {
+  // The folder by descriptor: the commit renames in this folder whatever the current
+  // folder is by then.
+  const int folder = written ? ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+  if (folder < 0) {
+    if (written)
+      for (int fd : files) ::close(fd);
     for (int i = 0; i < 3; ++i) std::remove(temp_name(i).c_str());
-    throw FatalError(std::string("KOLV could not write the restart files (is the folder writable and is there room on "
-                                 "the disk?); ") +
-                     (previous ? "the restart files of the previous output are left as they were"
-                               : "no restart files were written, so the run cannot be continued"));
+    throw FatalError(write_failure(previous));
   }
-  for (int i = 0; i < 3; ++i)
-    if (std::rename(temp_name(i).c_str(), FILE_NAMES[i]) != 0)
-      throw FatalError(std::string("KOLV could not replace the restart file ") + FILE_NAMES[i]);
-  sync_folder();
+  s.res.RESTART_COMMIT.start([files, folder, previous] { return commit_set(files, folder, previous); });
+}
+
+void finish_restart_write(ResultsLevel& s) {
+  const std::string failure = s.res.RESTART_COMMIT.finish();
+  if (!failure.empty()) throw FatalError(failure);
 }
 
 void reseal_restart_file(const std::string& path) {

@@ -22,7 +22,13 @@ struct ResultsLevel;
 constexpr int32_t RESTART_FORMAT_VERSION = 2;
 constexpr int32_t RESTART_CHECK_INTEGER = 1234567;
 
+// Writes the three files under their temporary names; their fsyncs and renames then go
+// on in the background (RestartCommit) while the run continues.
 void RESTART_WRITE(ResultsLevel& s);
+// Waits until the set of the latest RESTART_WRITE is in place; a FatalError when its
+// files could not be put on the disk or could not replace the previous set. Called
+// before the next write, before the run's times are taken and before the program ends.
+void finish_restart_write(ResultsLevel& s);
 void RESTART_READ(ResultsLevel& s);
 
 // Gives a restart file whose record was changed in place the checksum of its new

@@ -9,6 +9,7 @@
 #include "core/array.h"
 #include "engine/engine_state.h"
 #include "results/display_state.h"
+#include "results/restart_commit.h"
 
 namespace kolv {
 
@@ -69,6 +70,7 @@ struct ResultsState {
   std::string TECPLOT_TEXT;
   FlowLattice VTK_LATTICE;
   std::string VTK_DATA;  // the binary part of a VTK file being built, kept likewise
+  RestartCommit RESTART_COMMIT;  // the latest restart set on its way to the disk (not saved)
 };
 
 // What the results read and write: the records of the simulation below, the property

@@ -316,6 +316,8 @@ RunSummary time_loop(State& s, Toolkit& ui, const RunRequest& req) {
     if (step.output && ui.display_lost()) break;
     progress.step(s, r.steps, step.output);
   }
+  // The restart set of the last output is on the disk within the measured times.
+  finish_restart_write(s);
   r.cpu_seconds = process_cpu_seconds() - cpu0;
   r.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   progress.finish();
@@ -372,15 +374,9 @@ void choose_and_set_up(State& s, Toolkit& ui, const RunRequest& req) {
 
 }  // namespace
 
-RunSummary run_program(State& s, Toolkit& ui, const RunRequest& req) {
-  ToolkitReporter report(ui, s);
-  s.report = &report;
-  struct Unset {
-    State& s;
-    ~Unset() { s.report = &silent_reporter(); }
-  } unset{s};
-  set_threads(s, req.threads);
-  start_up(s, ui);
+namespace {
+
+RunSummary set_up_and_run(State& s, Toolkit& ui, const RunRequest& req) {
   choose_and_set_up(s, ui, req);
   keep_options(s.opt, OPTIONS_FILE);
   begin_displays(s, ui, req);
@@ -393,6 +389,28 @@ RunSummary run_program(State& s, Toolkit& ui, const RunRequest& req) {
     end_of_run_files(s, ui, files);
   }
   return r;
+}
+
+}  // namespace
+
+RunSummary run_program(State& s, Toolkit& ui, const RunRequest& req) {
+  ToolkitReporter report(ui, s);
+  s.report = &report;
+  struct Unset {
+    State& s;
+    ~Unset() { s.report = &silent_reporter(); }
+  } unset{s};
+  set_threads(s, req.threads);
+  start_up(s, ui);
+  try {
+    return set_up_and_run(s, ui, req);
+  } catch (...) {
+    // However the run ends (its window closed, an error), the restart set of its last
+    // output reaches the disk first. A failure there came before whatever ended the run
+    // and is the error reported.
+    finish_restart_write(s);
+    throw;
+  }
 }
 
 std::string summary_line(const State& s, const RunSummary& r) {

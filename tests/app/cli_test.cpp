@@ -221,6 +221,21 @@ struct ExampleFolder {
   ExampleFolder() { write_text(dir.file("KOLV.DAT"), read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT")); }
 };
 
+// A restart file that cannot be replaced (a folder in its place) ends the run with status
+// 1 and a message naming it, and no summary, whether the run ends after its set-up or
+// goes on to an output: the set's renames, done while the run goes on, are waited for.
+TEST(CommandLine, RestartFileThatCannotBeReplacedEndsTheRun) {
+  for (const char* args : {"run --steps 0", "run --outputs 1"}) {
+    SCOPED_TRACE(args);
+    ExampleFolder f;
+    ASSERT_TRUE(std::filesystem::create_directories(f.dir.file("VESKM.RES/kept")));
+    const Result r = run(args, f.dir.path());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("KOLV could not replace the restart file VESKM.RES"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("summary:"), std::string::npos) << r.out;
+  }
+}
+
 // One thread is the serial engine: the default example's reference line, bit for bit.
 TEST(Threads, OneThreadGivesTheReferenceLine) {
   ExampleFolder f;

@@ -61,6 +61,12 @@ void make_run(State& s, Kind kind, int32_t molecules = 3000) {
   }
 }
 
+// The restart set of a run, written and on the disk.
+void write_set(State& s) {
+  RESTART_WRITE(s);
+  finish_restart_write(s);
+}
+
 std::string record_of(const std::string& file) { return test::read_text(file).substr(32); }
 
 TEST(Restart, RoundTripIsBitForBit) {
@@ -73,12 +79,12 @@ TEST(Restart, RoundTripIsBitForBit) {
     a.display.STREAMLINE_Y[49] = 0.5f;
     a.display.STREAMLINE_X[1] = 0.25f;
     a.display.STREAMLINE_COUNT = 2;
-    RESTART_WRITE(a);
+    write_set(a);
     const std::string p = record_of("VESKP.RES"), m = record_of("VESKM.RES"), v = record_of("VESKV.RES");
     State b;
     RESTART_READ(b);
     // Writing what was read gives the same records, item for item.
-    RESTART_WRITE(b);
+    write_set(b);
     EXPECT_EQ(record_of("VESKP.RES"), p);
     EXPECT_EQ(record_of("VESKM.RES"), m);
     EXPECT_EQ(record_of("VESKV.RES"), v);
@@ -156,7 +162,7 @@ TEST(Restart, BadSetsAreRefusedWithTheFileNamed) {
   test::ScratchDir dir{test::ScratchDir::Enter};
   State a;
   make_run(a, Kind::Plain, 500);
-  RESTART_WRITE(a);
+  write_set(a);
   const std::string p = test::read_text("VESKP.RES"), m = test::read_text("VESKM.RES"), v = test::read_text("VESKV.RES");
   auto restore = [&] {
     write_bytes("VESKP.RES", p);
@@ -183,7 +189,7 @@ TEST(Restart, BadSetsAreRefusedWithTheFileNamed) {
   restore();
   // A molecule file of a later output with the dimensions and variables of this one.
   a.clock.FLOW_TIME += 1.0f;
-  RESTART_WRITE(a);
+  write_set(a);
   const std::string m2 = test::read_text("VESKM.RES");
   restore();
   write_bytes("VESKM.RES", m2);
@@ -210,7 +216,7 @@ TEST(Restart, OutOfRangeContentsAreRefused) {
   test::ScratchDir dir{test::ScratchDir::Enter};
   State a;
   make_run(a, Kind::Plain, 500);
-  RESTART_WRITE(a);
+  write_set(a);
   const std::string p = test::read_text("VESKP.RES"), m = test::read_text("VESKM.RES");
   // Offsets in VESKM.RES: after the 40-byte header, MOL_POS's bounds and extents (16
   // bytes) and data; the molecule count is the record's last item without a delay buffer.
@@ -280,7 +286,7 @@ TEST(Restart, SealedSetsWithImpossibleCodesAreRefused) {
     State a;
     test::default_example(a, dir);
     c.spoil(a);
-    RESTART_WRITE(a);
+    write_set(a);
     State s;
     try {
       RESTART_READ(s);
@@ -297,7 +303,7 @@ TEST(Restart, SetsWrittenBeforeTheChecksumAreRead) {
   test::ScratchDir dir{test::ScratchDir::Enter};
   State a;
   make_run(a, Kind::Plain, 500);
-  RESTART_WRITE(a);
+  write_set(a);
   for (const char* name : {"VESKP.RES", "VESKM.RES", "VESKV.RES"}) {
     std::string bytes = test::read_text(name);
     const int32_t one = 1;
@@ -314,14 +320,14 @@ TEST(Restart, FailedWriteLeavesThePreviousSet) {
   test::ScratchDir dir{test::ScratchDir::Enter};
   State a;
   make_run(a, Kind::Plain, 500);
-  RESTART_WRITE(a);
+  write_set(a);
   const std::string v = test::read_text("VESKV.RES");
   // A temporary name that cannot be opened as a file (as in a read-only folder).
   ASSERT_EQ(::mkdir("VESKM.RES.new", 0755), 0);
   const float written = a.clock.FLOW_TIME;
   a.clock.FLOW_TIME += 1.0f;
   try {
-    RESTART_WRITE(a);
+    write_set(a);
     ADD_FAILURE() << "the write did not fail";
   } catch (const FatalError& e) {
     EXPECT_NE(std::string(e.what()).find("left as they were"), std::string::npos) << e.what();
@@ -330,6 +336,42 @@ TEST(Restart, FailedWriteLeavesThePreviousSet) {
   State b;
   RESTART_READ(b);
   EXPECT_EQ(b.clock.FLOW_TIME, written);
+}
+
+// The renames of a set are done after RESTART_WRITE has returned. One that fails (a
+// folder in the way of a restart file) is reported, once, by the wait for the set; the
+// restart files after it are left as they were, and with the folder gone the new set,
+// part renamed and part under its temporary names, is read whole.
+TEST(Restart, FailedRenameIsReportedByTheWait) {
+  const char* const names[3] = {"VESKP.RES", "VESKM.RES", "VESKV.RES"};
+  for (int blocked = 0; blocked < 3; ++blocked) {
+    SCOPED_TRACE(names[blocked]);
+    test::ScratchDir dir{test::ScratchDir::Enter};
+    State a;
+    make_run(a, Kind::Plain, 500);
+    write_set(a);
+    std::string old[3];
+    for (int i = 0; i < 3; ++i) old[i] = test::read_text(names[i]);
+    const std::string in_the_way = std::string(names[blocked]) + "/kept";
+    ASSERT_EQ(std::remove(names[blocked]), 0);
+    ASSERT_EQ(::mkdir(names[blocked], 0755), 0);
+    write_bytes(in_the_way, "kept");
+    a.clock.FLOW_TIME += 1.0f;
+    RESTART_WRITE(a);
+    try {
+      finish_restart_write(a);
+      ADD_FAILURE() << "the rename did not fail";
+    } catch (const FatalError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("KOLV could not replace the restart file ") + names[blocked]);
+    }
+    EXPECT_NO_THROW(finish_restart_write(a));
+    for (int i = blocked + 1; i < 3; ++i) EXPECT_EQ(test::read_text(names[i]), old[i]) << names[i];
+    ASSERT_EQ(std::remove(in_the_way.c_str()), 0);
+    ASSERT_EQ(std::remove(names[blocked]), 0);
+    State b;
+    RESTART_READ(b);
+    EXPECT_EQ(b.clock.FLOW_TIME, a.clock.FLOW_TIME);
+  }
 }
 
 // The first write of a run (no earlier set) cut short at each of its renames: the
@@ -343,13 +385,13 @@ TEST(Restart, FirstWriteInterruptedAtEachRenameIsRead) {
     State a;
     make_run(a, Kind::Plain, 500);
     a.clock.FLOW_TIME = 0.0f;
-    RESTART_WRITE(a);
+    write_set(a);
     for (int i = renamed; i < 3; ++i) ASSERT_EQ(std::rename(names[i], (std::string(names[i]) + ".new").c_str()), 0);
     State b;
     RESTART_READ(b);
     EXPECT_EQ(b.count.MOLECULE_COUNT, a.count.MOLECULE_COUNT);
     a.clock.FLOW_TIME = 2.0f;
-    RESTART_WRITE(a);
+    write_set(a);
     State c;
     RESTART_READ(c);
     EXPECT_EQ(c.clock.FLOW_TIME, 2.0f);
@@ -358,10 +400,10 @@ TEST(Restart, FirstWriteInterruptedAtEachRenameIsRead) {
   State a;
   make_run(a, Kind::Plain, 500);
   a.clock.FLOW_TIME = 1.0f;
-  RESTART_WRITE(a);
+  write_set(a);
   for (const char* n : names) write_bytes(std::string(n) + ".new", test::read_text(n));
   a.clock.FLOW_TIME = 3.0f;
-  RESTART_WRITE(a);  // a newer whole set: taken over the temporary one
+  write_set(a);  // a newer whole set: taken over the temporary one
   std::string m = test::read_text("VESKM.RES.new");
   m[m.size() - 1] ^= 1;
   write_bytes("VESKM.RES.new", m);
@@ -377,7 +419,7 @@ TEST(Restart, FailedFirstWriteSaysThereIsNoSet) {
   make_run(a, Kind::Plain, 500);
   ASSERT_EQ(::mkdir("VESKM.RES.new", 0755), 0);
   try {
-    RESTART_WRITE(a);
+    write_set(a);
     ADD_FAILURE() << "the write did not fail";
   } catch (const FatalError& e) {
     EXPECT_NE(std::string(e.what()).find("no restart files were written"), std::string::npos) << e.what();
@@ -389,7 +431,7 @@ TEST(Restart, KilledWhileWritingLeavesAReadableSet) {
   test::ScratchDir dir{test::ScratchDir::Enter};
   State a;
   make_run(a, Kind::Plain, 30000);
-  RESTART_WRITE(a);
+  write_set(a);
   for (int trial = 0; trial < 12; ++trial) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -420,10 +462,10 @@ TEST(Restart, WriteInterruptedWhileRenamingIsCompletedByTheReader) {
   test::ScratchDir dir{test::ScratchDir::Enter};
   State a;
   make_run(a, Kind::Plain, 500);
-  RESTART_WRITE(a);
+  write_set(a);
   const std::string old_m = test::read_text("VESKM.RES"), old_v = test::read_text("VESKV.RES");
   a.clock.FLOW_TIME = 5.0f;
-  RESTART_WRITE(a);
+  write_set(a);
   const std::string new_m = test::read_text("VESKM.RES"), new_v = test::read_text("VESKV.RES");
   // Killed after renaming the dimensions: the others are still under temporary names.
   write_bytes("VESKM.RES.new", new_m);

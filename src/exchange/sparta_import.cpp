@@ -231,6 +231,7 @@ void import_sparta(ResultsLevel& s, const std::string& out_dir, const std::strin
   s.display.TECPLOT_OUTPUT = RESULT_FILES_ON;
   std::vector<int32_t> written;
   output_results(s, written);
+  finish_output_writes(s);
 }
 
 }  // namespace kolv

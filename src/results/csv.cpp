@@ -21,7 +21,7 @@ void put_value(std::string& out, double v) {
 
 }  // namespace
 
-void write_csv_files(const ResultsLevel& s) {
+void write_csv_files(const ResultsLevel& s, OutputFiles& out) {
   const GeometryState& g = s.geom;
   const std::vector<std::string> names = surface_long_names(s.gas);
   std::string text = "surface,element,x [m],y [m],normal_x,normal_y,element_length [m]";
@@ -39,7 +39,7 @@ void write_csv_files(const ResultsLevel& s) {
       text += '\n';
     }
   }
-  write_output_file(surface_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT, ".csv"), text);
+  out.push_back({surface_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT, ".csv"), std::move(text)});
 }
 
 }  // namespace kolv

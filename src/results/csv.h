@@ -5,11 +5,13 @@
 // within the surface, the middle of the element (x, y), its unit normal out of the body,
 // its length, and the columns of VESKSU.TEC under their long names, undefined values as
 // "nan".
+#include "results/output_files.h"
+
 namespace kolv {
 
 struct ResultsLevel;
 
-// Writes the file of the current output through a temporary name.
-void write_csv_files(const ResultsLevel& s);
+// Makes the file of the current output, appended to `out`.
+void write_csv_files(const ResultsLevel& s, OutputFiles& out);
 
 }  // namespace kolv

@@ -50,4 +50,8 @@ void write_output_file(const std::string& path, std::initializer_list<std::strin
                    " (is the folder writable and is there room on the disk?)");
 }
 
+void write_output_files(const OutputFiles& files) {
+  for (const OutputFile& f : files) write_output_file(f.path, f.text);
+}
+
 }  // namespace kolv

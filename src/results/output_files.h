@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kolv {
 
@@ -17,11 +18,19 @@ std::string output_number_text(int32_t n);
 std::string surface_file_name(int32_t steady_sampling, int32_t output_count, const char* extension = ".TEC");
 std::string flowfield_file_name(int32_t steady_sampling, int32_t output_count, const char* extension = ".TEC");
 
+// A result file made in memory, to be written beside the run (see output_results).
+struct OutputFile {
+  std::string path, text;
+};
+using OutputFiles = std::vector<OutputFile>;
+
 // Writes a file through a temporary name; a file that cannot be written after a few
 // tries is a fatal error naming it. The file is the parts one after the other.
 void write_output_file(const std::string& path, std::initializer_list<std::string_view> parts);
 inline void write_output_file(const std::string& path, const std::string& text) {
   write_output_file(path, {std::string_view(text)});
 }
+// Each file in turn, likewise.
+void write_output_files(const OutputFiles& files);
 
 }  // namespace kolv

@@ -23,7 +23,7 @@ constexpr int32_t RESTART_FORMAT_VERSION = 2;
 constexpr int32_t RESTART_CHECK_INTEGER = 1234567;
 
 // Writes the three files under their temporary names; their fsyncs and renames then go
-// on in the background (RestartCommit) while the run continues.
+// on in the background (BackgroundTask) while the run continues.
 void RESTART_WRITE(ResultsLevel& s);
 // Waits until the set of the latest RESTART_WRITE is in place; a FatalError when its
 // files could not be put on the disk or could not replace the previous set. Called

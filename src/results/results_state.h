@@ -9,7 +9,7 @@
 #include "core/array.h"
 #include "engine/engine_state.h"
 #include "results/display_state.h"
-#include "results/restart_commit.h"
+#include "core/background_task.h"
 
 namespace kolv {
 
@@ -70,7 +70,8 @@ struct ResultsState {
   std::string TECPLOT_TEXT;
   FlowLattice VTK_LATTICE;
   std::string VTK_DATA;  // the binary part of a VTK file being built, kept likewise
-  RestartCommit RESTART_COMMIT;  // the latest restart set on its way to the disk (not saved)
+  BackgroundTask RESULT_WRITES;   // the result files of the latest output on their way to the disk (not saved)
+  BackgroundTask RESTART_COMMIT;  // the latest restart set on its way to the disk (not saved)
 };
 
 // What the results read and write: the records of the simulation below, the property

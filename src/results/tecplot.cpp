@@ -152,7 +152,7 @@ void TecplotText::record(const float* values, int n, int per_line) {
 
 namespace {
 
-void write_surface_file(ResultsLevel& s) {
+void write_surface_file(ResultsLevel& s, OutputFiles& out) {
   const GeometryState& g = s.geom;
   const int32_t nsp = s.gas.SPECIES_COUNT;
   TecplotText t(s.res.TECPLOT_TEXT);
@@ -166,7 +166,7 @@ void write_surface_file(ResultsLevel& s) {
       t.record(rec.data(), 9 + nsp, SURFACE_VALUES_PER_LINE);
     }
   }
-  write_output_file(surface_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT), t.text());
+  out.push_back({surface_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT), t.text()});
 }
 
 // The zone of the cells written, one record each.
@@ -212,19 +212,19 @@ void polygon_zones(TecplotText& t, const ResultsLevel& s) {
   }
 }
 
-void write_flowfield_file(ResultsLevel& s, const std::vector<int32_t>& written) {
+void write_flowfield_file(ResultsLevel& s, const std::vector<int32_t>& written, OutputFiles& out) {
   TecplotText t(s.res.TECPLOT_TEXT);
   flowfield_variables(t, s.gas.SPECIES_COUNT);
   cell_zone(t, s, written);
   polygon_zones(t, s);
-  write_output_file(flowfield_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT), t.text());
+  out.push_back({flowfield_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT), t.text()});
 }
 
 }  // namespace
 
-void write_tecplot_files(ResultsLevel& s, const std::vector<int32_t>& written) {
-  write_surface_file(s);
-  write_flowfield_file(s, written);
+void write_tecplot_files(ResultsLevel& s, const std::vector<int32_t>& written, OutputFiles& out) {
+  write_surface_file(s, out);
+  write_flowfield_file(s, written, out);
 }
 
 }  // namespace kolv

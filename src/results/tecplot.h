@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "results/output_files.h"
+
 namespace kolv {
 
 struct ResultsLevel;
@@ -42,9 +44,9 @@ void flowfield_variables(TecplotText& t, int32_t nsp);
 // One value in the 14-character exponent field: 12.345 -> "   0.12345E+02".
 void put_tecplot_number(std::string& out, float v);
 
-// Writes VESKSU.TEC and VESKFF.TEC (AS####.TEC and AF####.TEC) of the current output
-// from the property tables; the flowfield file holds the cells whose written(c) is 1,
-// then one zone per boundary polygon.
-void write_tecplot_files(ResultsLevel& s, const std::vector<int32_t>& written);
+// Makes VESKSU.TEC and VESKFF.TEC (AS####.TEC and AF####.TEC) of the current output
+// from the property tables, appended to `out`; the flowfield file holds the cells whose
+// written(c) is 1, then one zone per boundary polygon.
+void write_tecplot_files(ResultsLevel& s, const std::vector<int32_t>& written, OutputFiles& out);
 
 }  // namespace kolv

@@ -72,7 +72,7 @@ std::string time_value(const ResultsLevel& s) {
 constexpr const char* FILE_END = "\n</AppendedData>\n</VTKFile>\n";
 constexpr const char* APPENDED_START = "<AppendedData encoding=\"raw\">\n_";
 
-void write_image(ResultsLevel& s) {
+void write_image(ResultsLevel& s, OutputFiles& out) {
   const FlowLattice& l = s.res.VTK_LATTICE;
   const std::vector<std::string> names = flowfield_long_names(s.gas);
   const size_t ncol = names.size();
@@ -97,11 +97,11 @@ void write_image(ResultsLevel& s) {
   std::string head = file_start("ImageData") + buf + time_value(s);
   std::snprintf(buf, sizeof buf, "<Piece Extent=\"0 %d 0 %d 0 0\">\n<PointData Scalars=\"pressure [Pa]\">\n", l.nx - 1, l.ny - 1);
   head += buf + a.head + "</PointData>\n<CellData>\n</CellData>\n</Piece>\n</ImageData>\n" + APPENDED_START;
-  write_output_file(flowfield_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT, ".vti"),
-                    {head, s.res.VTK_DATA, FILE_END});
+  out.push_back({flowfield_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT, ".vti"),
+                 head + s.res.VTK_DATA + FILE_END});
 }
 
-void write_surfaces(ResultsLevel& s) {
+void write_surfaces(ResultsLevel& s, OutputFiles& out) {
   const GeometryState& g = s.geom;
   const std::vector<std::string> names = surface_long_names(s.gas);
   const size_t ncol = names.size();
@@ -156,8 +156,8 @@ void write_surfaces(ResultsLevel& s) {
   const std::string head = file_start("PolyData") + "<PolyData>\n" + time_value(s) + buf + "<Points>\n" +
                            point_head + "</Points>\n<Lines>\n" + line_head + "</Lines>\n<CellData Scalars=\"pressure [Pa]\">\n" +
                            a.head + "</CellData>\n</Piece>\n</PolyData>\n" + APPENDED_START;
-  write_output_file(surface_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT, ".vtp"),
-                    {head, s.res.VTK_DATA, FILE_END});
+  out.push_back({surface_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT, ".vtp"),
+                 head + s.res.VTK_DATA + FILE_END});
 }
 
 // A lattice point in the flow whose cell number is not active (the sliver of a grid
@@ -220,10 +220,10 @@ void build_flow_lattice(const ResultsLevel& s, FlowLattice& l) {
   resolve_slivers(l);
 }
 
-void write_vtk_files(ResultsLevel& s) {
+void write_vtk_files(ResultsLevel& s, OutputFiles& out) {
   if (s.res.VTK_LATTICE.cell.empty()) build_flow_lattice(s, s.res.VTK_LATTICE);
-  write_surfaces(s);
-  write_image(s);
+  write_surfaces(s, out);
+  write_image(s, out);
 }
 
 }  // namespace kolv

@@ -12,6 +12,8 @@
 //     and the surface number as cell data.
 #include <cstdint>
 
+#include "results/output_files.h"
+
 namespace kolv {
 
 struct ResultsLevel;
@@ -24,8 +26,8 @@ constexpr int64_t VTK_LATTICE_MAX_POINTS = 4000000;
 // direction (fewer when that exceeds the maximum), and the cell of every point.
 void build_flow_lattice(const ResultsLevel& s, FlowLattice& lattice);
 
-// Writes both files of the current output from VAR and VARS (the property tables of
-// the output), each through a temporary name; builds the lattice on first use.
-void write_vtk_files(ResultsLevel& s);
+// Makes both files of the current output from VAR and VARS (the property tables of the
+// output), appended to `out`; builds the lattice on first use.
+void write_vtk_files(ResultsLevel& s, OutputFiles& out);
 
 }  // namespace kolv

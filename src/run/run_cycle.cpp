@@ -317,7 +317,7 @@ RunSummary time_loop(State& s, Toolkit& ui, const RunRequest& req) {
     progress.step(s, r.steps, step.output);
   }
   // The restart set of the last output is on the disk within the measured times.
-  finish_restart_write(s);
+  finish_output_writes(s);
   r.cpu_seconds = process_cpu_seconds() - cpu0;
   r.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   progress.finish();
@@ -408,7 +408,7 @@ RunSummary run_program(State& s, Toolkit& ui, const RunRequest& req) {
     // However the run ends (its window closed, an error), the restart set of its last
     // output reaches the disk first. A failure there came before whatever ended the run
     // and is the error reported.
-    finish_restart_write(s);
+    finish_output_writes(s);
     throw;
   }
 }

@@ -132,6 +132,7 @@ struct SmallCase {
 void results(State& s) {
   std::vector<int32_t> written;
   output_results(s, written);
+  finish_output_writes(s);
 }
 
 // The whole output as a run without displays makes it: the results, the engine's control
@@ -139,6 +140,7 @@ void results(State& s) {
 void output(State& s) {
   std::vector<int32_t> written;
   output_results(s, written);
+  finish_output_writes(s);
   control_run(s, measured_collision_times(s, written));
   restart_unsteady_sample(s);
 }

@@ -1,12 +1,12 @@
-#include "results/restart_commit.h"
+#include "core/background_task.h"
 
 #include <utility>
 
 namespace kolv {
 
-RestartCommit::RestartCommit(RestartCommit&& other) noexcept { *this = std::move(other); }
+BackgroundTask::BackgroundTask(BackgroundTask&& other) noexcept { *this = std::move(other); }
 
-RestartCommit& RestartCommit::operator=(RestartCommit&& other) noexcept {
+BackgroundTask& BackgroundTask::operator=(BackgroundTask&& other) noexcept {
   if (this != &other) {
     finish();
     other.finish();
@@ -16,14 +16,14 @@ RestartCommit& RestartCommit::operator=(RestartCommit&& other) noexcept {
   return *this;
 }
 
-RestartCommit::~RestartCommit() { finish(); }
+BackgroundTask::~BackgroundTask() { finish(); }
 
-void RestartCommit::start(std::function<std::string()> work) {
+void BackgroundTask::start(std::function<std::string()> work) {
   finish();
   thread_ = std::thread([this, work = std::move(work)] { failure_ = work(); });
 }
 
-std::string RestartCommit::finish() {
+std::string BackgroundTask::finish() {
   if (thread_.joinable()) thread_.join();
   return std::exchange(failure_, std::string());
 }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
 #include "../engine/engine_fixture.h"
+#include "core/errors.h"
 #include "run/state.h"
 #include "engine/initialisation.h"
 #include "engine/run_control.h"
@@ -215,6 +217,26 @@ TEST(OutputStep, TecplotOutputSwitchedOffWritesOnlyTheParaViewAndCsvFiles) {
   EXPECT_FALSE(test::read_text("VESKSU.csv").empty());
   EXPECT_NEAR(k.s.res.VAR(V_T_TRANSLATIONAL, 1), 300, 0.01);  // the tables are still made
   EXPECT_GT(k.s.res.VARS(VS_NUMBER_FLUX, 1, 1), 0.0f);
+}
+
+// The files are written beside the run: a file that cannot be replaced (a folder in its
+// place) is reported when the writes are waited for, naming it; those before it are written,
+// and an output's own results and tables are not held up by it.
+TEST(OutputStep, AFileThatCannotBeWrittenIsReportedWhenTheWritesAreWaitedFor) {
+  test::ScratchDir dir{test::ScratchDir::Enter};
+  std::filesystem::create_directories("VESKSU.csv/in-the-way");
+  SmallCase k;
+  std::vector<int32_t> written;
+  output_results(k.s, written);
+  EXPECT_NEAR(k.s.res.VAR(V_T_TRANSLATIONAL, 1), 300, 0.01);
+  try {
+    finish_output_writes(k.s);
+    FAIL() << "no error for VESKSU.csv";
+  } catch (const FatalError& e) {
+    EXPECT_NE(std::string(e.what()).find("could not write the output file VESKSU.csv"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(test::read_text("VESKFF.vti").empty());
+  EXPECT_NO_THROW(finish_output_writes(k.s));  // reported once
 }
 
 TEST(OutputStep, RenewsTimeStepsClocksAndSample) {

@@ -6,12 +6,34 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "core/errors.h"
 
 namespace kolv {
+
+// Storage that starts on a cache line and fills its last one: the threads of a parallel
+// time step write arrays of their own (sub-cell indices, collision counts), and two such
+// arrays sharing a line would hand it from core to core at every write.
+template <class T>
+struct CacheLineAllocator {
+  using value_type = T;
+  static constexpr size_t LINE = 64;
+  CacheLineAllocator() = default;
+  template <class U>
+  CacheLineAllocator(const CacheLineAllocator<U>&) {}  // NOLINT: rebinding, as the standard allocators
+  T* allocate(size_t n) {
+    const size_t bytes = (n * sizeof(T) + LINE - 1) / LINE * LINE;
+    return static_cast<T*>(::operator new(bytes, std::align_val_t(LINE)));
+  }
+  void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t(LINE)); }
+  template <class U>
+  bool operator==(const CacheLineAllocator<U>&) const { return true; }
+  template <class U>
+  bool operator!=(const CacheLineAllocator<U>&) const { return false; }
+};
 
 template <class T, int Rank>
 class Array {
@@ -114,7 +136,7 @@ class Array {
     return static_cast<size_t>(i + stride_[1] * j + stride_[2] * k - bias_);
   }
 
-  std::vector<T> data_;
+  std::vector<T, CacheLineAllocator<T>> data_;
   Extent lo_;
   Extent n_;
   std::array<std::ptrdiff_t, Rank> stride_{};

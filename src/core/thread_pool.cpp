@@ -5,8 +5,10 @@
 namespace kolv {
 
 ThreadPool::ThreadPool(int32_t members) : members_(members < 1 ? 1 : members) {
+  next_.assign(static_cast<size_t>(members_), 0);
+  end_.assign(static_cast<size_t>(members_), 0);
   threads_.reserve(static_cast<size_t>(members_ - 1));
-  for (int32_t g = 1; g < members_; ++g) threads_.emplace_back([this] { serve(); });
+  for (int32_t g = 1; g < members_; ++g) threads_.emplace_back([this, g] { serve(g); });
 }
 
 ThreadPool::~ThreadPool() {
@@ -21,12 +23,16 @@ ThreadPool::~ThreadPool() {
 void ThreadPool::run(int32_t parts, const std::function<void(int32_t)>& job) {
   std::unique_lock<std::mutex> lock(mutex_);
   job_ = &job;
-  parts_ = parts;
-  next_ = finished_ = 0;
+  parts_ = left_ = parts;
+  finished_ = 0;
+  for (int32_t m = 0; m < members_; ++m) {
+    next_[static_cast<size_t>(m)] = static_cast<int32_t>(int64_t{parts} * m / members_);
+    end_[static_cast<size_t>(m)] = static_cast<int32_t>(int64_t{parts} * (m + 1) / members_);
+  }
   failures_.assign(static_cast<size_t>(parts), nullptr);
   jobs_.fetch_add(1, std::memory_order_release);
   if (!threads_.empty()) start_.notify_all();
-  take_parts(lock);
+  take_parts(0, lock);
   if (finished_ != parts_) {
     lock.unlock();
     spin_until([this, parts] { return finished_.load(std::memory_order_acquire) == parts; });
@@ -38,9 +44,18 @@ void ThreadPool::run(int32_t parts, const std::function<void(int32_t)>& job) {
     if (f) std::rethrow_exception(f);
 }
 
-void ThreadPool::take_parts(std::unique_lock<std::mutex>& lock) {
-  while (next_ < parts_) {
-    const int32_t part = next_++;
+int32_t ThreadPool::next_part(int32_t member) {
+  if (left_ == 0) return -1;
+  --left_;
+  const size_t own = static_cast<size_t>(member);
+  if (next_[own] < end_[own]) return next_[own]++;
+  for (size_t m = 0; m < next_.size(); ++m)
+    if (next_[m] < end_[m]) return --end_[m];
+  return -1;  // not reached: left_ counts the parts of the shares
+}
+
+void ThreadPool::take_parts(int32_t member, std::unique_lock<std::mutex>& lock) {
+  for (int32_t part; (part = next_part(member)) >= 0;) {
     const std::function<void(int32_t)>& job = *job_;
     lock.unlock();
     std::exception_ptr failure;
@@ -79,16 +94,16 @@ void ThreadPool::spin_until(Ready ready) {
   }
 }
 
-void ThreadPool::serve() {
+void ThreadPool::serve(int32_t member) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     const uint64_t seen = jobs_.load(std::memory_order_relaxed);
     lock.unlock();
     spin_until([this, seen] { return jobs_.load(std::memory_order_acquire) != seen; });
     lock.lock();
-    start_.wait(lock, [this] { return stopping_ || next_ < parts_; });
+    start_.wait(lock, [this] { return stopping_ || left_ > 0; });
     if (stopping_) return;
-    take_parts(lock);
+    take_parts(member, lock);
   }
 }
 

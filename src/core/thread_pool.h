@@ -1,9 +1,12 @@
 #pragma once
 // A small persistent team of threads that runs a job over a number of parts and waits for
-// all of them: the calling thread and the waiting members each take the next part not yet
-// taken until none is left, so a member the system does not schedule in time delays no
-// one (its parts are taken by the others). Which thread runs a part does not change what
-// the part does. With one member nothing is started and the parts run on the caller.
+// all of them. The parts are dealt in shares: member i (the calling thread is member 0)
+// takes first the parts of its own share, the i-th of `members` contiguous runs of part
+// numbers, in order, so that from job to job a member works on the same parts (the same
+// molecules and cells, still in its core's caches); then it takes the parts the others
+// have not yet taken, from the end of their shares, so a member the system does not
+// schedule in time delays no one. Which thread runs a part does not change what the part
+// does. With one member nothing is started and the parts run on the caller.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -29,9 +32,12 @@ class ThreadPool {
   void run(int32_t parts, const std::function<void(int32_t)>& job);
 
  private:
-  void serve();
+  void serve(int32_t member);
+  // The next part for `member`: of its own share, else the last left of another share;
+  // -1 when none is left. Called with mutex_ held.
+  int32_t next_part(int32_t member);
   // Takes and runs parts until none is left; `lock` holds mutex_ on entry and on return.
-  void take_parts(std::unique_lock<std::mutex>& lock);
+  void take_parts(int32_t member, std::unique_lock<std::mutex>& lock);
   // Waits a few tens of microseconds, without the lock, for `ready` to hold: a step
   // hands out its jobs faster than a sleeping thread is woken.
   template <class Ready>
@@ -43,7 +49,8 @@ class ThreadPool {
   std::condition_variable start_, done_;
   const std::function<void(int32_t)>* job_ = nullptr;
   int32_t parts_ = 0;     // parts of the current job
-  int32_t next_ = 0;      // the next part to take
+  int32_t left_ = 0;      // parts not yet taken
+  std::vector<int32_t> next_, end_;   // (members): the parts of each share not yet taken
   std::atomic<int32_t> finished_{0};  // parts finished
   std::atomic<uint64_t> jobs_{0};     // jobs started, so that a spinning member sees a new one
   bool stopping_ = false;

@@ -8,7 +8,8 @@
 //
 // Partition. The active cells are split into G = 4 N groups of contiguous cell numbers
 // holding about equal numbers of molecules (the counts of the cell index), at every step
-// before the moves and before the collisions, and at each renumbering for the sample;
+// before the moves (the collisions of the step keep these groups: the moves change the
+// counts little), and at each renumbering for the sample;
 // the split depends only
 // on the state, so it is the same in every run and needs nothing in the restart files. A
 // group owns its cells: their rows of CELL_COLLIDE, CELL_SLOTS, CELL_SAMPLE,
@@ -230,7 +231,6 @@ void collide_in_groups(EngineLevel& s) {
     COLLIDE_MOLECULES(s);
     return;
   }
-  partition_cells(s);
   for (GroupWork& g : s.team.groups) seed_stream(s, g.rf);
   const int32_t nsp = s.gas.SPECIES_COUNT;
   for (GroupWork& g : s.team.groups) clear_group(g, nsp);
@@ -252,8 +252,9 @@ void sample_in_groups(EngineLevel& s) {
   CHECK_CELL_INDEX(s);
   partition_cells(s);
   const Team& t = s.team;
-  run_groups(s, [&](int32_t g, int32_t, int32_t) {
+  run_groups(s, [&](int32_t g, int32_t first, int32_t last) {
     sample_molecules(s, t.FIRST_MOLECULE[g], t.FIRST_MOLECULE[g + 1] - 1);
+    sum_cell_samples(s, first, last);
   });
   close_sample(s);
 }

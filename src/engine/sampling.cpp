@@ -27,9 +27,11 @@ void allocate_sample_arrays(EngineLevel& s) {
   }
 }
 
-void sum_cell_samples(EngineLevel& s) {
+void sum_cell_samples(EngineLevel& s) { sum_cell_samples(s, 1, s.geom.CELL_COUNT); }
+
+void sum_cell_samples(EngineLevel& s, int32_t first, int32_t last) {
   EngineState& e = s.eng;
-  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) {
+  for (int32_t c = first; c <= last; ++c) {
     double sampled = 0.0;
     for (int32_t sp = 1; sp <= s.gas.SPECIES_COUNT; ++sp) sampled += e.CELL_SAMPLE(SM_WEIGHT, c, sp);
     e.CELL_SAMPLED(c) = sampled;
@@ -84,7 +86,6 @@ void sample_molecules(EngineLevel& s, int32_t first, int32_t last) {
 void close_sample(EngineLevel& s) {
   EngineState& e = s.eng;
   s.count.SAMPLE_COUNT += 1;
-  sum_cell_samples(s);
   s.clock.NEXT_SAMPLE_TIME += s.clock.SAMPLE_INTERVAL;
   e.HISTORY(1, e.HISTORY_NEXT) = s.clock.FLOW_TIME;
   e.HISTORY(2, e.HISTORY_NEXT) = static_cast<float>(s.count.MOLECULE_COUNT);
@@ -93,6 +94,7 @@ void close_sample(EngineLevel& s) {
 
 void SAMPLE_FLOW(EngineLevel& s) {
   sample_molecules(s, 1, s.count.MOLECULE_COUNT);
+  sum_cell_samples(s);
   close_sample(s);
 }
 

@@ -1,0 +1,52 @@
+// The team of threads of the parallel time step: every part of a job runs once, however
+// the parts fall into the members' shares, and a failure reaches the caller.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/thread_pool.h"
+
+namespace kolv {
+namespace {
+
+struct Team {
+  int32_t members, parts;
+};
+
+class EveryPart : public ::testing::TestWithParam<Team> {};
+
+// More parts than members, fewer (empty shares), one member; the same team job after job.
+TEST_P(EveryPart, RunsOnceInEveryJob) {
+  const Team t = GetParam();
+  ThreadPool pool(t.members);
+  for (int job = 0; job < 50; ++job) {
+    std::vector<std::atomic<int>> runs(static_cast<size_t>(t.parts));
+    pool.run(t.parts, [&](int32_t p) { runs[static_cast<size_t>(p)].fetch_add(1); });
+    for (int32_t p = 0; p < t.parts; ++p) ASSERT_EQ(runs[static_cast<size_t>(p)].load(), 1) << "job " << job << " part " << p;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadPool, EveryPart,
+                         ::testing::Values(Team{1, 5}, Team{2, 1}, Team{2, 16}, Team{3, 7}, Team{4, 2}, Team{4, 0}));
+
+// Every part still runs; the failure of the lowest failing part is the one rethrown.
+TEST(ThreadPool, RethrowsTheLowestFailingPartAfterAllHaveRun) {
+  ThreadPool pool(2);
+  std::atomic<int> ran{0};
+  try {
+    pool.run(8, [&](int32_t p) {
+      ran.fetch_add(1);
+      if (p == 3 || p == 6) throw std::runtime_error("part " + std::to_string(p));
+    });
+    FAIL() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "part 3");
+  }
+  EXPECT_EQ(ran.load(), 8);
+}
+
+}  // namespace
+}  // namespace kolv

@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "run/state.h"
 #include "engine/initialisation.h"
+#include "engine/parallel_step.h"
 #include "engine/run_control.h"
 #include "engine/sampling.h"
 #include "results/results_set_up.h"
@@ -191,6 +192,24 @@ TEST(OutputStep, WritesBothFilesWithCellAndPolygonZones) {
   const float nf = 1e12f / ((2.0001e-3f - 1e-3f) * 0.1f) * 12;  // FNUM / (sampled time x area) x sum
   EXPECT_EQ(su[2].substr(14, 14), num(nf));
   EXPECT_EQ(su[2].substr(9 * 14), num(12));
+}
+
+// With several threads the writers make their files side by side: the same bytes.
+TEST(OutputStep, ThreadsMakeTheSameFiles) {
+  const std::vector<std::string> names = {"VESKFF.TEC", "VESKSU.TEC", "VESKFF.vti", "VESKSU.vtp", "VESKSU.csv"};
+  std::vector<std::vector<std::string>> made;
+  for (int32_t threads : {1, 2}) {
+    test::ScratchDir dir{test::ScratchDir::Enter};
+    SmallCase k;
+    set_threads(k.s, threads);
+    results(k.s);
+    made.emplace_back();
+    for (const std::string& n : names) made.back().push_back(test::read_text(n));
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_FALSE(made[0][i].empty()) << names[i];
+    EXPECT_EQ(made[0][i], made[1][i]) << names[i];
+  }
 }
 
 TEST(OutputStep, UnsteadyFilesAreNumbered) {

@@ -26,12 +26,11 @@ namespace {
 
 // The text under a temporary name, then renamed into place, so that a viewer never
 // sees half a file. No flush to the disk: the file is rewritten at every output.
-bool replace_file(const std::string& path, std::initializer_list<std::string_view> parts) {
+bool replace_file(const std::string& path, const std::string& text) {
   const std::string tmp = path + ".tmp";
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;
-  bool ok = true;
-  for (std::string_view part : parts) ok = ok && std::fwrite(part.data(), 1, part.size(), f) == part.size();
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = (std::fclose(f) == 0) && ok;
   ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) std::remove(tmp.c_str());
@@ -40,10 +39,10 @@ bool replace_file(const std::string& path, std::initializer_list<std::string_vie
 
 }  // namespace
 
-void write_output_file(const std::string& path, std::initializer_list<std::string_view> parts) {
+void write_output_file(const std::string& path, const std::string& text) {
   // Another program (a viewer) may hold the file: retry for about two seconds.
   for (int attempt = 0; attempt < 10; ++attempt) {
-    if (replace_file(path, parts)) return;
+    if (replace_file(path, text)) return;
     usleep(200000);
   }
   throw FatalError("KOLV could not write the output file " + path +

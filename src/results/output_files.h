@@ -2,9 +2,7 @@
 // What the writers of the result files share: the file names of an output and the
 // writing of a file through a temporary name.
 #include <cstdint>
-#include <initializer_list>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace kolv {
@@ -25,11 +23,8 @@ struct OutputFile {
 using OutputFiles = std::vector<OutputFile>;
 
 // Writes a file through a temporary name; a file that cannot be written after a few
-// tries is a fatal error naming it. The file is the parts one after the other.
-void write_output_file(const std::string& path, std::initializer_list<std::string_view> parts);
-inline void write_output_file(const std::string& path, const std::string& text) {
-  write_output_file(path, {std::string_view(text)});
-}
+// tries is a fatal error naming it.
+void write_output_file(const std::string& path, const std::string& text);
 // Each file in turn, likewise.
 void write_output_files(const OutputFiles& files);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "results/results_state.h"
@@ -70,6 +71,12 @@ std::string time_value(const ResultsLevel& s) {
 }
 
 constexpr const char* FILE_END = "\n</AppendedData>\n</VTKFile>\n";
+
+// A file's text: its head, the appended binary data and the end, the data copied once.
+std::string file_text(std::string head, const std::string& data) {
+  head.reserve(head.size() + data.size() + std::strlen(FILE_END));
+  return head.append(data).append(FILE_END);
+}
 constexpr const char* APPENDED_START = "<AppendedData encoding=\"raw\">\n_";
 
 void write_image(ResultsLevel& s, OutputFiles& out) {
@@ -98,7 +105,7 @@ void write_image(ResultsLevel& s, OutputFiles& out) {
   std::snprintf(buf, sizeof buf, "<Piece Extent=\"0 %d 0 %d 0 0\">\n<PointData Scalars=\"pressure [Pa]\">\n", l.nx - 1, l.ny - 1);
   head += buf + a.head + "</PointData>\n<CellData>\n</CellData>\n</Piece>\n</ImageData>\n" + APPENDED_START;
   out.push_back({flowfield_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT, ".vti"),
-                 head + s.res.VTK_DATA + FILE_END});
+                 file_text(std::move(head), s.res.VTK_DATA)});
 }
 
 void write_surfaces(ResultsLevel& s, OutputFiles& out) {
@@ -157,7 +164,7 @@ void write_surfaces(ResultsLevel& s, OutputFiles& out) {
                            point_head + "</Points>\n<Lines>\n" + line_head + "</Lines>\n<CellData Scalars=\"pressure [Pa]\">\n" +
                            a.head + "</CellData>\n</Piece>\n</PolyData>\n" + APPENDED_START;
   out.push_back({surface_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT, ".vtp"),
-                 head + s.res.VTK_DATA + FILE_END});
+                 file_text(std::move(head), s.res.VTK_DATA)});
 }
 
 // A lattice point in the flow whose cell number is not active (the sliver of a grid

@@ -316,7 +316,7 @@ RunSummary time_loop(State& s, Toolkit& ui, const RunRequest& req) {
     if (step.output && ui.display_lost()) break;
     progress.step(s, r.steps, step.output);
   }
-  // The restart set of the last output is on the disk within the measured times.
+  // The files of the last output are written within the measured times.
   finish_output_writes(s);
   r.cpu_seconds = process_cpu_seconds() - cpu0;
   r.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
@@ -405,8 +405,8 @@ RunSummary run_program(State& s, Toolkit& ui, const RunRequest& req) {
   try {
     return set_up_and_run(s, ui, req);
   } catch (...) {
-    // However the run ends (its window closed, an error), the restart set of its last
-    // output reaches the disk first. A failure there came before whatever ended the run
+    // However the run ends (its window closed, an error), the result files and restart
+    // set of its last output reach the disk first. A failure there came before whatever ended the run
     // and is the error reported.
     finish_output_writes(s);
     throw;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/memory.h"
 #include "core/textio.h"
 #include "core/thread_pool.h"
 #include "engine/parallel_step.h"
@@ -271,6 +272,7 @@ int sparta_command(bool exporting, const CommandLine& cl, const std::string& dec
 }  // namespace
 
 int main(int argc, char** argv) {
+  kolv::keep_freed_memory();
   CLI::App app{"KOLV: DSMC simulation of a rarefied-gas wind-tunnel test", "kolv"};
   app.set_version_flag("--version", std::string("kolv ") + KOLV_VERSION);
   CommandLine cl;

@@ -1,5 +1,6 @@
 #include "core/memory.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,6 +17,15 @@ int64_t physical_memory_bytes() {
   if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
     bytes = std::min(bytes, static_cast<int64_t>(std::min<rlim_t>(limit.rlim_cur, INT64_MAX)));
   return bytes;
+}
+
+void keep_freed_memory() {
+#ifdef __GLIBC__
+  // Blocks up to 32 MB (the most glibc allows) from the heap rather than from mappings of
+  // their own, which are unmapped when freed; and the heap's free top is never trimmed.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, INT32_MAX);
+#endif
 }
 
 }  // namespace kolv

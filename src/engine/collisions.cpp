@@ -218,17 +218,8 @@ void remove_marked(EngineLevel& s, int32_t c) {
 
 void collide_cell(EngineLevel& s, CollisionWorker& w, int32_t c, float dt) {
   EngineState& e = s.eng;
-  const GeometryState& g = s.geom;
   const int32_t n = e.CELL_SLOTS(CS_COUNT, c);
-  const float sum = static_cast<float>(e.CELL_SAMPLED(c));
-  float nbar = 0;
-  if (s.count.SAMPLE_COUNT < 1 || sum <= 1.0f) {
-    nbar = static_cast<float>(n);
-    if (s.sw.RADIAL_WEIGHTING == 1) nbar *= radial_weight(s.cas, g.RCELL(RC_CENTROID_Y, c));
-  } else {
-    nbar = sum / static_cast<float>(s.count.SAMPLE_COUNT);
-  }
-  float a = static_cast<float>(n) * 0.5f * nbar * s.cas.FNUM * e.CELL_COLLIDE(CC_MAX_SIGMA_CR, c) * dt / g.RCELL(RC_VOLUME, c) + e.CELL_COLLIDE(CC_REMAINDER, c);
+  float a = pair_selections(s, c, dt) + e.CELL_COLLIDE(CC_REMAINDER, c);
   if (a < 0.0f) a = 0.0f;
   const int32_t pairs = static_cast<int32_t>(a);
   e.CELL_COLLIDE(CC_REMAINDER, c) = a - static_cast<float>(pairs);
@@ -247,6 +238,21 @@ void collide_cell(EngineLevel& s, CollisionWorker& w, int32_t c, float dt) {
 }
 
 }  // namespace
+
+float pair_selections(const EngineLevel& s, int32_t c, float dt) {
+  const EngineState& e = s.eng;
+  const GeometryState& g = s.geom;
+  const int32_t n = e.CELL_SLOTS(CS_COUNT, c);
+  const float sum = static_cast<float>(e.CELL_SAMPLED(c));
+  float nbar = 0;
+  if (s.count.SAMPLE_COUNT < 1 || sum <= 1.0f) {
+    nbar = static_cast<float>(n);
+    if (s.sw.RADIAL_WEIGHTING == 1) nbar *= radial_weight(s.cas, g.RCELL(RC_CENTROID_Y, c));
+  } else {
+    nbar = sum / static_cast<float>(s.count.SAMPLE_COUNT);
+  }
+  return static_cast<float>(n) * 0.5f * nbar * s.cas.FNUM * e.CELL_COLLIDE(CC_MAX_SIGMA_CR, c) * dt / g.RCELL(RC_VOLUME, c);
+}
 
 float vib_collision_number(const EngineLevel& s, int32_t v, int32_t i, int32_t j, float omega_pq, float ec, float energy) {
   const GasState& g = s.gas;

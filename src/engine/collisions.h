@@ -33,6 +33,13 @@ void COLLIDE_MOLECULES(EngineLevel& s);
 void collide_cells(EngineLevel& s, CollisionWorker& w, int32_t first, int32_t last);
 // Vibrational collision number of mode v of species i colliding with species j, for a
 // collision of translational energy ec (pair exponent omega_pq) and total energy `energy`.
+// The pair selections of cell c in an interval dt before the remainder of the previous
+// one is added: the count of its molecules times their mean count (sampled, or the
+// present count before a sample) times half the cell's largest product of cross-section
+// and relative speed, dt and the number of real molecules per simulated one, over the
+// cell's volume.
+float pair_selections(const EngineLevel& s, int32_t c, float dt);
+
 float vib_collision_number(const EngineLevel& s, int32_t v, int32_t i, int32_t j, float omega_pq, float ec, float energy);
 // The table VIB_BOUND of the gas, and the bound it gives at `energy` (2 where it has none).
 void set_vib_bounds(EngineLevel& s);

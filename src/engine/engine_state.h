@@ -228,9 +228,8 @@ struct alignas(64) GroupWork {
 // The ranges of slots of the threaded moves per thread: several, taken by the threads as
 // they come free, so that a thread the system starts late delays the others little.
 constexpr int32_t SLOT_RANGES_PER_THREAD = 8;
-// Likewise the groups of cells per thread: the collisions of a cell grow with the square
-// of its molecule count, so groups of equal molecule count differ in work, and several
-// per thread, taken as the threads come free, even out the threads' shares.
+// Likewise the groups of cells per thread: split by an estimate of their collision work,
+// several per thread, taken as the threads come free, even out what the estimate misses.
 constexpr int32_t GROUPS_PER_THREAD = 4;
 
 // The threads of the time step, and the groups of contiguous active cells they share.
@@ -243,9 +242,15 @@ struct Team {
   std::vector<FarMoves> ranges;           // (SLOT_RANGES_PER_THREAD THREADS): the first phase of the moves
   std::vector<int32_t> emptied;           // slots filled anew by removals of the changes of weight
   std::vector<RefileStop> REFILE_STOPS;   // (GROUPS)
+  // The step's partition (parallel_step.cpp), made after each renumbering:
   std::vector<int32_t> FIRST_CELL;        // (GROUPS + 1): group g holds cells FIRST_CELL[g] .. FIRST_CELL[g + 1] - 1
   std::vector<int32_t> FIRST_MOLECULE;    // (GROUPS + 1): likewise its molecules, in cell order
   std::vector<int32_t> GROUP_OF_CELL;     // (cells + 1): the group holding each active cell
+  std::vector<int32_t> FIRST_SLOT;        // (ranges + 1): range r of the moves begins at slot FIRST_SLOT[r]
+  int32_t PARTITION_MOLECULES = 0;        // the molecule count it was made for
+  // Scratch of the partitions: the weight of each cell, the runs of cells of a split.
+  std::vector<float> CELL_WEIGHT;
+  std::vector<int32_t> RUN_FIRST_CELL, RUN_FIRST_MOLECULE;
 };
 
 // What the engine reads and writes: the records of the layers below and its own.

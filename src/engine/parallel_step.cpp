@@ -7,14 +7,18 @@
 // serial engine:
 //
 // Partition. The active cells are split into G = 4 N groups of contiguous cell numbers
-// holding about equal numbers of molecules (the counts of the cell index), at every step
-// before the moves (the collisions of the step keep these groups: the moves change the
-// counts little), and at each renumbering for the sample;
-// the split depends only
-// on the state, so it is the same in every run and needs nothing in the restart files. A
-// group owns its cells: their rows of CELL_COLLIDE, CELL_SLOTS, CELL_SAMPLE,
-// CELL_COLLISIONS and CELL_SEPARATION, and the molecules listed in them. Only the thread
-// of the group writes them while the groups run.
+// of about equal collision work, and the store's slots into 8 N ranges of about equal
+// move work, after each renumbering for the sample (the store is then in cell order, so
+// a range of slots is the molecules of a run of cells) and when the cells or the
+// molecule count have changed much since. A cell's work in a step is its chance of being
+// due (the step over its interval) times, for the collisions, its sub-cell index and pair
+// selections and, for the moves, its molecules; the cells near a body, small and dense,
+// do far more per molecule than those of the free stream. The split depends only on the
+// state, so it is the same in every run and needs nothing in the restart files. The
+// renumbering and the sample, whose work goes by the molecules, split the cells by
+// their molecule counts instead. A group owns its cells: their rows of CELL_COLLIDE,
+// CELL_SLOTS, CELL_SAMPLE, CELL_COLLISIONS and CELL_SEPARATION, and the molecules listed
+// in them. Only the thread of the group writes them while the groups run.
 //
 // Random numbers. At the start of the collisions the program generator draws one number
 // per group, in group order; each is mixed (the SplitMix64 finaliser) into the start of
@@ -30,12 +34,12 @@
 // collided serially, with the program generator.
 //
 // Sample. With N > 1 the molecules are first renumbered in cell order, so that each
-// group's molecules are one contiguous range of the store whose cells are the group's
-// own; then each group adds its range to its cells' sums, molecule after molecule in
+// run of cells of the renumbering has its molecules in one contiguous range of the
+// store; then each run adds its range to its cells' sums, molecule after molecule in
 // store order, the same order whatever N is. The serial engine samples before the
 // renumbering, as it always has.
 //
-// Moves. The store's slots are split into equal ranges, eight per thread, taken by the
+// Moves. The store's slots are split into the ranges of the partition, taken by the
 // threads as they come free. In each range apart, every due molecule whose move changes
 // only itself is moved: the common move (far from every surface and side, unlimited by
 // the cell widths) and any other move that crosses no surface, reaches no side and ends
@@ -67,15 +71,17 @@
 //
 // Threads. A small persistent std::thread team (core/thread_pool.h) of N members, the
 // calling thread one of them; the others wait on a condition variable between jobs. Each
-// member takes the next group not yet taken (four groups per thread even out the
-// collision work, which grows with the square of a cell's molecule count), so a member that the system leaves waiting
-// (more threads than free cores) delays no one; which thread runs a group changes nothing
+// member takes the next group not yet taken (four groups per thread even out what the
+// estimate of the work misses), so a member that the system leaves waiting (more threads
+// than free cores) delays no one; which thread runs a group changes nothing
 // in what the group does. std::thread rather
 // than OpenMP because the ThreadSanitizer build needs no uninstrumented runtime, and the
 // groups are a fixed, explicit partition, not a loop schedule.
 #include "engine/parallel_step.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 #include <memory>
 
 #include "core/thread_pool.h"
@@ -118,10 +124,11 @@ void clear_group(GroupWork& g, int32_t nsp) {
 // on its threads.
 template <class Job>
 void run_slot_ranges(EngineLevel& s, const Job& job) {
+  const std::vector<int32_t>& first = s.team.FIRST_SLOT;
   const int32_t n = static_cast<int32_t>(s.team.ranges.size());
-  const int64_t count = s.count.MOLECULE_COUNT;
-  s.team.pool->run(n, [&](int32_t g) {
-    job(g, static_cast<int32_t>(count * g / n) + 1, static_cast<int32_t>(count * (g + 1) / n));
+  const int32_t end = s.count.MOLECULE_COUNT + 1;
+  s.team.pool->run(n, [&](int32_t r) {
+    job(r, std::min(first[static_cast<size_t>(r)], end), r + 1 == n ? end - 1 : std::min(first[static_cast<size_t>(r) + 1], end) - 1);
   });
 }
 
@@ -182,31 +189,95 @@ void set_threads(EngineLevel& s, int32_t threads) {
   t.REFILE_STOPS.assign(static_cast<size_t>(t.GROUPS), RefileStop{});
   t.FIRST_CELL.assign(static_cast<size_t>(t.GROUPS) + 1, 1);
   t.FIRST_MOLECULE.assign(static_cast<size_t>(t.GROUPS) + 1, 1);
+  t.GROUP_OF_CELL.clear();  // partitioned at the first step
 }
+
+void split_cells(const EngineLevel& s, const std::vector<float>& weight, int32_t runs, std::vector<int32_t>& first_cell,
+                 std::vector<int32_t>& first_molecule) {
+  const EngineState& e = s.eng;
+  const int32_t ncell = s.geom.CELL_COUNT;
+  double total = 0;
+  for (int32_t c = 1; c <= ncell; ++c) total += weight[static_cast<size_t>(c)];
+  first_cell.resize(static_cast<size_t>(runs) + 1);
+  first_molecule.resize(static_cast<size_t>(runs) + 1);
+  // Run j begins at the first cell with at least j / runs of the weight before it.
+  double before = 0;
+  int32_t molecules = 0, c = 1;
+  for (int32_t j = 0; j < runs; ++j) {
+    const double share = total * j / runs;
+    for (; c <= ncell && before < share; ++c) {
+      before += weight[static_cast<size_t>(c)];
+      molecules += e.CELL_SLOTS(CS_COUNT, c);
+    }
+    first_cell[static_cast<size_t>(j)] = c;
+    first_molecule[static_cast<size_t>(j)] = molecules + 1;
+  }
+  for (; c <= ncell; ++c) molecules += e.CELL_SLOTS(CS_COUNT, c);
+  first_cell[static_cast<size_t>(runs)] = ncell + 1;
+  first_molecule[static_cast<size_t>(runs)] = molecules + 1;
+}
+
+void split_by_molecules(EngineLevel& s, int32_t runs, std::vector<int32_t>& first_cell,
+                        std::vector<int32_t>& first_molecule) {
+  std::vector<float>& w = s.team.CELL_WEIGHT;
+  w.resize(static_cast<size_t>(s.geom.CELL_COUNT) + 1);
+  for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) w[static_cast<size_t>(c)] = static_cast<float>(s.eng.CELL_SLOTS(CS_COUNT, c));
+  split_cells(s, w, runs, first_cell, first_molecule);
+}
+
+namespace {
+
+// The chance that a cell, and each of its molecules, is due in a step: they move and
+// collide at intervals of twice the cell's half interval.
+float due_chance(const EngineLevel& s, int32_t c) {
+  const float interval = 2.0f * s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, c);
+  return interval > s.clock.DTM ? s.clock.DTM / interval : 1.0f;
+}
+
+// The costs of a step's work, in units of a pair selection (measured on the default
+// example): the visit of a cell that is not due, the listing of a slot whose molecule
+// is not due, a molecule in its cell's sub-cell index.
+constexpr float CELL_VISIT = 0.05f, SLOT_LISTING = 0.05f, SUBCELL_ENTRY = 0.3f;
+
+}  // namespace
 
 void partition_cells(EngineLevel& s) {
   Team& t = s.team;
-  const EngineState& e = s.eng;
   const int32_t ncell = s.geom.CELL_COUNT;
-  int64_t total = 0;
-  for (int32_t c = 1; c <= ncell; ++c) total += e.CELL_SLOTS(CS_COUNT, c);
-  // Group g begins at the first cell with at least g / GROUPS of the molecules before it.
-  t.GROUP_OF_CELL.resize(static_cast<size_t>(ncell) + 1);
-  int64_t before = 0;
-  int32_t c = 1;
-  for (int32_t g = 0; g < t.GROUPS; ++g) {
-    const int64_t share = total * g / t.GROUPS;
-    for (; c <= ncell && before < share; ++c) {
-      before += e.CELL_SLOTS(CS_COUNT, c);
-      t.GROUP_OF_CELL[static_cast<size_t>(c)] = g - 1;
-    }
-    t.FIRST_CELL[g] = c;
-    t.FIRST_MOLECULE[g] = static_cast<int32_t>(before) + 1;
+  std::vector<float>& w = t.CELL_WEIGHT;
+  w.resize(static_cast<size_t>(ncell) + 1);
+  // The groups of cells by the collision work each cell brings to a step.
+  for (int32_t c = 1; c <= ncell; ++c) {
+    const float n = static_cast<float>(s.eng.CELL_SLOTS(CS_COUNT, c));
+    const float due = due_chance(s, c);
+    const float pairs = n < 2.0f ? 0.0f : pair_selections(s, c, 2.0f * s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, c));
+    w[static_cast<size_t>(c)] = CELL_VISIT + due * (SUBCELL_ENTRY * n + pairs);
   }
-  for (; c <= ncell; ++c) t.GROUP_OF_CELL[static_cast<size_t>(c)] = t.GROUPS - 1;
-  t.FIRST_CELL[t.GROUPS] = ncell + 1;
-  t.FIRST_MOLECULE[t.GROUPS] = static_cast<int32_t>(total) + 1;
+  split_cells(s, w, t.GROUPS, t.FIRST_CELL, t.FIRST_MOLECULE);
+  t.GROUP_OF_CELL.resize(static_cast<size_t>(ncell) + 1);
+  for (int32_t g = 0; g < t.GROUPS; ++g)
+    for (int32_t c = t.FIRST_CELL[g]; c < t.FIRST_CELL[g + 1]; ++c) t.GROUP_OF_CELL[static_cast<size_t>(c)] = g;
+  // The ranges of slots by the moves of the molecules of each cell, the store being in
+  // cell order after a renumbering; the molecules added since fall to the last range.
+  for (int32_t c = 1; c <= ncell; ++c)
+    w[static_cast<size_t>(c)] = static_cast<float>(s.eng.CELL_SLOTS(CS_COUNT, c)) * (SLOT_LISTING + due_chance(s, c));
+  split_cells(s, w, static_cast<int32_t>(t.ranges.size()), t.RUN_FIRST_CELL, t.FIRST_SLOT);
+  t.PARTITION_MOLECULES = s.count.MOLECULE_COUNT;
 }
+
+namespace {
+
+// Whether the step's partition is to be made anew before the moves: it is made after
+// every renumbering, and also when the cells have changed or the molecule count has
+// drifted by more than an eighth since (before the first sample, or between rare ones).
+bool partition_stale(const EngineLevel& s) {
+  const Team& t = s.team;
+  if (t.GROUP_OF_CELL.size() != static_cast<size_t>(s.geom.CELL_COUNT) + 1) return true;
+  const int32_t drift = s.count.MOLECULE_COUNT - t.PARTITION_MOLECULES;
+  return 8 * static_cast<int64_t>(drift < 0 ? -drift : drift) > t.PARTITION_MOLECULES;
+}
+
+}  // namespace
 
 void move_in_groups(EngineLevel& s) {
   std::vector<FarMoves>& ranges = s.team.ranges;
@@ -218,7 +289,7 @@ void move_in_groups(EngineLevel& s) {
     r.reweighted.clear();
     if (s.sw.AXISYMMETRIC == 1 && s.sw.RADIAL_WEIGHTING == 1) seed_stream(s, r.rf);
   }
-  partition_cells(s);  // the far moves leave the index, and so the groups, as they are
+  if (partition_stale(s)) partition_cells(s);
   run_slot_ranges(s, [&](int32_t r, int32_t first, int32_t last) {
     move_far_in_range(s, first, last, ranges[static_cast<size_t>(r)]);
   });
@@ -250,13 +321,14 @@ void collide_in_groups(EngineLevel& s) {
 
 void sample_in_groups(EngineLevel& s) {
   CHECK_CELL_INDEX(s);
-  partition_cells(s);
-  const Team& t = s.team;
-  run_groups(s, [&](int32_t g, int32_t first, int32_t last) {
-    sample_molecules(s, t.FIRST_MOLECULE[g], t.FIRST_MOLECULE[g + 1] - 1);
-    sum_cell_samples(s, first, last);
+  const std::vector<EngineState::RenumberPart>& parts = s.eng.RENUMBER_PARTS;
+  s.team.pool->run(static_cast<int32_t>(parts.size()), [&](int32_t k) {
+    const EngineState::RenumberPart& p = parts[static_cast<size_t>(k)];
+    sample_molecules(s, static_cast<int32_t>(p.begin) + 1, static_cast<int32_t>(p.end));
+    sum_cell_samples(s, p.first, p.last);
   });
   close_sample(s);
+  partition_cells(s);  // with the store in cell order
 }
 
 }  // namespace kolv

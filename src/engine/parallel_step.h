@@ -2,6 +2,7 @@
 // The engine's time step on several threads: the collisions and the sample of each group
 // of contiguous cells by a thread of its own, reproducible for a given number of threads.
 #include <cstdint>
+#include <vector>
 
 namespace kolv {
 
@@ -13,8 +14,19 @@ constexpr int32_t MAX_THREADS = 256;
 // Sets the number of threads of the time step (1: the serial engine) and starts them.
 void set_threads(EngineLevel& s, int32_t threads);
 
-// Splits the active cells into the team's groups of contiguous cells holding about equal
-// numbers of molecules, from the molecule counts of the cell index.
+// Splits the active cells 1 .. CELL_COUNT into `runs` runs of contiguous cells of about
+// equal total weight (weight[c] >= 0): run j holds cells first_cell[j] .. first_cell[j + 1]
+// - 1, and the molecules listed in them, counted in cell order, are first_molecule[j] ..
+// first_molecule[j + 1] - 1 (both resized to runs + 1).
+void split_cells(const EngineLevel& s, const std::vector<float>& weight, int32_t runs, std::vector<int32_t>& first_cell,
+                 std::vector<int32_t>& first_molecule);
+// The same by the molecule counts of the cell index.
+void split_by_molecules(EngineLevel& s, int32_t runs, std::vector<int32_t>& first_cell,
+                        std::vector<int32_t>& first_molecule);
+
+// The partition of a step: the team's groups of cells by the collision work each cell
+// brings to a step (its chance of being due times its molecules and pair selections),
+// and the ranges of slots of the moves by the moves of each cell's molecules.
 void partition_cells(EngineLevel& s);
 
 // The moves: those that change only their own molecule by ranges of slots on the team's

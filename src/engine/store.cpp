@@ -237,11 +237,11 @@ const std::vector<RenumberPart>& renumber_parts(EngineLevel& s) {
     parts.push_back({1, ncell, 0, nmol, true});
     return parts;
   }
-  partition_cells(s);
-  const Team& t = s.team;
-  for (int32_t g = 0; g < t.GROUPS; ++g)
-    parts.push_back({t.FIRST_CELL[g], t.FIRST_CELL[g + 1] - 1, static_cast<size_t>(t.FIRST_MOLECULE[g] - 1),
-                     static_cast<size_t>(t.FIRST_MOLECULE[g + 1] - 1), true});
+  Team& t = s.team;
+  split_by_molecules(s, t.GROUPS, t.RUN_FIRST_CELL, t.RUN_FIRST_MOLECULE);
+  for (size_t g = 0; g + 1 < t.RUN_FIRST_CELL.size(); ++g)
+    parts.push_back({t.RUN_FIRST_CELL[g], t.RUN_FIRST_CELL[g + 1] - 1, static_cast<size_t>(t.RUN_FIRST_MOLECULE[g] - 1),
+                     static_cast<size_t>(t.RUN_FIRST_MOLECULE[g + 1] - 1), true});
   return parts;
 }
 

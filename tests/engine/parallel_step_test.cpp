@@ -6,6 +6,7 @@
 
 #include "engine/initialisation.h"
 #include "engine/parallel_step.h"
+#include "engine/store.h"
 #include "engine/time_step.h"
 #include "engine_fixture.h"
 #include "run/state.h"
@@ -21,42 +22,77 @@ struct Split {
 
 class Partition : public ::testing::TestWithParam<Split> {};
 
-// The groups follow each other without gap over all cells, each one's molecules follow
-// the previous group's in cell order, and no group is further from an equal share than
-// the fullest cell.
-TEST_P(Partition, ContiguousGroupsOfAboutEqualMoleculeCount) {
+// The runs follow each other without gap over all cells, each one's molecules follow the
+// previous run's in cell order, and no run is further from an equal share than the
+// fullest cell.
+TEST_P(Partition, ContiguousRunsOfAboutEqualMoleculeCount) {
   const Split& p = GetParam();
   State s;
   const int32_t ncell = static_cast<int32_t>(p.counts.size());
   s.geom.CELL_COUNT = ncell;
   s.eng.CELL_SLOTS.allocate({3, ncell});
   for (int32_t c = 1; c <= ncell; ++c) s.eng.CELL_SLOTS(CS_COUNT, c) = p.counts[c - 1];
-  set_threads(s, p.threads);
-  partition_cells(s);
-  const Team& t = s.team;
+  const int32_t runs = 4 * p.threads;
+  std::vector<int32_t> first_cell, first_molecule;
+  split_by_molecules(s, runs, first_cell, first_molecule);
   int64_t total = 0;
   for (int32_t n : p.counts) total += n;
   const int32_t fullest = *std::max_element(p.counts.begin(), p.counts.end());
-  EXPECT_EQ(t.FIRST_CELL.front(), 1);
-  EXPECT_EQ(t.FIRST_CELL.back(), ncell + 1);
-  EXPECT_EQ(t.FIRST_MOLECULE.front(), 1);
-  ASSERT_EQ(t.FIRST_CELL.size(), static_cast<size_t>(t.GROUPS) + 1);
-  for (int32_t g = 0; g < t.GROUPS; ++g) {
-    ASSERT_LE(t.FIRST_CELL[g], t.FIRST_CELL[g + 1]) << g;
+  EXPECT_EQ(first_cell.front(), 1);
+  EXPECT_EQ(first_cell.back(), ncell + 1);
+  EXPECT_EQ(first_molecule.front(), 1);
+  ASSERT_EQ(first_cell.size(), static_cast<size_t>(runs) + 1);
+  for (int32_t g = 0; g < runs; ++g) {
+    ASSERT_LE(first_cell[g], first_cell[g + 1]) << g;
     int64_t held = 0;
-    for (int32_t c = t.FIRST_CELL[g]; c < t.FIRST_CELL[g + 1]; ++c) held += p.counts[c - 1];
-    EXPECT_EQ(t.FIRST_MOLECULE[g + 1] - t.FIRST_MOLECULE[g], held) << g;
-    EXPECT_LE(std::abs(static_cast<double>(held) - static_cast<double>(total) / t.GROUPS), fullest) << g;
-    for (int32_t c = t.FIRST_CELL[g]; c < t.FIRST_CELL[g + 1]; ++c) EXPECT_EQ(t.GROUP_OF_CELL[c], g) << c;
+    for (int32_t c = first_cell[g]; c < first_cell[g + 1]; ++c) held += p.counts[c - 1];
+    EXPECT_EQ(first_molecule[g + 1] - first_molecule[g], held) << g;
+    EXPECT_LE(std::abs(static_cast<double>(held) - static_cast<double>(total) / runs), fullest) << g;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ParallelStep, Partition,
     ::testing::Values(Split{{5, 5, 5, 5, 5, 5, 5, 5}, 4}, Split{{100, 1, 1, 1, 1, 1, 1, 1, 1}, 2},
-                      Split{{0, 0, 7, 0, 3, 9, 0, 0, 2, 6}, 3}, Split{{4, 4}, 4},  // more groups than cells
+                      Split{{0, 0, 7, 0, 3, 9, 0, 0, 2, 6}, 3}, Split{{4, 4}, 4},  // more runs than cells
                       Split{{0, 0, 0}, 2},  // no molecules
                       Split{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 1}));
+
+// The step's partition follows the work, not the molecules: in a closed box whose upper
+// half of cells moves and collides a thousand times less often, and selects a thousand
+// times fewer pairs per step (a millionth of the largest cross-section and relative
+// speed over a thousand times the interval), the groups of cells but the last lie in the
+// lower half, as do the ranges of slots but the last (the store is in cell order after
+// the renumbering); every cell belongs to the group whose run holds it.
+TEST(ParallelStep, PartitionFollowsTheWorkOfTheCells) {
+  State s;
+  set_threads(s, 2);
+  test::set_gas(s, test::Gas::Air);
+  test::make_box(s, test::Box{});
+  test::set_stream(s, 1.0e21f, 300.0f, 0.0f, 0.0f, 5000);
+  INITIALISE_FLOW(s);
+  CHECK_CELL_INDEX(s);
+  const int32_t ncell = s.geom.CELL_COUNT, half = ncell / 2;
+  int32_t lower_molecules = 0;
+  for (int32_t c = 1; c <= ncell; ++c) {
+    if (c <= half) {
+      lower_molecules += s.eng.CELL_SLOTS(CS_COUNT, c);
+    } else {
+      s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, c) *= 1000.0f;
+      s.eng.CELL_COLLIDE(CC_MAX_SIGMA_CR, c) *= 1.0e-6f;
+    }
+  }
+  partition_cells(s);
+  const Team& t = s.team;
+  ASSERT_EQ(t.FIRST_CELL.size(), static_cast<size_t>(t.GROUPS) + 1);
+  EXPECT_LE(t.FIRST_CELL[t.GROUPS - 1], half + 1);
+  EXPECT_GT(t.FIRST_CELL[t.GROUPS - 1], t.FIRST_CELL[t.GROUPS - 2]);
+  ASSERT_EQ(t.FIRST_SLOT.size(), t.ranges.size() + 1);
+  EXPECT_LE(t.FIRST_SLOT[t.ranges.size() - 1], lower_molecules + 1);
+  EXPECT_EQ(t.FIRST_SLOT.back(), s.count.MOLECULE_COUNT + 1);
+  for (int32_t g = 0; g < t.GROUPS; ++g)
+    for (int32_t c = t.FIRST_CELL[g]; c < t.FIRST_CELL[g + 1]; ++c) EXPECT_EQ(t.GROUP_OF_CELL[c], g) << c;
+}
 
 // Every molecule of the closed box after some steps, by its fields.
 std::vector<std::vector<float>> box_after_steps(int32_t threads, int32_t steps) {

@@ -12,8 +12,9 @@
 // a range of slots is the molecules of a run of cells) and when the cells or the
 // molecule count have changed much since. A cell's work in a step is its chance of being
 // due (the step over its interval) times, for the collisions, its sub-cell index and pair
-// selections and, for the moves, its molecules; the cells near a body, small and dense,
-// do far more per molecule than those of the free stream. The split depends only on the
+// selections and, for the moves, its molecules; its collisions add the rate the sample
+// has counted so far. The cells near a body, small, dense and hot, do far more per
+// molecule than those of the free stream. The split depends only on the
 // state, so it is the same in every run and needs nothing in the restart files. The
 // renumbering and the sample, whose work goes by the molecules, split the cells by
 // their molecule counts instead. A group owns its cells: their rows of CELL_COLLIDE,
@@ -236,8 +237,9 @@ float due_chance(const EngineLevel& s, int32_t c) {
 
 // The costs of a step's work, in units of a pair selection (measured on the default
 // example): the visit of a cell that is not due, the listing of a slot whose molecule
-// is not due, a molecule in its cell's sub-cell index.
-constexpr float CELL_VISIT = 0.05f, SLOT_LISTING = 0.05f, SUBCELL_ENTRY = 0.3f;
+// is not due, a molecule in its cell's sub-cell index, and a collision (the energy
+// exchange, the new velocities) on top of its selection.
+constexpr float CELL_VISIT = 0.05f, SLOT_LISTING = 0.05f, SUBCELL_ENTRY = 0.3f, COLLISION = 5.0f;
 
 }  // namespace
 
@@ -246,12 +248,17 @@ void partition_cells(EngineLevel& s) {
   const int32_t ncell = s.geom.CELL_COUNT;
   std::vector<float>& w = t.CELL_WEIGHT;
   w.resize(static_cast<size_t>(ncell) + 1);
-  // The groups of cells by the collision work each cell brings to a step.
+  // The groups of cells by the collision work each cell brings to a step: its pair
+  // selections, and its collisions per step so far in the sample (the hot, dense gas
+  // near a body accepts far more of its selections than the free stream).
+  const float sampled = s.clock.FLOW_TIME - s.count.SAMPLE_START_TIME;
+  const float per_step = sampled > s.clock.DTM ? s.clock.DTM / sampled : 1.0f;
   for (int32_t c = 1; c <= ncell; ++c) {
     const float n = static_cast<float>(s.eng.CELL_SLOTS(CS_COUNT, c));
     const float due = due_chance(s, c);
     const float pairs = n < 2.0f ? 0.0f : pair_selections(s, c, 2.0f * s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, c));
-    w[static_cast<size_t>(c)] = CELL_VISIT + due * (SUBCELL_ENTRY * n + pairs);
+    const float collisions = static_cast<float>(s.eng.CELL_COLLISIONS(c)) * per_step;
+    w[static_cast<size_t>(c)] = CELL_VISIT + due * (SUBCELL_ENTRY * n + pairs) + COLLISION * collisions;
   }
   split_cells(s, w, t.GROUPS, t.FIRST_CELL, t.FIRST_MOLECULE);
   t.GROUP_OF_CELL.resize(static_cast<size_t>(ncell) + 1);

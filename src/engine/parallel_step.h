@@ -25,8 +25,9 @@ void split_by_molecules(EngineLevel& s, int32_t runs, std::vector<int32_t>& firs
                         std::vector<int32_t>& first_molecule);
 
 // The partition of a step: the team's groups of cells by the collision work each cell
-// brings to a step (its chance of being due times its molecules and pair selections),
-// and the ranges of slots of the moves by the moves of each cell's molecules.
+// brings to a step (its chance of being due times its molecules and pair selections, and
+// its collisions per step in the sample so far), and the ranges of slots of the moves by
+// the moves of each cell's molecules.
 void partition_cells(EngineLevel& s);
 
 // The moves: those that change only their own molecule by ranges of slots on the team's

@@ -69,7 +69,6 @@ struct ResultsState {
   // the next (fresh megabytes at every output would each be paged in anew).
   std::string TECPLOT_TEXT;
   FlowLattice VTK_LATTICE;
-  std::string VTK_DATA;  // the binary part of a VTK file being built, kept likewise
   BackgroundTask RESULT_WRITES;   // the result files of the latest output on their way to the disk (not saved)
   BackgroundTask RESTART_COMMIT;  // the latest restart set on its way to the disk (not saved)
 };

@@ -23,36 +23,57 @@ constexpr uint8_t HIDDEN_POINT = 2;
 
 // The XML head of a file and its appended binary blocks: every data array is declared
 // in the head with the offset of its block, a 64-bit byte count followed by the bytes.
+// The arrays are declared first; then the file's text is laid out once, the head, the
+// blocks and the end, and the blocks are filled in place.
 class Appended {
  public:
-  // `bytes`: the blocks' total when known, taken at once instead of growing block by block.
-  explicit Appended(std::string& data, size_t bytes = 0) : data_(data) {
-    data_.clear();
-    data_.reserve(bytes);
-  }
-
-  // Declares an array and reserves its block; returns where its n values go.
-  char* array(const char* type, const std::string& name, int components, size_t bytes) {
+  // Declares an array of `bytes` bytes, filled later through block(); returns its number.
+  int array(const char* type, const std::string& name, int components, size_t bytes) {
     char buf[200];
     std::snprintf(buf, sizeof buf, "<DataArray type=\"%s\" Name=\"%s\" NumberOfComponents=\"%d\" "
-                  "format=\"appended\" offset=\"%zu\"/>\n", type, name.c_str(), components, data_.size());
+                  "format=\"appended\" offset=\"%zu\"/>\n", type, name.c_str(), components, bytes_);
     head += buf;
-    const uint64_t count = bytes;
-    const size_t at = data_.size();
-    data_.resize(at + sizeof count + bytes);
-    std::memcpy(&data_[at], &count, sizeof count);
-    return &data_[at + sizeof count];
+    blocks_.push_back({bytes_, bytes, nullptr});
+    bytes_ += sizeof(uint64_t) + bytes;
+    return static_cast<int>(blocks_.size()) - 1;
   }
+  // Declares an array with the values of v, copied into its block by text().
   template <typename T>
   void array(const char* type, const std::string& name, int components, const std::vector<T>& v) {
-    char* to = array(type, name, components, v.size() * sizeof(T));
-    if (!v.empty()) std::memcpy(to, v.data(), v.size() * sizeof(T));  // an empty array has no data to copy
+    const int b = array(type, name, components, v.size() * sizeof(T));
+    blocks_[static_cast<size_t>(b)].source = v.data();
   }
+
+  // The file's text: `start` (all before the appended data), the blocks with their byte
+  // counts and the declared values, and the end of the file.
+  std::string& text(const std::string& start) {
+    text_.reserve(start.size() + bytes_ + std::strlen(FILE_END));
+    text_ = start;
+    data_ = text_.size();
+    text_.resize(data_ + bytes_);
+    text_ += FILE_END;
+    for (const Block& b : blocks_) {
+      const uint64_t count = b.bytes;
+      std::memcpy(&text_[data_ + b.offset], &count, sizeof count);
+      if (b.source != nullptr && b.bytes > 0) std::memcpy(&text_[data_ + b.offset + sizeof count], b.source, b.bytes);
+    }
+    return text_;
+  }
+  // Where the values of array `b` go, once text() has laid the file out.
+  char* block(int b) { return &text_[data_ + blocks_[static_cast<size_t>(b)].offset + sizeof(uint64_t)]; }
 
   std::string head;
 
  private:
-  std::string& data_;
+  static constexpr const char* FILE_END = "\n</AppendedData>\n</VTKFile>\n";
+  struct Block {
+    size_t offset, bytes;
+    const void* source;
+  };
+  std::vector<Block> blocks_;
+  size_t bytes_ = 0;  // the blocks' total
+  std::string text_;
+  size_t data_ = 0;   // where the blocks begin in text_
 };
 
 std::string file_start(const char* type) {
@@ -70,13 +91,6 @@ std::string time_value(const ResultsLevel& s) {
   return buf;
 }
 
-constexpr const char* FILE_END = "\n</AppendedData>\n</VTKFile>\n";
-
-// A file's text: its head, the appended binary data and the end, the data copied once.
-std::string file_text(std::string head, const std::string& data) {
-  head.reserve(head.size() + data.size() + std::strlen(FILE_END));
-  return head.append(data).append(FILE_END);
-}
 constexpr const char* APPENDED_START = "<AppendedData encoding=\"raw\">\n_";
 
 void write_image(ResultsLevel& s, OutputFiles& out) {
@@ -87,14 +101,9 @@ void write_image(ResultsLevel& s, OutputFiles& out) {
   std::vector<float> table((static_cast<size_t>(s.geom.CELL_COUNT) + 1) * ncol);
   for (int32_t c = 0; c <= s.geom.CELL_COUNT; ++c) flowfield_values(s, c, &table[static_cast<size_t>(c) * ncol]);
   const size_t n = l.cell.size();
-  Appended a(s.res.VTK_DATA, ncol * (sizeof(uint64_t) + n * sizeof(float)) + sizeof(uint64_t) + n);
-  for (size_t k = 0; k < ncol; ++k) {
-    char* out = a.array("Float32", names[k], 1, n * sizeof(float));
-    for (size_t p = 0; p < n; ++p)
-      std::memcpy(out + p * sizeof(float), &table[static_cast<size_t>(l.cell[p]) * ncol + k], sizeof(float));
-  }
-  char* ghost = a.array("UInt8", "vtkGhostType", 1, n);
-  for (size_t p = 0; p < n; ++p) ghost[p] = static_cast<char>(l.cell[p] > 0 ? 0 : HIDDEN_POINT);
+  Appended a;
+  for (size_t k = 0; k < ncol; ++k) a.array("Float32", names[k], 1, n * sizeof(float));
+  const int ghost = a.array("UInt8", "vtkGhostType", 1, n);
   char buf[400];
   std::snprintf(buf, sizeof buf,
                 "<ImageData WholeExtent=\"0 %d 0 %d 0 0\" Origin=\"%.9g %.9g 0\" Spacing=\"%.9g %.9g 1\" "
@@ -104,8 +113,15 @@ void write_image(ResultsLevel& s, OutputFiles& out) {
   std::string head = file_start("ImageData") + buf + time_value(s);
   std::snprintf(buf, sizeof buf, "<Piece Extent=\"0 %d 0 %d 0 0\">\n<PointData Scalars=\"pressure [Pa]\">\n", l.nx - 1, l.ny - 1);
   head += buf + a.head + "</PointData>\n<CellData>\n</CellData>\n</Piece>\n</ImageData>\n" + APPENDED_START;
-  out.push_back({flowfield_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT, ".vti"),
-                 file_text(std::move(head), s.res.VTK_DATA)});
+  std::string& text = a.text(head);
+  for (size_t k = 0; k < ncol; ++k) {
+    char* column = a.block(static_cast<int>(k));
+    for (size_t p = 0; p < n; ++p)
+      std::memcpy(column + p * sizeof(float), &table[static_cast<size_t>(l.cell[p]) * ncol + k], sizeof(float));
+  }
+  char* hidden = a.block(ghost);
+  for (size_t p = 0; p < n; ++p) hidden[p] = static_cast<char>(l.cell[p] > 0 ? 0 : HIDDEN_POINT);
+  out.push_back({flowfield_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT, ".vti"), std::move(text)});
 }
 
 void write_surfaces(ResultsLevel& s, OutputFiles& out) {
@@ -136,7 +152,7 @@ void write_surfaces(ResultsLevel& s, OutputFiles& out) {
     }
   }
   const size_t lines = offsets.size();
-  Appended a(s.res.VTK_DATA);
+  Appended a;
   a.array("Float32", "Points", 3, points);
   const std::string point_head = a.head;
   a.head.clear();
@@ -144,10 +160,11 @@ void write_surfaces(ResultsLevel& s, OutputFiles& out) {
   a.array("Int64", "offsets", 1, offsets);
   const std::string line_head = a.head;
   a.head.clear();
+  // The columns one after the other, each kept until the text is laid out.
+  std::vector<std::vector<float>> by_column(ncol, std::vector<float>(lines));
   for (size_t k = 0; k < ncol; ++k) {
-    std::vector<float> v(lines);
-    for (size_t e = 0; e < lines; ++e) v[e] = columns[e * ncol + k];
-    a.array("Float32", names[k], 1, v);
+    for (size_t e = 0; e < lines; ++e) by_column[k][e] = columns[e * ncol + k];
+    a.array("Float32", names[k], 1, by_column[k]);
   }
   a.array("Int32", "surface_number", 1, surface_of);
   a.array("Int32", "element_number", 1, element_of);
@@ -163,8 +180,7 @@ void write_surfaces(ResultsLevel& s, OutputFiles& out) {
   const std::string head = file_start("PolyData") + "<PolyData>\n" + time_value(s) + buf + "<Points>\n" +
                            point_head + "</Points>\n<Lines>\n" + line_head + "</Lines>\n<CellData Scalars=\"pressure [Pa]\">\n" +
                            a.head + "</CellData>\n</Piece>\n</PolyData>\n" + APPENDED_START;
-  out.push_back({surface_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT, ".vtp"),
-                 file_text(std::move(head), s.res.VTK_DATA)});
+  out.push_back({surface_file_name(s.sw.STEADY_SAMPLING, s.count.OUTPUT_COUNT, ".vtp"), std::move(a.text(head))});
 }
 
 // A lattice point in the flow whose cell number is not active (the sliver of a grid

@@ -1,12 +1,13 @@
 #include "core/thread_pool.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace kolv {
 
 ThreadPool::ThreadPool(int32_t members) : members_(members < 1 ? 1 : members) {
-  next_.assign(static_cast<size_t>(members_), 0);
-  end_.assign(static_cast<size_t>(members_), 0);
+  next_.assign(static_cast<size_t>((members_ + 1) / 2), 0);
+  end_.assign(next_.size(), 0);
   threads_.reserve(static_cast<size_t>(members_ - 1));
   for (int32_t g = 1; g < members_; ++g) threads_.emplace_back([this, g] { serve(g); });
 }
@@ -25,9 +26,10 @@ void ThreadPool::run(int32_t parts, const std::function<void(int32_t)>& job) {
   job_ = &job;
   parts_ = left_ = parts;
   finished_ = 0;
-  for (int32_t m = 0; m < members_; ++m) {
-    next_[static_cast<size_t>(m)] = static_cast<int32_t>(int64_t{parts} * m / members_);
-    end_[static_cast<size_t>(m)] = static_cast<int32_t>(int64_t{parts} * (m + 1) / members_);
+  for (size_t p = 0; p < next_.size(); ++p) {
+    const int64_t first = static_cast<int64_t>(2 * p), past = std::min<int64_t>(first + 2, members_);
+    next_[p] = static_cast<int32_t>(int64_t{parts} * first / members_);
+    end_[p] = static_cast<int32_t>(int64_t{parts} * past / members_);
   }
   failures_.assign(static_cast<size_t>(parts), nullptr);
   jobs_.fetch_add(1, std::memory_order_release);
@@ -47,8 +49,8 @@ void ThreadPool::run(int32_t parts, const std::function<void(int32_t)>& job) {
 int32_t ThreadPool::next_part(int32_t member) {
   if (left_ == 0) return -1;
   --left_;
-  const size_t own = static_cast<size_t>(member);
-  if (next_[own] < end_[own]) return next_[own]++;
+  const size_t own = static_cast<size_t>(member / 2);
+  if (next_[own] < end_[own]) return member % 2 == 0 ? next_[own]++ : --end_[own];
   for (size_t m = 0; m < next_.size(); ++m)
     if (next_[m] < end_[m]) return --end_[m];
   return -1;  // not reached: left_ counts the parts of the shares

@@ -1,12 +1,15 @@
 #pragma once
 // A small persistent team of threads that runs a job over a number of parts and waits for
-// all of them. The parts are dealt in shares: member i (the calling thread is member 0)
-// takes first the parts of its own share, the i-th of `members` contiguous runs of part
-// numbers, in order, so that from job to job a member works on the same parts (the same
-// molecules and cells, still in its core's caches); then it takes the parts the others
-// have not yet taken, from the end of their shares, so a member the system does not
-// schedule in time delays no one. Which thread runs a part does not change what the part
-// does. With one member nothing is started and the parts run on the caller.
+// all of them. The parts are dealt in shares, one to each pair of members (the calling
+// thread is member 0): the i-th of the contiguous runs of part numbers, in proportion to
+// the pair's members. The even member of a pair takes its share's parts from the lowest
+// up, the odd member from the highest down, so the two meet where their work balances,
+// and from job to job each works on the same end of its share (the same molecules and
+// cells, still in its core's caches) whatever the parts cost in each job. A member whose
+// share is done takes the parts the other pairs have not yet taken, from the top of their
+// shares, so a member the system does not schedule in time delays no one. Which thread
+// runs a part does not change what the part does. With one member nothing is started and
+// the parts run on the caller.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -33,7 +36,7 @@ class ThreadPool {
 
  private:
   void serve(int32_t member);
-  // The next part for `member`: of its own share, else the last left of another share;
+  // The next part for `member`: of its pair's share, else the last left of another share;
   // -1 when none is left. Called with mutex_ held.
   int32_t next_part(int32_t member);
   // Takes and runs parts until none is left; `lock` holds mutex_ on entry and on return.
@@ -50,7 +53,7 @@ class ThreadPool {
   const std::function<void(int32_t)>* job_ = nullptr;
   int32_t parts_ = 0;     // parts of the current job
   int32_t left_ = 0;      // parts not yet taken
-  std::vector<int32_t> next_, end_;   // (members): the parts of each share not yet taken
+  std::vector<int32_t> next_, end_;   // (pairs): the parts next_ .. end_ - 1 of each share not yet taken
   std::atomic<int32_t> finished_{0};  // parts finished
   std::atomic<uint64_t> jobs_{0};     // jobs started, so that a spinning member sees a new one
   bool stopping_ = false;

@@ -225,11 +225,10 @@ struct alignas(64) GroupWork {
   Array2<double> pair_collisions;  // (sp, sp)
 };
 
-// The ranges of slots of the threaded moves per thread: several, taken by the threads as
-// they come free, so that a thread the system starts late delays the others little.
-constexpr int32_t SLOT_RANGES_PER_THREAD = 8;
-// Likewise the groups of cells per thread: split by an estimate of their collision work,
-// several per thread, taken as the threads come free, even out what the estimate misses.
+// The groups of cells per thread: split by an estimate of their work in a step, several
+// per thread, taken as the threads come free, even out what the estimate misses. The
+// moves take the same groups, as ranges of slots, so that a thread moves and collides
+// the same molecules.
 constexpr int32_t GROUPS_PER_THREAD = 4;
 
 // The threads of the time step, and the groups of contiguous active cells they share.
@@ -239,14 +238,14 @@ struct Team {
   int32_t GROUPS = 1;                     // GROUPS_PER_THREAD THREADS with several threads
   std::shared_ptr<ThreadPool> pool;       // THREADS members; none for one thread
   std::vector<GroupWork> groups;          // (GROUPS)
-  std::vector<FarMoves> ranges;           // (SLOT_RANGES_PER_THREAD THREADS): the first phase of the moves
+  std::vector<FarMoves> ranges;           // (GROUPS with several threads): the first phase of the moves
   std::vector<int32_t> emptied;           // slots filled anew by removals of the changes of weight
   std::vector<RefileStop> REFILE_STOPS;   // (GROUPS)
   // The step's partition (parallel_step.cpp), made after each renumbering:
   std::vector<int32_t> FIRST_CELL;        // (GROUPS + 1): group g holds cells FIRST_CELL[g] .. FIRST_CELL[g + 1] - 1
-  std::vector<int32_t> FIRST_MOLECULE;    // (GROUPS + 1): likewise its molecules, in cell order
+  std::vector<int32_t> FIRST_MOLECULE;    // (GROUPS + 1): likewise its molecules, in cell order, which are
+                                          // range g of the moves while the store is in cell order
   std::vector<int32_t> GROUP_OF_CELL;     // (cells + 1): the group holding each active cell
-  std::vector<int32_t> FIRST_SLOT;        // (ranges + 1): range r of the moves begins at slot FIRST_SLOT[r]
   int32_t PARTITION_MOLECULES = 0;        // the molecule count it was made for
   // Scratch of the partitions: the weight of each cell, the runs of cells of a split.
   std::vector<float> CELL_WEIGHT;

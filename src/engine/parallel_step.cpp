@@ -7,16 +7,17 @@
 // serial engine:
 //
 // Partition. The active cells are split into G = 4 N groups of contiguous cell numbers
-// of about equal collision work, and the store's slots into 8 N ranges of about equal
-// move work, after each renumbering for the sample (the store is then in cell order, so
-// a range of slots is the molecules of a run of cells) and when the cells or the
-// molecule count have changed much since. A cell's work in a step is its chance of being
-// due (the step over its interval) times, for the collisions, its sub-cell index and pair
-// selections and, for the moves, its molecules; its collisions add the rate the sample
-// has counted so far. The cells near a body, small, dense and hot, do far more per
-// molecule than those of the free stream. The split depends only on the
-// state, so it is the same in every run and needs nothing in the restart files. The
-// renumbering and the sample, whose work goes by the molecules, split the cells by
+// of about equal work in a step, after each renumbering for the sample (the store is
+// then in cell order, so a group's molecules are a range of slots) and when the cells or
+// the molecule count have changed much since. A cell's work in a step is its chance of
+// being due (the step over its interval) times its molecules' moves, its sub-cell index
+// and its pair selections; its collisions add the rate the sample has counted so far.
+// The cells near a body, small, dense and hot, do far more per molecule than those of
+// the free stream. The moves take the groups' ranges of slots and the collisions the
+// groups' cells, so that a thread collides the molecules it has just moved, while they
+// are in its core's caches, rather than those another core moved. The split depends only
+// on the state, so it is the same in every run and needs nothing in the restart files.
+// The renumbering and the sample, whose work goes by the molecules, split the cells by
 // their molecule counts instead. A group owns its cells: their rows of CELL_COLLIDE,
 // CELL_SLOTS, CELL_SAMPLE, CELL_COLLISIONS and CELL_SEPARATION, and the molecules listed
 // in them. Only the thread of the group writes them while the groups run.
@@ -71,13 +72,15 @@
 // threaded step).
 //
 // Threads. A small persistent std::thread team (core/thread_pool.h) of N members, the
-// calling thread one of them; the others wait on a condition variable between jobs. Each
-// member takes the next group not yet taken (four groups per thread even out what the
-// estimate of the work misses), so a member that the system leaves waiting (more threads
-// than free cores) delays no one; which thread runs a group changes nothing
-// in what the group does. std::thread rather
-// than OpenMP because the ThreadSanitizer build needs no uninstrumented runtime, and the
-// groups are a fixed, explicit partition, not a loop schedule.
+// calling thread one of them; the others wait on a condition variable between jobs. The
+// groups are dealt to the pairs of members in shares; of each pair one member works up
+// from the lowest group of its share and the other down from the highest, so that each
+// keeps the same cells from job to job (the moves' and the collisions' work lie
+// differently over the cells; the two meet where each job's work balances). A member
+// whose share is done takes the groups the others have not yet taken (four groups per
+// thread even out what the estimate of the work misses), so a member that the system
+// leaves waiting (more threads than free cores) delays no one; which thread runs a group
+// changes nothing in what the group does. std::thread rather
 #include "engine/parallel_step.h"
 
 #include <algorithm>
@@ -121,11 +124,12 @@ void clear_group(GroupWork& g, int32_t nsp) {
   g.collisions = 0;
 }
 
-// Runs job(r, first slot, last slot) over the team's equal ranges r of the store's slots
-// on its threads.
+// Runs job(r, first slot, last slot) over the team's ranges r of the store's slots, the
+// molecules of each group's cells (the molecules added since the partition fall to the
+// last), on its threads.
 template <class Job>
 void run_slot_ranges(EngineLevel& s, const Job& job) {
-  const std::vector<int32_t>& first = s.team.FIRST_SLOT;
+  const std::vector<int32_t>& first = s.team.FIRST_MOLECULE;
   const int32_t n = static_cast<int32_t>(s.team.ranges.size());
   const int32_t end = s.count.MOLECULE_COUNT + 1;
   s.team.pool->run(n, [&](int32_t r) {
@@ -182,7 +186,7 @@ void set_threads(EngineLevel& s, int32_t threads) {
   t.GROUPS = t.THREADS > 1 ? GROUPS_PER_THREAD * t.THREADS : 1;
   t.pool = t.THREADS > 1 ? std::make_shared<ThreadPool>(t.THREADS) : nullptr;
   t.groups = std::vector<GroupWork>(static_cast<size_t>(t.GROUPS));
-  t.ranges = std::vector<FarMoves>(t.THREADS > 1 ? static_cast<size_t>(SLOT_RANGES_PER_THREAD * t.THREADS) : 0);
+  t.ranges = std::vector<FarMoves>(t.THREADS > 1 ? static_cast<size_t>(t.GROUPS) : 0);
   for (FarMoves& r : t.ranges) {
     r.leaving.resize(static_cast<size_t>(t.GROUPS));
     r.entering.resize(static_cast<size_t>(t.GROUPS));
@@ -237,9 +241,26 @@ float due_chance(const EngineLevel& s, int32_t c) {
 
 // The costs of a step's work, in units of a pair selection (measured on the default
 // example): the visit of a cell that is not due, the listing of a slot whose molecule
-// is not due, a molecule in its cell's sub-cell index, and a collision (the energy
-// exchange, the new velocities) on top of its selection.
-constexpr float CELL_VISIT = 0.05f, SLOT_LISTING = 0.05f, SUBCELL_ENTRY = 0.3f, COLLISION = 5.0f;
+// is not due (as a share of its move), a molecule in its cell's sub-cell index, a
+// collision (the energy exchange, the new velocities) on top of its selection, and a
+// move with its cell change filed and brought into the index.
+constexpr float CELL_VISIT = 0.05f, SLOT_LISTING = 0.05f, SUBCELL_ENTRY = 0.3f, COLLISION = 5.0f, MOVE = 1.1f;
+
+// The work each cell from `first` to `last` brings to a step, into `w`: the moves of its
+// molecules, its pair selections, and its collisions per step so far in the sample (the
+// hot, dense gas near a body accepts far more of its selections than the free stream).
+void weigh_cells(const EngineLevel& s, int32_t first, int32_t last, std::vector<float>& w) {
+  const float sampled = s.clock.FLOW_TIME - s.count.SAMPLE_START_TIME;
+  const float per_step = sampled > s.clock.DTM ? s.clock.DTM / sampled : 1.0f;
+  for (int32_t c = first; c <= last; ++c) {
+    const float n = static_cast<float>(s.eng.CELL_SLOTS(CS_COUNT, c));
+    const float due = due_chance(s, c);
+    const float pairs = n < 2.0f ? 0.0f : pair_selections(s, c, 2.0f * s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, c));
+    const float collisions = static_cast<float>(s.eng.CELL_COLLISIONS(c)) * per_step;
+    w[static_cast<size_t>(c)] = CELL_VISIT + due * (SUBCELL_ENTRY * n + pairs) + COLLISION * collisions +
+                                MOVE * n * (SLOT_LISTING + due);
+  }
+}
 
 }  // namespace
 
@@ -248,27 +269,19 @@ void partition_cells(EngineLevel& s) {
   const int32_t ncell = s.geom.CELL_COUNT;
   std::vector<float>& w = t.CELL_WEIGHT;
   w.resize(static_cast<size_t>(ncell) + 1);
-  // The groups of cells by the collision work each cell brings to a step: its pair
-  // selections, and its collisions per step so far in the sample (the hot, dense gas
-  // near a body accepts far more of its selections than the free stream).
-  const float sampled = s.clock.FLOW_TIME - s.count.SAMPLE_START_TIME;
-  const float per_step = sampled > s.clock.DTM ? s.clock.DTM / sampled : 1.0f;
-  for (int32_t c = 1; c <= ncell; ++c) {
-    const float n = static_cast<float>(s.eng.CELL_SLOTS(CS_COUNT, c));
-    const float due = due_chance(s, c);
-    const float pairs = n < 2.0f ? 0.0f : pair_selections(s, c, 2.0f * s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, c));
-    const float collisions = static_cast<float>(s.eng.CELL_COLLISIONS(c)) * per_step;
-    w[static_cast<size_t>(c)] = CELL_VISIT + due * (SUBCELL_ENTRY * n + pairs) + COLLISION * collisions;
-  }
+  // The cells weighed in runs side by side on the team's threads. One split serves the
+  // moves and the collisions, so that the thread that moves a run of cells' molecules
+  // also collides them, while they are still in its core's caches.
+  const int32_t runs = t.THREADS;
+  t.pool->run(runs, [&](int32_t k) {
+    weigh_cells(s, 1 + static_cast<int32_t>(int64_t{ncell} * k / runs), static_cast<int32_t>(int64_t{ncell} * (k + 1) / runs), w);
+  });
+  // The store is in cell order after a renumbering: a group's molecules are a range of
+  // slots, and the molecules added since fall to the last range.
   split_cells(s, w, t.GROUPS, t.FIRST_CELL, t.FIRST_MOLECULE);
   t.GROUP_OF_CELL.resize(static_cast<size_t>(ncell) + 1);
   for (int32_t g = 0; g < t.GROUPS; ++g)
     for (int32_t c = t.FIRST_CELL[g]; c < t.FIRST_CELL[g + 1]; ++c) t.GROUP_OF_CELL[static_cast<size_t>(c)] = g;
-  // The ranges of slots by the moves of the molecules of each cell, the store being in
-  // cell order after a renumbering; the molecules added since fall to the last range.
-  for (int32_t c = 1; c <= ncell; ++c)
-    w[static_cast<size_t>(c)] = static_cast<float>(s.eng.CELL_SLOTS(CS_COUNT, c)) * (SLOT_LISTING + due_chance(s, c));
-  split_cells(s, w, static_cast<int32_t>(t.ranges.size()), t.RUN_FIRST_CELL, t.FIRST_SLOT);
   t.PARTITION_MOLECULES = s.count.MOLECULE_COUNT;
 }
 

@@ -24,10 +24,10 @@ void split_cells(const EngineLevel& s, const std::vector<float>& weight, int32_t
 void split_by_molecules(EngineLevel& s, int32_t runs, std::vector<int32_t>& first_cell,
                         std::vector<int32_t>& first_molecule);
 
-// The partition of a step: the team's groups of cells by the collision work each cell
-// brings to a step (its chance of being due times its molecules and pair selections, and
-// its collisions per step in the sample so far), and the ranges of slots of the moves by
-// the moves of each cell's molecules.
+// The partition of a step: the team's groups of cells by the work each cell brings to a
+// step (its chance of being due times its molecules' moves, its sub-cell index and pair
+// selections, and its collisions per step in the sample so far); the moves take each
+// group's molecules as a range of slots.
 void partition_cells(EngineLevel& s);
 
 // The moves: those that change only their own molecule by ranges of slots on the team's

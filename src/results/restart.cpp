@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "core/errors.h"
 #include "results/results_state.h"
 #include "core/textio.h"
+#include "core/thread_pool.h"
 #include "engine/collisions.h"
 #include "engine/sampling.h"
 #include "geometry/cell_location.h"
@@ -55,6 +57,27 @@ size_t header_size(int32_t version) { return version == 1 ? 32 : sizeof(Header);
 uint32_t crc32(uint32_t crc, const void* data, size_t n) {
   if (n == 0) return crc;
   return static_cast<uint32_t>(::crc32_z(crc, static_cast<const Bytef*>(data), n));
+}
+
+// The same on the team's threads (when there are several) for the large arrays of the
+// molecule store and the samples: the sums of parts of the bytes, combined in order, are
+// the sum of the whole. A set is written while the run waits for it, and its sum takes
+// about as long as handing its bytes to the system.
+constexpr size_t SUM_PART = size_t{1} << 18;
+uint32_t crc32_on_team(const Team& t, uint32_t crc, const void* data, size_t n) {
+  if (!t.pool || n < 2 * SUM_PART) return crc32(crc, data, n);
+  const unsigned char* bytes = static_cast<const unsigned char*>(data);
+  const size_t parts = (n + SUM_PART - 1) / SUM_PART;
+  std::vector<uint32_t> sums(parts);
+  t.pool->run(static_cast<int32_t>(parts), [&](int32_t k) {
+    const size_t from = static_cast<size_t>(k) * SUM_PART;
+    sums[static_cast<size_t>(k)] = crc32(0, bytes + from, std::min(SUM_PART, n - from));
+  });
+  for (size_t k = 0; k < parts; ++k) {
+    const size_t length = std::min(SUM_PART, n - k * SUM_PART);
+    crc = static_cast<uint32_t>(::crc32_combine(crc, sums[k], static_cast<z_off_t>(length)));
+  }
+  return crc;
 }
 
 // ------------------------------------------------------------------ the item lists
@@ -203,7 +226,7 @@ void variable_items(ResultsLevel& s, IO& io) {
 
 class RestartWriter {
  public:
-  explicit RestartWriter(std::FILE* f) : f_(f) {}
+  RestartWriter(std::FILE* f, const Team& team) : f_(f), team_(team) {}
   template <class T>
   void operator()(T& v) {
     put(&v, sizeof v);
@@ -225,9 +248,10 @@ class RestartWriter {
   void put(const void* p, size_t n) {
     if (n > 0 && std::fwrite(p, 1, n, f_) != n) ok_ = false;
     bytes_ += n;
-    checksum_ = crc32(checksum_, p, n);
+    checksum_ = crc32_on_team(team_, checksum_, p, n);
   }
   std::FILE* f_;
+  const Team& team_;
   uint64_t bytes_ = 0;
   uint32_t checksum_ = 0;
   bool ok_ = true;
@@ -248,7 +272,7 @@ int write_temp(ResultsLevel& s, int i, uint64_t stamp, Items items) {
   h.letter = FILE_LETTERS[i];
   h.stamp = stamp;
   bool ok = std::fwrite(&h, sizeof h, 1, f) == 1;
-  RestartWriter w(f);
+  RestartWriter w(f, s.team);
   items(s, w);
   h.bytes = w.bytes();
   h.checksum = w.checksum();

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/thread_pool.h"
@@ -31,6 +34,26 @@ TEST_P(EveryPart, RunsOnceInEveryJob) {
 
 INSTANTIATE_TEST_SUITE_P(ThreadPool, EveryPart,
                          ::testing::Values(Team{1, 5}, Team{2, 1}, Team{2, 16}, Team{3, 7}, Team{4, 2}, Team{4, 0}));
+
+// A pair of members shares the parts from both ends: the caller takes them from the
+// lowest up, the other member from the highest down, each the next its end has left, so
+// that from job to job each keeps its end of the parts however their costs change.
+TEST(ThreadPool, APairTakesItsShareFromBothEnds) {
+  ThreadPool pool(2);
+  const std::thread::id caller = std::this_thread::get_id();
+  for (int job = 0; job < 20; ++job) {
+    std::mutex m;
+    std::vector<int32_t> low, high;  // the parts of each member, in the order taken
+    pool.run(12, [&](int32_t p) {
+      std::this_thread::sleep_for(std::chrono::microseconds(50 * (p % 3)));
+      std::lock_guard<std::mutex> lock(m);
+      (std::this_thread::get_id() == caller ? low : high).push_back(p);
+    });
+    ASSERT_EQ(low.size() + high.size(), 12u);
+    for (size_t i = 0; i < low.size(); ++i) EXPECT_EQ(low[i], static_cast<int32_t>(i)) << "job " << job;
+    for (size_t i = 0; i < high.size(); ++i) EXPECT_EQ(high[i], static_cast<int32_t>(11 - i)) << "job " << job;
+  }
+}
 
 // Every part still runs; the failure of the lowest failing part is the one rethrown.
 TEST(ThreadPool, RethrowsTheLowestFailingPartAfterAllHaveRun) {

@@ -62,8 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
 // half of cells moves and collides a thousand times less often, and selects a thousand
 // times fewer pairs per step (a millionth of the largest cross-section and relative
 // speed over a thousand times the interval), the groups of cells but the last lie in the
-// lower half, as do the ranges of slots but the last (the store is in cell order after
-// the renumbering); every cell belongs to the group whose run holds it.
+// lower half, and their molecules, the ranges of slots of the moves, lie in the lower
+// half of the store (it is in cell order after the renumbering); every cell belongs to
+// the group whose run holds it.
 TEST(ParallelStep, PartitionFollowsTheWorkOfTheCells) {
   State s;
   set_threads(s, 2);
@@ -87,9 +88,9 @@ TEST(ParallelStep, PartitionFollowsTheWorkOfTheCells) {
   ASSERT_EQ(t.FIRST_CELL.size(), static_cast<size_t>(t.GROUPS) + 1);
   EXPECT_LE(t.FIRST_CELL[t.GROUPS - 1], half + 1);
   EXPECT_GT(t.FIRST_CELL[t.GROUPS - 1], t.FIRST_CELL[t.GROUPS - 2]);
-  ASSERT_EQ(t.FIRST_SLOT.size(), t.ranges.size() + 1);
-  EXPECT_LE(t.FIRST_SLOT[t.ranges.size() - 1], lower_molecules + 1);
-  EXPECT_EQ(t.FIRST_SLOT.back(), s.count.MOLECULE_COUNT + 1);
+  ASSERT_EQ(t.ranges.size(), static_cast<size_t>(t.GROUPS));
+  EXPECT_LE(t.FIRST_MOLECULE[t.GROUPS - 1], lower_molecules + 1);
+  EXPECT_EQ(t.FIRST_MOLECULE.back(), s.count.MOLECULE_COUNT + 1);
   for (int32_t g = 0; g < t.GROUPS; ++g)
     for (int32_t c = t.FIRST_CELL[g]; c < t.FIRST_CELL[g + 1]; ++c) EXPECT_EQ(t.GROUP_OF_CELL[c], g) << c;
 }

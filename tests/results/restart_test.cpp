@@ -20,6 +20,7 @@
 #include "engine/entry.h"
 #include "engine/initialisation.h"
 #include "engine/moves.h"
+#include "engine/parallel_step.h"
 #include "engine/sampling.h"
 #include "scratch_dir.h"
 
@@ -156,6 +157,30 @@ void expect_refused(const std::string& needle1, const std::string& needle2) {
 
 void write_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// With several threads the checksums of the large arrays are summed in parts side by side:
+// the same records and checksums, byte for byte, as one thread writes, and they read back.
+TEST(Restart, ThreadsWriteTheSameFiles) {
+  test::ScratchDir dir{test::ScratchDir::Enter};
+  State s;
+  make_run(s, Kind::Plain, 40000);
+  std::string one[3];
+  for (int32_t threads : {1, 3}) {
+    set_threads(s, threads);
+    write_set(s);
+    int i = 0;
+    for (const char* name : {"VESKP.RES", "VESKM.RES", "VESKV.RES"}) {
+      const std::string record = record_of(name);  // the checksum and what it sums
+      if (threads == 1) one[i] = record;
+      else EXPECT_TRUE(record == one[i]) << name;
+      ++i;
+    }
+  }
+  ASSERT_GT(one[1].size(), size_t{2} << 20);  // arrays of several parts
+  State b;
+  RESTART_READ(b);
+  EXPECT_EQ(b.count.MOLECULE_COUNT, s.count.MOLECULE_COUNT);
 }
 
 TEST(Restart, BadSetsAreRefusedWithTheFileNamed) {

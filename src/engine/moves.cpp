@@ -597,11 +597,32 @@ void MOVE_MOLECULES(EngineLevel& s) {
   else move_all<false>(s);
 }
 
-void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& out) {
+namespace {
+
+// A cell change of the first phase of the moves of the range of group `own`: brought into
+// the index at once when the cell left is one of the group's (its list is the group's
+// alone, and only this range moves its molecules' slot fields), the molecule added to
+// the cell entered as well when that is one of the group's and its block has room; else
+// filed under the groups of the cells left and entered, for the index to be brought up
+// to it group by group.
+void change_cell(EngineLevel& s, int32_t m, int32_t c, int32_t a, int32_t own, FarMoves& out) {
+  const int32_t* group = s.team.GROUP_OF_CELL.data();
+  const int32_t from = group[c], to = group[a];
+  if (from == own) {
+    DROP_FROM_CELL(s, c, m);
+    if (!(to == own && add_within_block(s, a, m))) out.entering[static_cast<size_t>(to)].push_back({m, c, a});
+    return;
+  }
+  out.leaving[static_cast<size_t>(from)].push_back({m, c, a});
+  out.entering[static_cast<size_t>(to)].push_back({m, c, a});
+}
+
+}  // namespace
+
+void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, int32_t own, FarMoves& out) {
   EngineState& e = s.eng;
   const bool axi = s.sw.AXISYMMETRIC == 1, weighted = axi && s.sw.RADIAL_WEIGHTING == 1;
   const float now = s.clock.FLOW_TIME;
-  const int32_t* group = s.team.GROUP_OF_CELL.data();
   int32_t due[DUE_CHUNK];
   for (int32_t from = first; from <= last; from += DUE_CHUNK) {
     const int32_t n = list_due_slots(s, now, from, std::min(last, from + DUE_CHUNK - 1), due);
@@ -619,8 +640,7 @@ void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& ou
       out.moves += 1.0;
       if (a != c) {
         e.MOL_IDX(MI_CELL, m) = a;
-        out.leaving[static_cast<size_t>(group[c])].push_back({m, c, a});
-        out.entering[static_cast<size_t>(group[a])].push_back({m, c, a});
+        change_cell(s, m, c, a, own, out);
       }
       if (weighted) {
         const int32_t n = weight_ratio_copies(out.rf, radial_weight(s.cas, r0), radial_weight(s.cas, e.MOL_POS(2, m)));

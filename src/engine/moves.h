@@ -12,15 +12,17 @@ namespace kolv {
 void MOVE_MOLECULES(EngineLevel& s);
 
 // The moves in two phases, for the threaded time step. First, apart for each range of
-// slots: every due molecule whose move is the common one (no surface, side or cell-width
-// limit near, and any other move that meets nothing on its way) moved, its cell
-// field set to its new cell, the index left as it is, in axially symmetric flow the
-// number of molecules it becomes by its change of weight drawn from the range's stream,
-// and the others listed. Then the index is brought up to the new cells (by the threaded
-// step), and, serially: the changes of weight made (`emptied`: the slots their removals
-// filled anew), and the listed molecules moved by the general moves in slot order.
-// (FarMoves, in engine_state.h, holds what the first phase of a range leaves.)
-void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, FarMoves& out);
+// slots (the molecules of group `own` of the team's groups of cells): every due molecule
+// whose move is the common one (no surface, side or cell-width limit near, and any other
+// move that meets nothing on its way) moved, its cell field set to its new cell, in
+// axially symmetric flow the number of molecules it becomes by its change of weight
+// drawn from the range's stream, and the others listed. A cell change between two cells
+// of the group is brought into the index at once, while the molecule is in the cache;
+// the others are listed. Then the index is brought up to the listed changes (by the
+// threaded step), and, serially: the changes of weight made (`emptied`: the slots their
+// removals filled anew), and the listed molecules moved by the general moves in slot
+// order. (FarMoves, in engine_state.h, holds what the first phase of a range leaves.)
+void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, int32_t own, FarMoves& out);
 void finish_moves(EngineLevel& s, const std::vector<FarMoves>& parts, std::vector<int32_t>& emptied);
 // One sub-move of molecule m in active cell c with DT still to move; see the moves.
 void MOVE_PLANE(EngineLevel& s, int32_t& m, int32_t& c, float& DT);

@@ -311,7 +311,7 @@ void move_in_groups(EngineLevel& s) {
   }
   if (partition_stale(s)) partition_cells(s);
   run_slot_ranges(s, [&](int32_t r, int32_t first, int32_t last) {
-    move_far_in_range(s, first, last, ranges[static_cast<size_t>(r)]);
+    move_far_in_range(s, first, last, r, ranges[static_cast<size_t>(r)]);
   });
   refile_in_groups(s, ranges);
   finish_moves(s, ranges, s.team.emptied);

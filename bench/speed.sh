@@ -6,7 +6,7 @@
 #                  the molecule increase, then measured on --continue --outputs 4
 #   axisymmetric   flow-type line set to 1 (axially symmetric, radially weighted), --steps 3000
 # Usage: bench/speed.sh [--long] [--only default|large|axisymmetric]
-#                        [--against OTHER_BINARY] [--pairs N] [KOLV_BINARY]
+#                        [--against OTHER_BINARY] [--scaling "1 2 4 8"] [--pairs N] [KOLV_BINARY]
 # The large case takes long (its first part runs about 40 outputs of ten times the
 # molecules). Each case runs N interleaved pairs (default 3) with --threads 1 and
 # --threads 2, the order alternating, and prints the median rate per CPU second of one
@@ -16,11 +16,15 @@
 # with --against, which runs each case N times (default 5) with both, one build after the
 # other on one core, the first build alternating, and prints each build's median rate
 # and the median of the ratios within the pairs (KOLV_BINARY over OTHER_BINARY).
+# --scaling runs each case with each number of threads of the list, in N rounds (default 3,
+# the order turned by one from round to round), and prints the median rate per wall second
+# of each number and its ratio to that of the first.
 set -euo pipefail
 
 long=0
 only=""
 other=""
+scaling_list=""
 pairs=""
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -28,6 +32,7 @@ while [ $# -gt 0 ]; do
     --only) only="$2"; shift 2 ;;
     --against) other="$2"; shift 2 ;;
     --pairs) pairs="$2"; shift 2 ;;
+    --scaling) scaling_list="$2"; shift 2 ;;
     *) break ;;
   esac
 done
@@ -85,11 +90,37 @@ threads() {  # name hint folder run-options...
     "$(printf '%s' "$walls" | median)" "$(printf '%s' "$cpus" | median)" "$pairs" "$hint"
 }
 
+# One case with each number of threads of the --scaling list, in rounds: the median rate
+# per wall second of each number, and its ratio to the first number's.
+scaling() {  # name hint folder run-options...
+  local name="$1" hint="$2" folder="$3" i j k n first=""
+  shift 3
+  local -a list walls=()
+  read -r -a list <<< "$scaling_list"
+  for ((i = 0; i < pairs; ++i)); do
+    for ((j = 0; j < ${#list[@]}; ++j)); do
+      k=$(((i + j) % ${#list[@]}))
+      walls[k]="${walls[k]:-}$(rates "$kolv" "$folder" --threads "${list[k]}" "$@" | awk '{ print $2 }')"$'\n'
+    done
+  done
+  printf '%-14s moves per wall second (medians of %d rounds; %s):' "$name" "$pairs" "$hint"
+  for ((k = 0; k < ${#list[@]}; ++k)); do
+    n="$(printf '%s' "${walls[k]}" | median)"
+    first="${first:-$n}"
+    printf ' %s threads %.4g (%.2f)' "${list[k]}" "$n" "$(awk -v a="$n" -v b="$first" 'BEGIN { print a / b }')"
+  done
+  printf '\n'
+}
+
 # One case: its rates with one and two threads, or with --against the medians of both
 # builds and of the pair ratios.
 measure() {  # name hint folder run-options...
   local name="$1" hint="$2" folder="$3" a b i ratios="" as="" bs=""
   shift 3
+  if [ -n "$scaling_list" ]; then
+    scaling "$name" "$hint" "$folder" "$@"
+    return
+  fi
   if [ -z "$other" ]; then
     threads "$name" "$hint" "$folder" "$@"
     return

@@ -171,9 +171,9 @@ bool lock_case_folder() {
 }
 
 // The number of threads when --threads does not give one: KOLV_THREADS when set, else one
-// (the serial engine: on the machines measured so far two threads did not shorten a run,
-// and a default that followed the cores would make the same case give other numbers on
-// another machine); `source` says which. 0 when KOLV_THREADS is not a number of threads.
+// (the serial engine: a default that followed the cores would make the same case give
+// other numbers on another machine, and a small case runs slower on many threads than on
+// a few); `source` says which. 0 when KOLV_THREADS is not a number of threads.
 int32_t default_threads(std::string& source) {
   const char* env = std::getenv("KOLV_THREADS");
   if (env == nullptr) {

@@ -41,26 +41,28 @@
 // store order, the same order whatever N is. The serial engine samples before the
 // renumbering, as it always has.
 //
-// Moves. The store's slots are split into the ranges of the partition, taken by the
-// threads as they come free. In each range apart, every due molecule whose move changes
-// only itself is moved: the common move (far from every surface and side, unlimited by
-// the cell widths) and any other move that crosses no surface, reaches no side and ends
-// in a cell; the molecule's cell field is set to its new cell while the
-// index still lists it under the old one, and the range lists its cell changes and its
-// other due molecules in slot order. In radially weighted axially symmetric flow the
-// range also draws, from its own stream (seeded from the program generator at every step,
-// range after range), the number of molecules each of its moved molecules becomes at its
-// new radius. Each cell change is filed under the group of the cell left and under that
-// of the cell entered. Then the groups of cells bring the index up to the cell changes,
-// in slot order: all groups first drop the molecules leaving their cells, then each adds
-// those entering them (a full block ends the group's adds, and the rest are made serially in group
-// order, as a block's growth moves the blocks above it). Then serially: the
-// changes of weight in decreasing slot order (a removal fills its slot with the last
-// molecule, whose own change came before), and the other molecules moved by the general
-// moves in increasing slot order as the serial engine moves them (surface hits, sides,
-// removals that fill a slot with the last molecule, which is moved there when still due,
-// and substitutions that append copies, which are moved after them). Only the random
-// streams of the changes of weight depend on N (through the number of ranges).
+// Moves. The store's slots are split into the ranges of the groups' molecules, taken by
+// the threads as they come free. In each range apart, every due molecule whose move
+// changes only itself is moved: the common move (far from every surface and side,
+// unlimited by the cell widths) and any other move that crosses no surface, reaches no
+// side and ends in a cell; the molecule's cell field is set to its new cell, and the range
+// lists its other due molecules in slot order. In radially weighted axially symmetric flow
+// the range also draws, from its own stream (seeded from the program generator at every
+// step, range after range), the number of molecules each of its moved molecules becomes
+// at its new radius. A cell change from a cell of the range's own group is brought into
+// the index at once (only that range touches the group's lists and the slot fields of
+// the molecules they hold), the molecule added too when it enters a cell of the group
+// whose block has room; the other changes are filed under the group of the cell left
+// and under that of the cell entered. Then the groups of cells bring the index up to the
+// filed changes, in slot order: all groups first drop the molecules leaving their cells,
+// then each adds those entering them (a full block ends the group's adds, and the rest
+// are made serially in group order, as a block's growth moves the blocks above it). Then
+// serially: the changes of weight in decreasing slot order (a removal fills its slot with
+// the last molecule, whose own change came before), and the other molecules moved by the
+// general moves in increasing slot order as the serial engine moves them (surface hits,
+// sides, removals that fill a slot with the last molecule, which is moved there when
+// still due, and substitutions that append copies, which are moved after them). Only the
+// random streams of the changes of weight depend on N (through the number of ranges).
 //
 // Renumbering. Each group lists its cells' molecules into its own part of the new order,
 // checks them against their cell fields and gathers their fields: the same order as one

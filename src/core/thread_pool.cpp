@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace kolv {
 
@@ -26,11 +27,7 @@ void ThreadPool::run(int32_t parts, const std::function<void(int32_t)>& job) {
   job_ = &job;
   parts_ = left_ = parts;
   finished_ = 0;
-  for (size_t p = 0; p < next_.size(); ++p) {
-    const int64_t first = static_cast<int64_t>(2 * p), past = std::min<int64_t>(first + 2, members_);
-    next_[p] = static_cast<int32_t>(int64_t{parts} * first / members_);
-    end_[p] = static_cast<int32_t>(int64_t{parts} * past / members_);
-  }
+  for (size_t p = 0; p < next_.size(); ++p) share(parts, p, next_[p], end_[p]);
   failures_.assign(static_cast<size_t>(parts), nullptr);
   jobs_.fetch_add(1, std::memory_order_release);
   if (!threads_.empty()) start_.notify_all();
@@ -44,6 +41,36 @@ void ThreadPool::run(int32_t parts, const std::function<void(int32_t)>& job) {
   job_ = nullptr;
   for (const std::exception_ptr& f : failures_)
     if (f) std::rethrow_exception(f);
+}
+
+void ThreadPool::share(int32_t parts, size_t p, int32_t& first, int32_t& past) const {
+  const int64_t low = static_cast<int64_t>(2 * p), high = std::min<int64_t>(low + 2, members_);
+  first = static_cast<int32_t>(int64_t{parts} * low / members_);
+  past = static_cast<int32_t>(int64_t{parts} * high / members_);
+}
+
+std::vector<double> ThreadPool::part_bounds(int32_t parts) const {
+  std::vector<double> size(static_cast<size_t>(parts), 0.0);
+  for (size_t p = 0; p < next_.size(); ++p) {
+    int32_t first, past;
+    share(parts, p, first, past);
+    const bool pair = 2 * static_cast<int32_t>(p) + 1 < members_;
+    // Of a pair's k parts, the i-th from the bottom weighs its distance from the middle
+    // and a half (4 3 2 1 1 2 3 4 for eight); a lone member's shrink towards the top.
+    const double k = past - first, own = (pair ? 2.0 : 1.0) / members_;
+    double sum = 0;
+    for (int32_t i = 0; i < past - first; ++i) {
+      double& w = size[static_cast<size_t>(first + i)];
+      w = pair ? std::fabs(i - (k - 1) / 2) + 0.5 : k - i;
+      sum += w;
+    }
+    for (int32_t i = first; i < past; ++i) size[static_cast<size_t>(i)] *= own / sum;
+  }
+  // (A share without parts leaves its work to the others.)
+  std::vector<double> bounds(static_cast<size_t>(parts) + 1, 0.0);
+  for (size_t i = 0; i < size.size(); ++i) bounds[i + 1] = bounds[i] + size[i];
+  for (double& b : bounds) b /= bounds.back();
+  return bounds;
 }
 
 int32_t ThreadPool::next_part(int32_t member) {

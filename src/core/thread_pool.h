@@ -29,6 +29,13 @@ class ThreadPool {
   ThreadPool& operator=(const ThreadPool&) = delete;
 
   int32_t size() const { return members_; }
+  // The shares of a job's work that its parts are best given, as the fraction of the
+  // work before each part (parts + 1 values rising from 0 to 1): each pair's share in
+  // proportion to its members, its parts growing from its middle, where the pair's two
+  // members meet, towards its ends, where they start (a lone member's from its top, where
+  // the others take what it leaves). The parts taken last are then the smallest, and the
+  // members finish nearly together even when an estimate of the work misses.
+  std::vector<double> part_bounds(int32_t parts) const;
   // Runs job(g) for every part g = 0 .. parts - 1 and returns when all have finished.
   // An exception of a part is rethrown here, that of the lowest part first, after all
   // parts have finished.
@@ -36,6 +43,8 @@ class ThreadPool {
 
  private:
   void serve(int32_t member);
+  // The share of pair p of a job of `parts` parts: parts first .. past - 1.
+  void share(int32_t parts, size_t p, int32_t& first, int32_t& past) const;
   // The next part for `member`: of its pair's share, else the last left of another share;
   // -1 when none is left. Called with mutex_ held.
   int32_t next_part(int32_t member);

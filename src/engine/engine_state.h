@@ -226,10 +226,12 @@ struct alignas(64) GroupWork {
 };
 
 // The groups of cells per thread: split by an estimate of their work in a step, several
-// per thread, taken as the threads come free, even out what the estimate misses. The
+// per thread, taken as the threads come free and the last ones small, even out what the
+// estimate misses (with four, the two threads of the default example finished the
+// moves and the collisions 60 microseconds apart in a step, with eight 30). The
 // moves take the same groups, as ranges of slots, so that a thread moves and collides
 // the same molecules.
-constexpr int32_t GROUPS_PER_THREAD = 4;
+constexpr int32_t GROUPS_PER_THREAD = 8;
 
 // The threads of the time step, and the groups of contiguous active cells they share.
 // Not saved: a continued run may use any number.

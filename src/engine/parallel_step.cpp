@@ -6,8 +6,11 @@
 // with N threads, on any machine and under any scheduling, and the same physics as the
 // serial engine:
 //
-// Partition. The active cells are split into G = 4 N groups of contiguous cell numbers
-// of about equal work in a step, after each renumbering for the sample (the store is
+// Partition. The active cells are split into G = 8 N groups of contiguous cell numbers
+// by their work in a step, in the shares the team deals (each pair of threads' share
+// cut into groups that shrink towards its middle, where the pair's two threads meet and
+// take their last groups; see ThreadPool::part_bounds), after each renumbering for the
+// sample (the store is
 // then in cell order, so a group's molecules are a range of slots) and when the cells or
 // the molecule count have changed much since. A cell's work in a step is its chance of
 // being due (the step over its interval) times its molecules' moves, its sub-cell index
@@ -79,10 +82,12 @@
 // from the lowest group of its share and the other down from the highest, so that each
 // keeps the same cells from job to job (the moves' and the collisions' work lie
 // differently over the cells; the two meet where each job's work balances). A member
-// whose share is done takes the groups the others have not yet taken (four groups per
-// thread even out what the estimate of the work misses), so a member that the system
-// leaves waiting (more threads than free cores) delays no one; which thread runs a group
-// changes nothing in what the group does. std::thread rather
+// whose share is done takes the groups the others have not yet taken (eight groups per
+// thread, the last ones taken small, even out what the estimate of the work misses: the
+// cells along the body cost more than it says), so a member that the system leaves
+// waiting (more threads than free cores) delays no one; which thread runs a group
+// changes nothing in what the group does. std::thread rather than OpenMP: the team deals
+// the groups in its own order, and the build needs no other runtime.
 #include "engine/parallel_step.h"
 
 #include <algorithm>
@@ -199,19 +204,19 @@ void set_threads(EngineLevel& s, int32_t threads) {
   t.GROUP_OF_CELL.clear();  // partitioned at the first step
 }
 
-void split_cells(const EngineLevel& s, const std::vector<float>& weight, int32_t runs, std::vector<int32_t>& first_cell,
-                 std::vector<int32_t>& first_molecule) {
+void split_cells(const EngineLevel& s, const std::vector<float>& weight, const std::vector<double>& bounds,
+                 std::vector<int32_t>& first_cell, std::vector<int32_t>& first_molecule) {
   const EngineState& e = s.eng;
   const int32_t ncell = s.geom.CELL_COUNT;
+  const int32_t runs = static_cast<int32_t>(bounds.size()) - 1;
   double total = 0;
   for (int32_t c = 1; c <= ncell; ++c) total += weight[static_cast<size_t>(c)];
   first_cell.resize(static_cast<size_t>(runs) + 1);
   first_molecule.resize(static_cast<size_t>(runs) + 1);
-  // Run j begins at the first cell with at least j / runs of the weight before it.
   double before = 0;
   int32_t molecules = 0, c = 1;
   for (int32_t j = 0; j < runs; ++j) {
-    const double share = total * j / runs;
+    const double share = total * bounds[static_cast<size_t>(j)];
     for (; c <= ncell && before < share; ++c) {
       before += weight[static_cast<size_t>(c)];
       molecules += e.CELL_SLOTS(CS_COUNT, c);
@@ -229,7 +234,9 @@ void split_by_molecules(EngineLevel& s, int32_t runs, std::vector<int32_t>& firs
   std::vector<float>& w = s.team.CELL_WEIGHT;
   w.resize(static_cast<size_t>(s.geom.CELL_COUNT) + 1);
   for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) w[static_cast<size_t>(c)] = static_cast<float>(s.eng.CELL_SLOTS(CS_COUNT, c));
-  split_cells(s, w, runs, first_cell, first_molecule);
+  std::vector<double> bounds(static_cast<size_t>(runs) + 1);
+  for (int32_t j = 0; j <= runs; ++j) bounds[static_cast<size_t>(j)] = static_cast<double>(j) / runs;
+  split_cells(s, w, bounds, first_cell, first_molecule);
 }
 
 namespace {
@@ -280,7 +287,7 @@ void partition_cells(EngineLevel& s) {
   });
   // The store is in cell order after a renumbering: a group's molecules are a range of
   // slots, and the molecules added since fall to the last range.
-  split_cells(s, w, t.GROUPS, t.FIRST_CELL, t.FIRST_MOLECULE);
+  split_cells(s, w, t.pool->part_bounds(t.GROUPS), t.FIRST_CELL, t.FIRST_MOLECULE);
   t.GROUP_OF_CELL.resize(static_cast<size_t>(ncell) + 1);
   for (int32_t g = 0; g < t.GROUPS; ++g)
     for (int32_t c = t.FIRST_CELL[g]; c < t.FIRST_CELL[g + 1]; ++c) t.GROUP_OF_CELL[static_cast<size_t>(c)] = g;

@@ -14,20 +14,23 @@ constexpr int32_t MAX_THREADS = 256;
 // Sets the number of threads of the time step (1: the serial engine) and starts them.
 void set_threads(EngineLevel& s, int32_t threads);
 
-// Splits the active cells 1 .. CELL_COUNT into `runs` runs of contiguous cells of about
-// equal total weight (weight[c] >= 0): run j holds cells first_cell[j] .. first_cell[j + 1]
-// - 1, and the molecules listed in them, counted in cell order, are first_molecule[j] ..
-// first_molecule[j + 1] - 1 (both resized to runs + 1).
-void split_cells(const EngineLevel& s, const std::vector<float>& weight, int32_t runs, std::vector<int32_t>& first_cell,
-                 std::vector<int32_t>& first_molecule);
-// The same by the molecule counts of the cell index.
+// Splits the active cells 1 .. CELL_COUNT into runs of contiguous cells by their weight
+// (weight[c] >= 0), run j beginning at the first cell with at least bounds[j] of the
+// total weight before it (bounds: runs + 1 fractions rising from 0 to 1): run j holds
+// cells first_cell[j] .. first_cell[j + 1] - 1, and the molecules listed in them, counted
+// in cell order, are first_molecule[j] .. first_molecule[j + 1] - 1 (both resized to
+// runs + 1).
+void split_cells(const EngineLevel& s, const std::vector<float>& weight, const std::vector<double>& bounds,
+                 std::vector<int32_t>& first_cell, std::vector<int32_t>& first_molecule);
+// The same into `runs` runs of about equal molecule counts in the cell index.
 void split_by_molecules(EngineLevel& s, int32_t runs, std::vector<int32_t>& first_cell,
                         std::vector<int32_t>& first_molecule);
 
 // The partition of a step: the team's groups of cells by the work each cell brings to a
 // step (its chance of being due times its molecules' moves, its sub-cell index and pair
-// selections, and its collisions per step in the sample so far); the moves take each
-// group's molecules as a range of slots.
+// selections, and its collisions per step in the sample so far), in the shares the
+// thread team's dealing asks for; the moves take each group's molecules as a range of
+// slots.
 void partition_cells(EngineLevel& s);
 
 // The moves: those that change only their own molecule by ranges of slots on the team's

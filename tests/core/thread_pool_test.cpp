@@ -55,6 +55,30 @@ TEST(ThreadPool, APairTakesItsShareFromBothEnds) {
   }
 }
 
+// The shares of the parts' work: each pair's (parts 2p N / M .. (2p + 2) N / M - 1 of N
+// parts among M members) in proportion to its members, its parts shrinking from its ends
+// to its middle, where its two members meet; a lone member's shrinking towards its top.
+TEST(ThreadPool, PartBoundsShrinkWhereTheMembersMeet) {
+  struct Case {
+    int32_t members, parts;
+    std::vector<double> sizes;  // the expected share of each part
+  };
+  const Case cases[] = {
+      {2, 8, {0.2, 0.15, 0.1, 0.05, 0.05, 0.1, 0.15, 0.2}},
+      {2, 3, {3.0 / 7, 1.0 / 7, 3.0 / 7}},
+      {3, 6, {2.0 / 9, 1.0 / 9, 1.0 / 9, 2.0 / 9, 2.0 / 9, 1.0 / 9}},
+      {1, 3, {0.5, 1.0 / 3, 1.0 / 6}},
+  };
+  for (const Case& c : cases) {
+    ThreadPool pool(c.members);
+    const std::vector<double> b = pool.part_bounds(c.parts);
+    ASSERT_EQ(b.size(), static_cast<size_t>(c.parts) + 1);
+    EXPECT_EQ(b.front(), 0.0);
+    EXPECT_DOUBLE_EQ(b.back(), 1.0);
+    for (int32_t i = 0; i < c.parts; ++i) EXPECT_NEAR(b[i + 1] - b[i], c.sizes[i], 1e-12) << c.members << " " << i;
+  }
+}
+
 // Every part still runs; the failure of the lowest failing part is the one rethrown.
 TEST(ThreadPool, RethrowsTheLowestFailingPartAfterAllHaveRun) {
   ThreadPool pool(2);

@@ -3,12 +3,22 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 
 namespace kolv {
 
-ThreadPool::ThreadPool(int32_t members) : members_(members < 1 ? 1 : members) {
-  next_.assign(static_cast<size_t>((members_ + 1) / 2), 0);
-  end_.assign(next_.size(), 0);
+namespace {
+
+uint64_t share_word(uint32_t stamp, int32_t first, int32_t past) {
+  return uint64_t{stamp} << 32 | static_cast<uint64_t>(first) << 16 | static_cast<uint64_t>(past);
+}
+
+}  // namespace
+
+ThreadPool::ThreadPool(int32_t members)
+    : members_(members < 1 ? 1 : members),
+      pairs_(static_cast<size_t>((members_ + 1) / 2)),
+      shares_(std::make_unique<Share[]>(pairs_)) {
   threads_.reserve(static_cast<size_t>(members_ - 1));
   for (int32_t g = 1; g < members_; ++g) threads_.emplace_back([this, g] { serve(g); });
 }
@@ -23,22 +33,30 @@ ThreadPool::~ThreadPool() {
 }
 
 void ThreadPool::run(int32_t parts, const std::function<void(int32_t)>& job) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  if (parts > MAX_PARTS) throw std::length_error("ThreadPool::run: more parts than a job may have");
   job_ = &job;
-  parts_ = left_ = parts;
-  finished_ = 0;
-  for (size_t p = 0; p < next_.size(); ++p) share(parts, p, next_[p], end_[p]);
-  failures_.assign(static_cast<size_t>(parts), nullptr);
-  jobs_.fetch_add(1, std::memory_order_release);
-  if (!threads_.empty()) start_.notify_all();
-  take_parts(0, lock);
-  if (finished_ != parts_) {
-    lock.unlock();
-    spin_until([this, parts] { return finished_.load(std::memory_order_acquire) == parts; });
-    lock.lock();
+  parts_ = parts;
+  failures_.assign(static_cast<size_t>(std::max(parts, 0)), nullptr);
+  finished_.store(0, std::memory_order_relaxed);
+  const uint32_t stamp = jobs_.load(std::memory_order_relaxed) + 1;
+  for (size_t p = 0; p < pairs_; ++p) {
+    int32_t first, past;
+    share(std::max(parts, 0), p, first, past);
+    shares_[p].word.store(share_word(stamp, first, past), std::memory_order_relaxed);
   }
-  done_.wait(lock, [this] { return finished_ == parts_; });
-  job_ = nullptr;
+  // The job's number published after all of the job: a member that reads it sees them.
+  jobs_.store(stamp, std::memory_order_release);
+  if (!threads_.empty()) {
+    { std::lock_guard<std::mutex> lock(mutex_); }  // a member between its test and its wait is waiting now
+    start_.notify_all();
+  }
+  take_parts(0, stamp);
+  auto all_done = [this, parts] { return finished_.load(std::memory_order_acquire) >= parts; };
+  spin_until(all_done);
+  if (!all_done()) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, all_done);
+  }
   for (const std::exception_ptr& f : failures_)
     if (f) std::rethrow_exception(f);
 }
@@ -51,7 +69,7 @@ void ThreadPool::share(int32_t parts, size_t p, int32_t& first, int32_t& past) c
 
 std::vector<double> ThreadPool::part_bounds(int32_t parts) const {
   std::vector<double> size(static_cast<size_t>(parts), 0.0);
-  for (size_t p = 0; p < next_.size(); ++p) {
+  for (size_t p = 0; p < pairs_; ++p) {
     int32_t first, past;
     share(parts, p, first, past);
     const bool pair = 2 * static_cast<int32_t>(p) + 1 < members_;
@@ -73,29 +91,39 @@ std::vector<double> ThreadPool::part_bounds(int32_t parts) const {
   return bounds;
 }
 
-int32_t ThreadPool::next_part(int32_t member) {
-  if (left_ == 0) return -1;
-  --left_;
-  const size_t own = static_cast<size_t>(member / 2);
-  if (next_[own] < end_[own]) return member % 2 == 0 ? next_[own]++ : --end_[own];
-  for (size_t m = 0; m < next_.size(); ++m)
-    if (next_[m] < end_[m]) return --end_[m];
-  return -1;  // not reached: left_ counts the parts of the shares
+int32_t ThreadPool::take(Share& share, uint32_t stamp, bool lowest) {
+  uint64_t word = share.word.load(std::memory_order_relaxed);
+  for (;;) {
+    const int32_t first = static_cast<int32_t>(word >> 16 & 0xffff), past = static_cast<int32_t>(word & 0xffff);
+    if (static_cast<uint32_t>(word >> 32) != stamp || first >= past) return -1;
+    const uint64_t left = lowest ? share_word(stamp, first + 1, past) : share_word(stamp, first, past - 1);
+    if (share.word.compare_exchange_weak(word, left, std::memory_order_acq_rel, std::memory_order_relaxed))
+      return lowest ? first : past - 1;
+  }
 }
 
-void ThreadPool::take_parts(int32_t member, std::unique_lock<std::mutex>& lock) {
-  for (int32_t part; (part = next_part(member)) >= 0;) {
+int32_t ThreadPool::next_part(int32_t member, uint32_t stamp) {
+  const size_t own = static_cast<size_t>(member / 2);
+  int32_t part = take(shares_[own], stamp, member % 2 == 0);
+  for (size_t p = 0; part < 0 && p < pairs_; ++p)
+    if (p != own) part = take(shares_[p], stamp, false);
+  return part;
+}
+
+void ThreadPool::take_parts(int32_t member, uint32_t stamp) {
+  for (int32_t part; (part = next_part(member, stamp)) >= 0;) {
+    // Until this part is finished the job cannot end, and the next cannot begin.
     const std::function<void(int32_t)>& job = *job_;
-    lock.unlock();
-    std::exception_ptr failure;
+    const int32_t parts = parts_;
     try {
       job(part);
     } catch (...) {
-      failure = std::current_exception();
+      failures_[static_cast<size_t>(part)] = std::current_exception();
     }
-    lock.lock();
-    failures_[static_cast<size_t>(part)] = failure;
-    if (++finished_ == parts_) done_.notify_all();
+    if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == parts) {
+      std::lock_guard<std::mutex> lock(mutex_);  // the caller is waiting, or not yet testing
+      done_.notify_all();
+    }
   }
 }
 
@@ -124,15 +152,19 @@ void ThreadPool::spin_until(Ready ready) {
 }
 
 void ThreadPool::serve(int32_t member) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  uint32_t seen = 0;
+  auto started = [this, &seen] {
+    return stopping_.load(std::memory_order_relaxed) || jobs_.load(std::memory_order_acquire) != seen;
+  };
   for (;;) {
-    const uint64_t seen = jobs_.load(std::memory_order_relaxed);
-    lock.unlock();
-    spin_until([this, seen] { return jobs_.load(std::memory_order_acquire) != seen; });
-    lock.lock();
-    start_.wait(lock, [this] { return stopping_ || left_ > 0; });
+    spin_until(started);
+    if (!started()) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      start_.wait(lock, started);
+    }
     if (stopping_) return;
-    take_parts(member, lock);
+    seen = jobs_.load(std::memory_order_acquire);
+    take_parts(member, seen);
   }
 }
 

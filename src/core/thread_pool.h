@@ -9,12 +9,16 @@
 // share is done takes the parts the other pairs have not yet taken, from the top of their
 // shares, so a member the system does not schedule in time delays no one. Which thread
 // runs a part does not change what the part does. With one member nothing is started and
-// the parts run on the caller.
+// the parts run on the caller. A member takes a part with one compare-and-swap on its
+// share: with a mutex, the members of a step's short jobs queued for it (an empty job
+// of 16 parts on two members took 3.0 microseconds, against 1.0 so), and the more
+// members, the longer.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -28,6 +32,9 @@ class ThreadPool {
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
+  // The most parts a job may have.
+  static constexpr int32_t MAX_PARTS = 0xffff;
+
   int32_t size() const { return members_; }
   // The shares of a job's work that its parts are best given, as the fraction of the
   // work before each part (parts + 1 values rising from 0 to 1): each pair's share in
@@ -36,37 +43,49 @@ class ThreadPool {
   // the others take what it leaves). The parts taken last are then the smallest, and the
   // members finish nearly together even when an estimate of the work misses.
   std::vector<double> part_bounds(int32_t parts) const;
-  // Runs job(g) for every part g = 0 .. parts - 1 and returns when all have finished.
-  // An exception of a part is rethrown here, that of the lowest part first, after all
-  // parts have finished.
+  // Runs job(g) for every part g = 0 .. parts - 1 (at most MAX_PARTS) and returns when all
+  // have finished. An exception of a part is rethrown here, that of the lowest part
+  // first, after all parts have finished.
   void run(int32_t parts, const std::function<void(int32_t)>& job);
 
  private:
+  // The parts of a pair's share not yet taken, first .. past - 1, with the number of the
+  // job they belong to, in one word, so that a member takes a part of its share, or of
+  // another's, with one compare-and-swap, and a member still looking at an earlier job
+  // takes none of a later one's.
+  struct alignas(64) Share {
+    std::atomic<uint64_t> word{0};  // job << 32 | first << 16 | past
+  };
+
   void serve(int32_t member);
   // The share of pair p of a job of `parts` parts: parts first .. past - 1.
   void share(int32_t parts, size_t p, int32_t& first, int32_t& past) const;
-  // The next part for `member`: of its pair's share, else the last left of another share;
-  // -1 when none is left. Called with mutex_ held.
-  int32_t next_part(int32_t member);
-  // Takes and runs parts until none is left; `lock` holds mutex_ on entry and on return.
-  void take_parts(int32_t member, std::unique_lock<std::mutex>& lock);
-  // Waits a few tens of microseconds, without the lock, for `ready` to hold: a step
-  // hands out its jobs faster than a sleeping thread is woken.
+  // The next part of job `stamp` for `member`: of its pair's share, else the last left of
+  // another share; -1 when none is left.
+  int32_t next_part(int32_t member, uint32_t stamp);
+  static int32_t take(Share& share, uint32_t stamp, bool lowest);
+  // Takes and runs parts of job `stamp` until none is left.
+  void take_parts(int32_t member, uint32_t stamp);
+  // Waits a few tens of microseconds for `ready` to hold: a step hands out its jobs
+  // faster than a sleeping thread is woken.
   template <class Ready>
   static void spin_until(Ready ready);
 
   int32_t members_;
+  size_t pairs_;
   std::vector<std::thread> threads_;
+  std::unique_ptr<Share[]> shares_;  // (pairs_)
+  // The current job, set before its number is: a member reads them while it holds one of
+  // the job's parts, so they stay as they are until it has finished it.
+  const std::function<void(int32_t)>* job_ = nullptr;
+  int32_t parts_ = 0;
+  std::vector<std::exception_ptr> failures_;   // (parts)
+  alignas(64) std::atomic<uint32_t> jobs_{0};  // the number of the current job
+  alignas(64) std::atomic<int32_t> finished_{0};  // parts of it finished
+  std::atomic<bool> stopping_{false};
+  // For a member that waits longer than a spin: a new job, or the last part finished.
   std::mutex mutex_;
   std::condition_variable start_, done_;
-  const std::function<void(int32_t)>* job_ = nullptr;
-  int32_t parts_ = 0;     // parts of the current job
-  int32_t left_ = 0;      // parts not yet taken
-  std::vector<int32_t> next_, end_;   // (pairs): the parts next_ .. end_ - 1 of each share not yet taken
-  std::atomic<int32_t> finished_{0};  // parts finished
-  std::atomic<uint64_t> jobs_{0};     // jobs started, so that a spinning member sees a new one
-  bool stopping_ = false;
-  std::vector<std::exception_ptr> failures_;  // (parts)
 };
 
 }  // namespace kolv

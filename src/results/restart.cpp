@@ -67,14 +67,15 @@ constexpr size_t SUM_PART = size_t{1} << 18;
 uint32_t crc32_on_team(const Team& t, uint32_t crc, const void* data, size_t n) {
   if (!t.pool || n < 2 * SUM_PART) return crc32(crc, data, n);
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
-  const size_t parts = (n + SUM_PART - 1) / SUM_PART;
+  const size_t most = ThreadPool::MAX_PARTS, part = std::max(SUM_PART, (n + most - 1) / most);
+  const size_t parts = (n + part - 1) / part;
   std::vector<uint32_t> sums(parts);
   t.pool->run(static_cast<int32_t>(parts), [&](int32_t k) {
-    const size_t from = static_cast<size_t>(k) * SUM_PART;
-    sums[static_cast<size_t>(k)] = crc32(0, bytes + from, std::min(SUM_PART, n - from));
+    const size_t from = static_cast<size_t>(k) * part;
+    sums[static_cast<size_t>(k)] = crc32(0, bytes + from, std::min(part, n - from));
   });
   for (size_t k = 0; k < parts; ++k) {
-    const size_t length = std::min(SUM_PART, n - k * SUM_PART);
+    const size_t length = std::min(part, n - k * part);
     crc = static_cast<uint32_t>(::crc32_combine(crc, sums[k], static_cast<z_off_t>(length)));
   }
   return crc;

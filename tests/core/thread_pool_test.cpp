@@ -79,6 +79,16 @@ TEST(ThreadPool, PartBoundsShrinkWhereTheMembersMeet) {
   }
 }
 
+// A job of more parts than a share's word can count is refused before any part runs.
+TEST(ThreadPool, RefusesMorePartsThanItCounts) {
+  ThreadPool pool(2);
+  std::atomic<int> ran{0};
+  EXPECT_THROW(pool.run(ThreadPool::MAX_PARTS + 1, [&](int32_t) { ran.fetch_add(1); }), std::length_error);
+  EXPECT_EQ(ran.load(), 0);
+  pool.run(ThreadPool::MAX_PARTS, [&](int32_t) { ran.fetch_add(1); });
+  EXPECT_EQ(ran.load(), ThreadPool::MAX_PARTS);
+}
+
 // Every part still runs; the failure of the lowest failing part is the one rethrown.
 TEST(ThreadPool, RethrowsTheLowestFailingPartAfterAllHaveRun) {
   ThreadPool pool(2);

@@ -10,13 +10,13 @@
 // by their work in a step, in the shares the team deals (each pair of threads' share
 // cut into groups that shrink towards its middle, where the pair's two threads meet and
 // take their last groups; see ThreadPool::part_bounds), after each renumbering for the
-// sample (the store is
-// then in cell order, so a group's molecules are a range of slots) and when the cells or
-// the molecule count have changed much since. A cell's work in a step is its chance of
-// being due (the step over its interval) times its molecules' moves, its sub-cell index
-// and its pair selections; its collisions add the rate the sample has counted so far.
+// sample (the store is then in cell order, so a group's molecules are a range of slots)
+// and when the cells or the molecule count have changed much since. A cell's work in a
+// step is the listing of its molecules, and its chance of being due (the step over its
+// interval) times its molecules' moves and sub-cell entries and its pair selections.
 // The cells near a body, small, dense and hot, do far more per molecule than those of
-// the free stream. The moves take the groups' ranges of slots and the collisions the
+// the free stream, and a move in a cell along a surface costs four times one in the
+// grid's cells. The moves take the groups' ranges of slots and the collisions the
 // groups' cells, so that a thread collides the molecules it has just moved, while they
 // are in its core's caches, rather than those another core moved. The split depends only
 // on the state, so it is the same in every run and needs nothing in the restart files.
@@ -248,27 +248,36 @@ float due_chance(const EngineLevel& s, int32_t c) {
   return interval > s.clock.DTM ? s.clock.DTM / interval : 1.0f;
 }
 
-// The costs of a step's work, in units of a pair selection (measured on the default
-// example): the visit of a cell that is not due, the listing of a slot whose molecule
-// is not due (as a share of its move), a molecule in its cell's sub-cell index, a
-// collision (the energy exchange, the new velocities) on top of its selection, and a
-// move with its cell change filed and brought into the index.
-constexpr float CELL_VISIT = 0.05f, SLOT_LISTING = 0.05f, SUBCELL_ENTRY = 0.3f, COLLISION = 5.0f, MOVE = 1.1f;
+// The costs of a step's work, in units of a pair selection with its collision, if any
+// (fitted by least squares to the time each group of the default example took in the
+// moves and in the collisions over 285 partitions of a run with two threads: 20 ns a
+// cell, 3.4 ns a molecule listed, 18 ns a due molecule's move and its entry in the
+// sub-cell index, 62 ns more in a cell along a surface, 235 ns a pair selection; the
+// collisions counted in the sample add nothing to the fit): the visit of a cell, the
+// listing of a slot, a due molecule, the same along a surface.
+constexpr float CELL_VISIT = 0.08f, SLOT_LISTING = 0.015f, DUE_MOLECULE = 0.08f, ALONG_SURFACE = 0.35f;
 
-// The work each cell from `first` to `last` brings to a step, into `w`: the moves of its
-// molecules, its pair selections, and its collisions per step so far in the sample (the
-// hot, dense gas near a body accepts far more of its selections than the free stream).
-void weigh_cells(const EngineLevel& s, int32_t first, int32_t last, std::vector<float>& w) {
-  const float sampled = s.clock.FLOW_TIME - s.count.SAMPLE_START_TIME;
-  const float per_step = sampled > s.clock.DTM ? s.clock.DTM / sampled : 1.0f;
+// The work each cell from `first` to `last` brings to a step, into `w`: its visit, the
+// listing of its molecules, the moves and sub-cell entries of those due, and its pair
+// selections. The cells from `surface` on lie along a surface: a move there meets a
+// surface, or the cell's edge, or must search the cut cells, far more often.
+void weigh_cells(const EngineLevel& s, int32_t first, int32_t last, int32_t surface, std::vector<float>& w) {
   for (int32_t c = first; c <= last; ++c) {
     const float n = static_cast<float>(s.eng.CELL_SLOTS(CS_COUNT, c));
     const float due = due_chance(s, c);
     const float pairs = n < 2.0f ? 0.0f : pair_selections(s, c, 2.0f * s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, c));
-    const float collisions = static_cast<float>(s.eng.CELL_COLLISIONS(c)) * per_step;
-    w[static_cast<size_t>(c)] = CELL_VISIT + due * (SUBCELL_ENTRY * n + pairs) + COLLISION * collisions +
-                                MOVE * n * (SLOT_LISTING + due);
+    const float per_molecule = c < surface ? DUE_MOLECULE : ALONG_SURFACE;
+    w[static_cast<size_t>(c)] = CELL_VISIT + n * (SLOT_LISTING + due * per_molecule) + due * pairs;
   }
+}
+
+// The first active cell along a surface: the cells of the grid come first, then those of
+// the layers along the surfaces' elements; CELL_COUNT + 1 when there are none.
+int32_t first_cell_along_surface(const EngineLevel& s) {
+  const GeometryState& g = s.geom;
+  for (int32_t n = g.GRID_CELL_COUNT + 1; n <= g.CELL_NUMBER_COUNT; ++n)
+    if (g.ICELL(2, n) > 0) return g.ICELL(2, n);
+  return g.CELL_COUNT + 1;
 }
 
 }  // namespace
@@ -281,9 +290,10 @@ void partition_cells(EngineLevel& s) {
   // The cells weighed in runs side by side on the team's threads. One split serves the
   // moves and the collisions, so that the thread that moves a run of cells' molecules
   // also collides them, while they are still in its core's caches.
-  const int32_t runs = t.THREADS;
+  const int32_t runs = t.THREADS, surface = first_cell_along_surface(s);
   t.pool->run(runs, [&](int32_t k) {
-    weigh_cells(s, 1 + static_cast<int32_t>(int64_t{ncell} * k / runs), static_cast<int32_t>(int64_t{ncell} * (k + 1) / runs), w);
+    weigh_cells(s, 1 + static_cast<int32_t>(int64_t{ncell} * k / runs), static_cast<int32_t>(int64_t{ncell} * (k + 1) / runs),
+                surface, w);
   });
   // The store is in cell order after a renumbering: a group's molecules are a range of
   // slots, and the molecules added since fall to the last range.

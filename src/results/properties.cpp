@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "case/gas_models.h"
+#include "core/thread_pool.h"
 #include "results/results_state.h"
 
 namespace kolv {
@@ -160,7 +161,6 @@ int32_t cell_properties(ResultsLevel& s, int32_t c, float volume, float x, float
                    : NO_COLLISION_TIME;
     v(V_MEAN_FREE_PATH, c) = std::sqrt(std::fabs(static_cast<float>(t7 / t1) - v2)) * 0.92132f * v(V_MEAN_COLLISION_TIME, c);
     v(V_SEPARATION_RATIO, c) = collisions > 2.0 ? static_cast<float>(e.CELL_SEPARATION(c) / collisions) / v(V_MEAN_FREE_PATH, c) : 0.0f;
-    if (v(V_SEPARATION_RATIO, c) > s.count.WORST_SEPARATION_RATIO && ic == 1) s.count.WORST_SEPARATION_RATIO = v(V_SEPARATION_RATIO, c);
     for (int32_t L = 1; L <= nsp; ++L) v(V_SPECIES_PERCENT + L, c) = static_cast<float>(100.0 * e.CELL_SAMPLE(SM_WEIGHT, c, L) / t1);
     v(V_SPEED, c) = std::sqrt(v2);
     v(V_FLOW_ANGLE, c) = (u == 0.0f && w == 0.0f) ? 0.0f : std::atan2(w, u) * 180.0f / phys::PI;
@@ -192,11 +192,27 @@ void make_surface_table(ResultsLevel& s) {
 
 void make_flow_table(ResultsLevel& s, std::vector<int32_t>& written) {
   const GeometryState& g = s.geom;
-  written.assign(static_cast<size_t>(g.CELL_COUNT) + 1, 1);
-  s.count.WORST_SEPARATION_RATIO = 0;
-  for (int32_t c = 1; c <= g.CELL_COUNT; ++c)
-    written[static_cast<size_t>(c)] =
-        cell_properties(s, c, g.RCELL(RC_VOLUME, c), g.RCELL(RC_CENTROID_X, c), g.RCELL(RC_CENTROID_Y, c));
+  const int32_t ncell = g.CELL_COUNT;
+  written.assign(static_cast<size_t>(ncell) + 1, 1);
+  auto rows = [&](int32_t first, int32_t last) {
+    for (int32_t c = first; c <= last; ++c)
+      written[static_cast<size_t>(c)] =
+          cell_properties(s, c, g.RCELL(RC_VOLUME, c), g.RCELL(RC_CENTROID_X, c), g.RCELL(RC_CENTROID_Y, c));
+  };
+  // Each cell's row depends on its own sums alone: with several threads, runs of cells
+  // side by side.
+  if (s.team.pool) {
+    const int32_t runs = 4 * s.team.THREADS;
+    s.team.pool->run(runs, [&](int32_t k) {
+      rows(1 + static_cast<int32_t>(int64_t{ncell} * k / runs), static_cast<int32_t>(int64_t{ncell} * (k + 1) / runs));
+    });
+  } else {
+    rows(1, ncell);
+  }
+  float worst = 0;
+  for (int32_t c = 1; c <= ncell; ++c)
+    if (written[static_cast<size_t>(c)] == 1 && g.RCELL(RC_VOLUME, c) > 0.0f) worst = std::max(worst, s.res.VAR(V_SEPARATION_RATIO, c));
+  s.count.WORST_SEPARATION_RATIO = worst;
 }
 
 namespace {

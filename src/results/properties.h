@@ -30,8 +30,8 @@ void surface_element_properties(ResultsLevel& s, int32_t surface, int32_t j, int
 
 // VAR(., c) of active cell c from its sample sums; volume and centroid as the geometry
 // gives them (a volume of 0 or less marks a cell without flow, which gets the stream
-// values). Returns the cell's flag: 1 when it is written to the flowfield file. Raises
-// WORST_SEPARATION_RATIO when the cell is written and worse.
+// values). Returns the cell's flag: 1 when it is written to the flowfield file. Changes
+// nothing but the cell's row.
 int32_t cell_properties(ResultsLevel& s, int32_t c, float volume, float x, float y);
 
 // The columns of the surface file for element `element`, the j-th of its surface, from

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/parallel_step.h"
 #include "run/state.h"
 #include "results/properties.h"
 
@@ -20,10 +21,12 @@ struct Species {
   double theta;  // characteristic vibrational temperature, 0 for none
 };
 
-// One cell, `samples` samples; the sums are filled molecule by molecule.
+// `cells` cells (the sums go to `cell`), `samples` samples; the sums are filled molecule
+// by molecule.
 struct Fixture {
   State s;
-  explicit Fixture(const std::vector<Species>& sp, int samples) {
+  int cell = 1;
+  explicit Fixture(const std::vector<Species>& sp, int samples, int cells = 1) {
     const int n = static_cast<int>(sp.size());
     bool rot = false, vib = false;
     for (const Species& x : sp) {
@@ -48,16 +51,16 @@ struct Fixture {
         s.gas.VIB_TEMP(1, L) = static_cast<float>(sp[L - 1].theta);
       }
     }
-    s.eng.CELL_SAMPLE.allocate({9 + s.gas.MAX_VIB_MODES, 1, n}, {0, 1, 1});
-    s.eng.CELL_COLLISIONS.allocate({1});
-    s.eng.CELL_SEPARATION.allocate({1});
-    s.res.VAR.allocate({19 + n, 1}, {0, 1});
+    s.eng.CELL_SAMPLE.allocate({9 + s.gas.MAX_VIB_MODES, cells, n}, {0, 1, 1});
+    s.eng.CELL_COLLISIONS.allocate({cells});
+    s.eng.CELL_SEPARATION.allocate({cells});
+    s.res.VAR.allocate({19 + n, cells}, {0, 1});
     s.count.SAMPLE_COUNT = samples;
     s.cas.FNUM = 1.0e15f;
   }
   void add(int L, double u, double v, double w, double erot, double evib, int times) {
     for (int i = 0; i < times; ++i) {
-      double* row = &s.eng.CELL_SAMPLE(0, 1, L);
+      double* row = &s.eng.CELL_SAMPLE(0, cell, L);
       row[0] += 1;
       row[1] += 1;
       row[2] += u;
@@ -85,6 +88,33 @@ struct Fixture {
 
 void expect_rel(double got, double want, double tol, const char* what) {
   EXPECT_NEAR(got, want, tol * std::fabs(want)) << what;
+}
+
+// The flow table's worst separation ratio is that of the cells written: a cell with
+// too few molecules sampled and a far worse ratio does not count; the same with the
+// rows made on a team of threads.
+TEST(CellProperties, FlowTableTakesTheWorstSeparationOfTheCellsWritten) {
+  for (const int threads : {1, 3}) {
+    Fixture f({{6.63e-26, 0, 0}}, 10, 2);
+    set_threads(f.s, threads);
+    f.s.geom.CELL_COUNT = 2;
+    f.s.geom.RCELL.allocate({RC_ROWS, 2});
+    for (int c = 1; c <= 2; ++c) {
+      f.cell = c;
+      f.add_star(1, 300, 0, 500, 0, 0, c == 1 ? 10 : 2);  // 60 molecules, and 12 (too few)
+      f.s.eng.CELL_COLLISIONS(c) = 40;
+      f.s.eng.CELL_SEPARATION(c) = 40 * (c == 1 ? 1.0e-4 : 1.0e-2);
+      f.s.geom.RCELL(RC_VOLUME, c) = 2.0e-4f;
+    }
+    f.s.clock.FLOW_TIME = 3.0e-3f;
+    f.s.count.SAMPLE_START_TIME = 1.0e-3f;
+    std::vector<int32_t> written;
+    make_flow_table(f.s, written);
+    EXPECT_EQ(written, (std::vector<int32_t>{1, 1, 0})) << threads;
+    EXPECT_GT(f.s.res.VAR(V_SEPARATION_RATIO, 1), 0.0f);
+    EXPECT_GT(f.s.res.VAR(V_SEPARATION_RATIO, 2), f.s.res.VAR(V_SEPARATION_RATIO, 1));
+    EXPECT_EQ(f.s.count.WORST_SEPARATION_RATIO, f.s.res.VAR(V_SEPARATION_RATIO, 1)) << threads;
+  }
 }
 
 TEST(CellProperties, OneSpeciesMonatomic) {
@@ -117,7 +147,6 @@ TEST(CellProperties, OneSpeciesMonatomic) {
   expect_rel(f.var(14), mct, 1e-5, "mean collision time");
   expect_rel(f.var(15), std::sqrt(8 * K * T / (PI * m)) * mct, 1e-4, "mean free path");
   expect_rel(f.var(16), 1.0e-4 / f.var(15), 1e-4, "separation ratio");
-  EXPECT_FLOAT_EQ(f.s.count.WORST_SEPARATION_RATIO, f.var(16));
   expect_rel(f.var(17), speed, 1e-5, "flow speed");
   expect_rel(f.var(18), std::atan2(V, U) * 180 / PI, 1e-4, "flow angle");
   EXPECT_FLOAT_EQ(f.var(19), 100.0f);

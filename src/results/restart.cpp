@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -59,20 +60,29 @@ uint32_t crc32(uint32_t crc, const void* data, size_t n) {
   return static_cast<uint32_t>(::crc32_z(crc, static_cast<const Bytef*>(data), n));
 }
 
-// The same on the team's threads (when there are several) for the large arrays of the
-// molecule store and the samples: the sums of parts of the bytes, combined in order, are
-// the sum of the whole. A set is written while the run waits for it, and its sum takes
-// about as long as handing its bytes to the system.
+// The same, with write() run alongside: on the team's threads (when there are several)
+// for the large arrays of the molecule store and the samples, the write of the bytes as
+// one part of the job and the sums of pieces of them as the others; the pieces' sums,
+// combined in order, are the sum of the whole. A set is written while the run waits for
+// it, and its sum takes about as long as handing its bytes to the system.
 constexpr size_t SUM_PART = size_t{1} << 18;
-uint32_t crc32_on_team(const Team& t, uint32_t crc, const void* data, size_t n) {
-  if (!t.pool || n < 2 * SUM_PART) return crc32(crc, data, n);
+uint32_t crc32_on_team(const Team& t, uint32_t crc, const void* data, size_t n, const std::function<void()>& write) {
+  if (!t.pool || n < 2 * SUM_PART) {
+    write();
+    return crc32(crc, data, n);
+  }
   const unsigned char* bytes = static_cast<const unsigned char*>(data);
-  const size_t most = ThreadPool::MAX_PARTS, part = std::max(SUM_PART, (n + most - 1) / most);
+  const size_t most = ThreadPool::MAX_PARTS - 1, part = std::max(SUM_PART, (n + most - 1) / most);
   const size_t parts = (n + part - 1) / part;
   std::vector<uint32_t> sums(parts);
-  t.pool->run(static_cast<int32_t>(parts), [&](int32_t k) {
-    const size_t from = static_cast<size_t>(k) * part;
-    sums[static_cast<size_t>(k)] = crc32(0, bytes + from, std::min(part, n - from));
+  // The write is part 0, the first the calling thread takes.
+  t.pool->run(static_cast<int32_t>(parts) + 1, [&](int32_t k) {
+    if (k == 0) {
+      write();
+      return;
+    }
+    const size_t from = static_cast<size_t>(k - 1) * part;
+    sums[static_cast<size_t>(k - 1)] = crc32(0, bytes + from, std::min(part, n - from));
   });
   for (size_t k = 0; k < parts; ++k) {
     const size_t length = std::min(part, n - k * part);
@@ -247,9 +257,10 @@ class RestartWriter {
 
  private:
   void put(const void* p, size_t n) {
-    if (n > 0 && std::fwrite(p, 1, n, f_) != n) ok_ = false;
     bytes_ += n;
-    checksum_ = crc32_on_team(team_, checksum_, p, n);
+    checksum_ = crc32_on_team(team_, checksum_, p, n, [&] {
+      if (n > 0 && std::fwrite(p, 1, n, f_) != n) ok_ = false;
+    });
   }
   std::FILE* f_;
   const Team& team_;

@@ -200,8 +200,10 @@ struct CellChange {
   int32_t molecule, from, to;  // a molecule that changed cell, the cell listing it still, its new cell
 };
 struct Reweighting {
-  int32_t molecule, copies;  // a molecule that becomes `copies` molecules (0: removed) by its new weight
+  int32_t molecule, copies;  // a molecule that becomes `copies` molecules (0: removed) by its new weight,
+                             // or LEFT_FLOW: one that left the flow through a side
 };
+constexpr int32_t LEFT_FLOW = -1;
 // Where a group's adds of the threaded moves met a full block: the range, and the change
 // within the range's list (no range: none did).
 struct RefileStop {
@@ -213,7 +215,7 @@ struct alignas(64) FarMoves {
   // The cell changes by the group of the cell left and of the cell entered, in slot order.
   std::vector<std::vector<CellChange>> leaving, entering;  // (GROUPS)
   std::vector<int32_t> other;       // due molecules left for the general moves, in slot order
-  std::vector<Reweighting> reweighted;  // in slot order
+  std::vector<Reweighting> reweighted;  // and those that left the flow, in slot order
 };
 
 // What one group of a parallel step draws from and tallies apart from the cells it owns

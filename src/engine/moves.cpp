@@ -218,6 +218,26 @@ inline int32_t far_end_cell(const GeometryState& g, int32_t c, float x0, float y
   return a > 0 && in_far_box(g, a, x1, y1) ? a : 0;
 }
 
+// Whether a sub-move from (x0, y0) to (x1, y1), beyond the working section, that starts
+// in the grid cell of cell c far from every surface leaves the flow without meeting
+// anything: every side it ends beyond is an interface with the stream or a vacuum, and
+// its way to them lies within the box of its start and its end cut at the sides, inside
+// that grid cell (a border cell's box reaches beyond the section), where no surface
+// lies. An axially symmetric sub-move that does not pass the axis changes its radius one
+// way only, so its way lies within that box too.
+bool leaves_from_far_cell(const EngineLevel& s, int32_t c, float x0, float y0, float x1, float y1) {
+  const CaseParams& p = s.cas;
+  auto open = [&](bool beyond, int32_t side) {
+    const SideType t = s.sw.SIDE_TYPE[side];
+    return !beyond || t == SideType::Stream || t == SideType::Vacuum;
+  };
+  if (!(open(x1 <= p.XMIN, SIDE_MIN_X) && open(x1 >= p.XMAX, SIDE_MAX_X) && open(y1 <= p.YMIN, SIDE_MIN_Y) &&
+        open(y1 >= p.YMAX, SIDE_MAX_Y)))
+    return false;
+  const float xe = std::clamp(x1, p.XMIN, p.XMAX), ye = std::clamp(y1, p.YMIN, p.YMAX);
+  return in_far_box(s.geom, c, std::min(x0, xe), std::min(y0, ye)) && in_far_box(s.geom, c, std::max(x0, xe), std::max(y0, ye));
+}
+
 // The end of a sub-move within one grid cell far from every surface: only a side of the
 // working section can intervene, and the molecule stays in its cell.
 template <class Move>
@@ -412,8 +432,9 @@ int32_t quiet_end_cell(EngineLevel& s, int32_t c, Move& mv) {
 // far from every surface, it ends where the general sub-move would end, in the same cell
 // or a neighbouring one; with `near`, also any other such move that meets nothing on its
 // way (quiet_end_cell). Puts molecule m at the end and returns the active cell there, or
-// 0, having changed nothing, for any other move. Changes neither the cell field nor the
-// index.
+// 0, having changed nothing, for any other move. With `near`, LEFT_FLOW, having changed
+// nothing, for a move from a far cell that leaves the flow (leaves_from_far_cell).
+// Changes neither the cell field nor the index.
 template <bool near>
 int32_t far_plane_end(EngineLevel& s, int32_t m, int32_t c, float dt) {
   EngineState& e = s.eng;
@@ -423,7 +444,12 @@ int32_t far_plane_end(EngineLevel& s, int32_t m, int32_t c, float dt) {
   const float dx = e.MOL_VEL(MV_U, m) * dt, dy = e.MOL_VEL(MV_V, m) * dt;
   const float x1 = x0 + dx, y1 = y0 + dy;
   const bool unlimited = (std::fabs(dx) <= g.CELL_WIDTH_X - tol) & (std::fabs(dy) <= g.CELL_WIDTH_Y - tol);
-  if (!(unlimited & inside_section(s.cas, x1, y1))) return 0;
+  if (!(unlimited & inside_section(s.cas, x1, y1))) {
+    if constexpr (near) {
+      if (unlimited && leaves_from_far_cell(s, c, x0, y0, x1, y1)) return LEFT_FLOW;
+    }
+    return 0;
+  }
   int32_t a = far_end_cell(g, c, x0, y0, x1, y1);
   if constexpr (near) {
     if (a == 0) {
@@ -464,7 +490,12 @@ int32_t far_axi_end(EngineLevel& s, int32_t m, int32_t c, float dt) {
   const float r1 = std::sqrt(yy * yy + dz * dz);
   const bool unlimited = (std::fabs(dx) <= g.CELL_WIDTH_X - tol) & !(std::fabs(r1 - r0) > g.CELL_WIDTH_Y - tol) &
                          !(axis_time(r0, v, w) < dt);
-  if (!(unlimited & inside_section(s.cas, x1, r1))) return 0;
+  if (!(unlimited & inside_section(s.cas, x1, r1))) {
+    if constexpr (near) {
+      if (unlimited && leaves_from_far_cell(s, c, x0, r0, x1, r1)) return LEFT_FLOW;
+    }
+    return 0;
+  }
   int32_t a = far_end_cell(g, c, x0, r0, x1, r1);
   if constexpr (near) {
     if (a == 0) {
@@ -638,6 +669,10 @@ void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, int32_t own,
       }
       e.MOL_TIME(m) += dt;
       out.moves += 1.0;
+      if (a == LEFT_FLOW) {
+        out.reweighted.push_back({m, LEFT_FLOW});
+        continue;
+      }
       if (a != c) {
         e.MOL_IDX(MI_CELL, m) = a;
         change_cell(s, m, c, a, own, out);
@@ -652,16 +687,22 @@ void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, int32_t own,
 
 namespace {
 
-// The changes of weight of the common axially symmetric moves, in decreasing slot order
-// over the ranges, so that each molecule still lies in its slot when its turn comes (a
-// removal fills its slot with the last molecule, whose own change came before). The
-// slots so filled are listed in `emptied`, in decreasing order.
+// The changes of weight of the common axially symmetric moves, and the removals of the
+// molecules that left the flow from far cells, in decreasing slot order over the ranges,
+// so that each molecule still lies in its slot when its turn comes (a removal fills its
+// slot with the last molecule, whose own change came before). The slots so filled are
+// listed in `emptied`, in decreasing order.
 void reweight_ranges(EngineLevel& s, const std::vector<FarMoves>& parts, std::vector<int32_t>& emptied) {
   emptied.clear();
   for (auto p = parts.rbegin(); p != parts.rend(); ++p) {
     for (auto r = p->reweighted.rbegin(); r != p->reweighted.rend(); ++r) {
       int32_t m = r->molecule, status = 0;
-      make_copies(s, m, s.eng.MOL_IDX(MI_CELL, m), r->copies, status);
+      if (r->copies == LEFT_FLOW) {
+        exit_flow(s, m, s.eng.MOL_IDX(MI_CELL, m));
+        status = -1;
+      } else {
+        make_copies(s, m, s.eng.MOL_IDX(MI_CELL, m), r->copies, status);
+      }
       if (status < 0) emptied.push_back(r->molecule);
     }
   }

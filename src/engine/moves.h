@@ -16,12 +16,13 @@ void MOVE_MOLECULES(EngineLevel& s);
 // whose move is the common one (no surface, side or cell-width limit near, and any other
 // move that meets nothing on its way) moved, its cell field set to its new cell, in
 // axially symmetric flow the number of molecules it becomes by its change of weight
-// drawn from the range's stream, and the others listed. A cell change between two cells
+// drawn from the range's stream, a move from a far cell straight out of the flow listed
+// for removal, and the others listed. A cell change between two cells
 // of the group is brought into the index at once, while the molecule is in the cache;
 // the others are listed. Then the index is brought up to the listed changes (by the
-// threaded step), and, serially: the changes of weight made (`emptied`: the slots their
-// removals filled anew), and the listed molecules moved by the general moves in slot
-// order. (FarMoves, in engine_state.h, holds what the first phase of a range leaves.)
+// threaded step), and, serially: the changes of weight and the removals made
+// (`emptied`: the slots the removals filled anew), and the listed molecules moved by the
+// general moves in slot order. (FarMoves, in engine_state.h, holds what the first phase of a range leaves.)
 void move_far_in_range(EngineLevel& s, int32_t first, int32_t last, int32_t own, FarMoves& out);
 void finish_moves(EngineLevel& s, const std::vector<FarMoves>& parts, std::vector<int32_t>& emptied);
 // One sub-move of molecule m in active cell c with DT still to move; see the moves.

@@ -48,24 +48,27 @@
 // the threads as they come free. In each range apart, every due molecule whose move
 // changes only itself is moved: the common move (far from every surface and side,
 // unlimited by the cell widths) and any other move that crosses no surface, reaches no
-// side and ends in a cell; the molecule's cell field is set to its new cell, and the range
-// lists its other due molecules in slot order. In radially weighted axially symmetric flow
-// the range also draws, from its own stream (seeded from the program generator at every
-// step, range after range), the number of molecules each of its moved molecules becomes
-// at its new radius. A cell change from a cell of the range's own group is brought into
-// the index at once (only that range touches the group's lists and the slot fields of
-// the molecules they hold), the molecule added too when it enters a cell of the group
-// whose block has room; the other changes are filed under the group of the cell left
-// and under that of the cell entered. Then the groups of cells bring the index up to the
-// filed changes, in slot order: all groups first drop the molecules leaving their cells,
-// then each adds those entering them (a full block ends the group's adds, and the rest
-// are made serially in group order, as a block's growth moves the blocks above it). Then
-// serially: the changes of weight in decreasing slot order (a removal fills its slot with
-// the last molecule, whose own change came before), and the other molecules moved by the
-// general moves in increasing slot order as the serial engine moves them (surface hits,
-// sides, removals that fill a slot with the last molecule, which is moved there when
-// still due, and substitutions that append copies, which are moved after them). Only the
-// random streams of the changes of weight depend on N (through the number of ranges).
+// side and ends in a cell; the molecule's cell field is set to its new cell. A move from
+// a cell far from every surface straight out through an interface with the stream or a
+// vacuum is made too, its molecule listed for removal. The range lists its other due
+// molecules in slot order. In radially weighted axially symmetric flow the range also
+// draws, from its own stream (seeded from the program generator at every step, range
+// after range), the number of molecules each of its moved molecules becomes at its new
+// radius. A cell change from a cell of the range's own group is brought into the index at
+// once (only that range touches the group's lists and the slot fields of the molecules
+// they hold), the molecule added too when it enters a cell of the group whose block has
+// room; the other changes are filed under the group of the cell left and under that of
+// the cell entered. Then the groups of cells bring the index up to the filed changes, in
+// slot order: all groups first drop the molecules leaving their cells, then each adds
+// those entering them (a full block ends the group's adds, and the rest are made serially
+// in group order, as a block's growth moves the blocks above it). Then serially: the
+// changes of weight and the removals of the molecules that left, in decreasing slot order
+// (a removal fills its slot with the last molecule, whose own change came before), and
+// the other molecules moved by the general moves in increasing slot order as the serial
+// engine moves them (surface hits, sides, removals that fill a slot with the last
+// molecule, which is moved there when still due, and substitutions that append copies,
+// which are moved after them). Only the random streams of the changes of weight depend on
+// N (through the number of ranges).
 //
 // Renumbering. Each group lists its cells' molecules into its own part of the new order,
 // checks them against their cell fields and gathers their fields: the same order as one
@@ -77,7 +80,8 @@
 // threaded step).
 //
 // Threads. A small persistent std::thread team (core/thread_pool.h) of N members, the
-// calling thread one of them; the others wait on a condition variable between jobs. The
+// calling thread one of them; the others spin briefly, then wait on a condition variable,
+// between jobs. The
 // groups are dealt to the pairs of members in shares; of each pair one member works up
 // from the lowest group of its share and the other down from the highest, so that each
 // keeps the same cells from job to job (the moves' and the collisions' work lie

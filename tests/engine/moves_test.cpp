@@ -1,5 +1,6 @@
 #include "run/state.h"
 #include "engine/moves.h"
+#include "engine/parallel_step.h"
 
 #include <gtest/gtest.h>
 
@@ -186,8 +187,20 @@ TEST(Moves, MoleculeExactlyHalfAnIntervalBehindIsNotMoved) {
 // during the pass, and the cells have two interval lengths, so only some molecules are
 // due at a step. Every molecule due at the start of the pass is moved exactly once and
 // no other: the molecules are followed by a tag in w, which plane moves carry unchanged.
-TEST(Moves, EveryDueMoleculeIsMovedOnceWhileOthersLeave) {
+// The same for the threaded moves, which remove the molecules leaving from the cells far
+// from every surface after all have moved; with intervals of a fifth of the box a
+// molecule crosses cells on its way (the general moves), with a twenty-fifth it crosses
+// at most one (the common moves, which leave the flow from a far cell as well).
+struct DuePass {
+  int32_t threads;
+  float box_fraction;  // the stream's way in an interval, over the box
+};
+class EveryDueMolecule : public ::testing::TestWithParam<DuePass> {};
+
+TEST_P(EveryDueMolecule, IsMovedOnceWhileOthersLeave) {
+  const int32_t threads = GetParam().threads;
   State s;
+  set_threads(s, threads);
   test::set_gas(s, Gas::HardSphere);
   Box b;
   for (int32_t& side : b.sides) side = 4;
@@ -195,7 +208,7 @@ TEST(Moves, EveryDueMoleculeIsMovedOnceWhileOthersLeave) {
   test::set_stream(s, 1.0e20f, 300.0f, 3000.0f, 0.0f, 4000);
   INITIALISE_FLOW(s);
   EngineState& e = s.eng;
-  const float dtm = 0.2f * (b.xmax - b.xmin) / 3000.0f;  // a fifth of the box per interval
+  const float dtm = GetParam().box_fraction * (b.xmax - b.xmin) / 3000.0f;
   for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, c) = (c % 2 == 1 ? 1.0f : 0.5f) * dtm;
   for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) e.MOL_VEL(3, m) = static_cast<float>(m);
   const int32_t tags = s.count.MOLECULE_COUNT;
@@ -203,17 +216,22 @@ TEST(Moves, EveryDueMoleculeIsMovedOnceWhileOthersLeave) {
   for (int step = 1; step <= 6; ++step) {
     s.clock.FLOW_TIME += 0.5f * dtm;
     std::vector<float> expected(static_cast<size_t>(tags) + 1, -1.0f);
-    int32_t due = 0;
+    int32_t due = 0, leaving = 0;  // the due molecules, and those whose move ends outside the box
     for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) {
       const float h = s.eng.CELL_COLLIDE(CC_HALF_INTERVAL, e.MOL_IDX(2, m)), t = e.MOL_TIME(m);
       const bool is_due = s.clock.FLOW_TIME - t > h;
       due += is_due;
+      const float x = e.MOL_POS(1, m) + 2.0f * h * e.MOL_VEL(1, m), y = e.MOL_POS(2, m) + 2.0f * h * e.MOL_VEL(2, m);
+      leaving += is_due && !(x > b.xmin && x < b.xmax && y > b.ymin && y < b.ymax);
       expected[static_cast<size_t>(e.MOL_VEL(3, m))] = is_due ? t + 2.0f * h : t;
     }
-    const double moves = s.count.TOTAL_MOVES;
+    const double moves = s.count.TOTAL_MOVES, exited = s.count.TOTAL_EXITED;
     const int32_t before = s.count.MOLECULE_COUNT;
-    MOVE_MOLECULES(s);
+    if (threads == 1) MOVE_MOLECULES(s);
+    else move_in_groups(s);
     EXPECT_EQ(s.count.TOTAL_MOVES - moves, due) << "step " << step;
+    EXPECT_EQ(s.count.TOTAL_EXITED - exited, leaving) << "step " << step;
+    EXPECT_EQ(before - s.count.MOLECULE_COUNT, leaving) << "step " << step;
     for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m)
       ASSERT_EQ(e.MOL_TIME(m), expected[static_cast<size_t>(e.MOL_VEL(3, m))]) << "step " << step << " tag " << e.MOL_VEL(3, m);
     removed += before - s.count.MOLECULE_COUNT;
@@ -221,6 +239,9 @@ TEST(Moves, EveryDueMoleculeIsMovedOnceWhileOthersLeave) {
   }
   EXPECT_GT(removed, 500);  // the refill of emptied slots was exercised
 }
+
+INSTANTIATE_TEST_SUITE_P(Moves, EveryDueMolecule,
+                         ::testing::Values(DuePass{1, 0.2f}, DuePass{3, 0.2f}, DuePass{1, 0.04f}, DuePass{3, 0.04f}));
 
 // A box of argon around a cylinder with the given wall: closed (planes of symmetry), or
 // with a stream entering at minimum x and leaving through the other sides.

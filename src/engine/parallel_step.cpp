@@ -81,11 +81,11 @@
 //
 // Threads. A small persistent std::thread team (core/thread_pool.h) of N members, the
 // calling thread one of them; the others spin briefly, then wait on a condition variable,
-// between jobs. The
-// groups are dealt to the pairs of members in shares; of each pair one member works up
-// from the lowest group of its share and the other down from the highest, so that each
-// keeps the same cells from job to job (the moves' and the collisions' work lie
-// differently over the cells; the two meet where each job's work balances). A member
+// between jobs. The groups are dealt to the pairs of members in shares; of each pair one
+// member works up from the lowest group of its share and the other down from the
+// highest, so that each keeps the same cells from job to job (the moves' and the
+// collisions' work lie differently over the cells; the two meet where each job's work
+// balances). A member
 // whose share is done takes the groups the others have not yet taken (eight groups per
 // thread, the last ones taken small, even out what the estimate of the work misses: the
 // cells along the body cost more than it says), so a member that the system leaves

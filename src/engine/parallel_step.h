@@ -27,10 +27,10 @@ void split_by_molecules(EngineLevel& s, int32_t runs, std::vector<int32_t>& firs
                         std::vector<int32_t>& first_molecule);
 
 // The partition of a step: the team's groups of cells by the work each cell brings to a
-// step (its chance of being due times its molecules' moves, its sub-cell index and pair
-// selections, and its collisions per step in the sample so far), in the shares the
-// thread team's dealing asks for; the moves take each group's molecules as a range of
-// slots.
+// step (the listing of its molecules, and its chance of being due times its molecules'
+// moves and sub-cell entries, more along a surface, and its pair selections), in the
+// shares the thread team's dealing asks for; the moves take each group's molecules as a
+// range of slots.
 void partition_cells(EngineLevel& s);
 
 // The moves: those that change only their own molecule by ranges of slots on the team's

@@ -85,13 +85,12 @@
 // member works up from the lowest group of its share and the other down from the
 // highest, so that each keeps the same cells from job to job (the moves' and the
 // collisions' work lie differently over the cells; the two meet where each job's work
-// balances). A member
-// whose share is done takes the groups the others have not yet taken (eight groups per
-// thread, the last ones taken small, even out what the estimate of the work misses: the
-// cells along the body cost more than it says), so a member that the system leaves
-// waiting (more threads than free cores) delays no one; which thread runs a group
-// changes nothing in what the group does. std::thread rather than OpenMP: the team deals
-// the groups in its own order, and the build needs no other runtime.
+// balances). A member whose share is done takes the groups the others have not yet
+// taken (eight groups per thread, the last ones taken small, even out what the estimate
+// of the work misses: the cells along the body cost more than it says), so a member that
+// the system leaves waiting (more threads than free cores) delays no one; which thread
+// runs a group changes nothing in what the group does. std::thread rather than OpenMP:
+// the team deals the groups in its own order, and the build needs no other runtime.
 #include "engine/parallel_step.h"
 
 #include <algorithm>

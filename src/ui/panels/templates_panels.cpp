@@ -86,6 +86,7 @@ DialogTemplate progressive_log() {
   paint(d, {1063, 1009, 1064}, MAGENTA);
   paint(d, {1008, 1053, 1054}, ORANGE);
   paint(d, {1059, 1060, 1061, 1055}, GREEN);
+  d.shows_only = true;
   return d;
 }
 

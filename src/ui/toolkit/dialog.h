@@ -46,6 +46,9 @@ struct DialogTemplate {
   std::string caption;
   int width = 0, height = 0;  // dialog units
   std::vector<ControlTemplate> controls;
+  // Every field is written by the program alone (a log): none takes typing or the
+  // keyboard's focus, so that a letter typed in the window stays a shortcut.
+  bool shows_only = false;
 };
 
 // The value read from a blank numeric field.

@@ -341,6 +341,10 @@ Fl_Widget* DialogView::make(size_t i) {
   if (input) {
     input->textfont(DIALOG_FONT);
     input->when(FL_WHEN_CHANGED);
+    if (d_.tmpl().shows_only) {
+      input->readonly(1);
+      input->clear_visible_focus();
+    }
     if (t.fg.set()) input->textcolor(fl_rgb_color(t.fg.r, t.fg.g, t.fg.b));
   } else if (t.fg.set()) {
     wd->labelcolor(fl_rgb_color(t.fg.r, t.fg.g, t.fg.b));

@@ -125,6 +125,31 @@ bool add_within_block(EngineLevel& s, int32_t c, int32_t m) {
   return true;
 }
 
+namespace {
+
+// The first cell above c whose block has `extra` free slots, or ncell + 1 when none has.
+int32_t cell_with_room(const EngineState& e, int32_t c, int32_t ncell, int32_t extra) {
+  for (int32_t cc = c + 1; cc <= ncell; ++cc)
+    if (e.CELL_SLOTS(CS_ALLOTMENT, cc) - e.CELL_SLOTS(CS_COUNT, cc) >= extra) return cc;
+  return ncell + 1;
+}
+
+// The blocks of cells c + 1 .. last moved up by `extra` slots, their molecules' slot
+// fields with them (a mark for removal kept).
+void move_blocks_up(EngineState& e, int32_t c, int32_t last, int32_t extra) {
+  for (int32_t cc = last; cc > c; --cc) {
+    const int32_t off = e.CELL_SLOTS(CS_OFFSET, cc);
+    for (int32_t k = off + e.CELL_SLOTS(CS_COUNT, cc); k > off; --k) {
+      const int32_t mm = e.CELL_XREF(k);
+      e.CELL_XREF(k + extra) = mm;
+      e.MOL_IDX(MI_SLOT, mm) = e.MOL_IDX(MI_SLOT, mm) < 0 ? -(k + extra) : k + extra;
+    }
+    e.CELL_SLOTS(CS_OFFSET, cc) = off + extra;
+  }
+}
+
+}  // namespace
+
 void ADD_TO_CELL(EngineLevel& s, int32_t c, int32_t m) {
   EngineState& e = s.eng;
   // A rebuild of the index (here or earlier in the step) lists every molecule by its cell
@@ -136,20 +161,21 @@ void ADD_TO_CELL(EngineLevel& s, int32_t c, int32_t m) {
     int32_t grown = static_cast<int32_t>(static_cast<float>(old) * BLOCK_GROWTH);
     if (grown <= old) grown = old + 1;
     const int32_t extra = grown - old;
-    if (e.CELL_SLOTS(CS_OFFSET, ncell) + e.CELL_SLOTS(CS_ALLOTMENT, ncell) + extra > e.XREF_SIZE) {
+    // The full block takes the room from the nearest block above that can spare it, so
+    // that only the blocks between move (a cell of the wake that fills up would otherwise
+    // move every block above it, a good part of the list); with no such block, from the
+    // free end of the list above the last block.
+    const int32_t donor = cell_with_room(e, c, ncell, extra);
+    if (donor <= ncell) {
+      move_blocks_up(e, c, donor, extra);
+      e.CELL_SLOTS(CS_ALLOTMENT, donor) -= extra;
+      e.CELL_SLOTS(CS_ALLOTMENT, c) = grown;
+    } else if (e.CELL_SLOTS(CS_OFFSET, ncell) + e.CELL_SLOTS(CS_ALLOTMENT, ncell) + extra > e.XREF_SIZE) {
       INDEX_ALL_MOLECULES(s);
       if (listed_in(e, c, m)) return;
     } else {
+      move_blocks_up(e, c, ncell, extra);
       e.CELL_SLOTS(CS_ALLOTMENT, c) = grown;
-      for (int32_t cc = ncell; cc > c; --cc) {
-        const int32_t off = e.CELL_SLOTS(CS_OFFSET, cc);
-        for (int32_t k = off + e.CELL_SLOTS(CS_COUNT, cc); k > off; --k) {
-          const int32_t mm = e.CELL_XREF(k);
-          e.CELL_XREF(k + extra) = mm;
-          e.MOL_IDX(MI_SLOT, mm) = e.MOL_IDX(MI_SLOT, mm) < 0 ? -(k + extra) : k + extra;
-        }
-        e.CELL_SLOTS(CS_OFFSET, cc) = off + extra;
-      }
     }
   }
   add_within_block(s, c, m);

@@ -72,6 +72,34 @@ TEST(Store, RandomAddsMovesAndRemovalsKeepTheIndexConsistent) {
   EXPECT_GT(s.cas.MNM, 20);  // the store grew on demand
 }
 
+TEST(Store, AFullBlockTakesRoomFromTheNearestBlockThatCanSpareIt) {
+  State s;
+  make_store(s, 4, 8);
+  const int32_t offset[] = {0, 2, 5, 15}, allotment[] = {2, 3, 10, 2};
+  for (int32_t c = 1; c <= 4; ++c) {
+    s.eng.CELL_SLOTS(CS_OFFSET, c) = offset[c - 1];
+    s.eng.CELL_SLOTS(CS_ALLOTMENT, c) = allotment[c - 1];
+  }
+  const int32_t a = add_molecule(s, 1), b = add_molecule(s, 1);
+  add_molecule(s, 2);
+  add_molecule(s, 3);
+  const int32_t d = add_molecule(s, 4);
+  const int32_t slot_of_d = s.eng.MOL_IDX(MI_SLOT, d);
+  const int32_t third = add_molecule(s, 1);  // the block of 2 grows to 9 slots
+  // Cell 2 has 2 slots to spare, cell 3 has 9: cell 3 gives up 7, and only cells 2 and 3 move.
+  EXPECT_EQ(s.eng.CELL_SLOTS(CS_ALLOTMENT, 1), 9);
+  EXPECT_EQ(s.eng.CELL_SLOTS(CS_OFFSET, 2), 9);
+  EXPECT_EQ(s.eng.CELL_SLOTS(CS_ALLOTMENT, 2), 3);
+  EXPECT_EQ(s.eng.CELL_SLOTS(CS_OFFSET, 3), 12);
+  EXPECT_EQ(s.eng.CELL_SLOTS(CS_ALLOTMENT, 3), 3);
+  EXPECT_EQ(s.eng.CELL_SLOTS(CS_OFFSET, 4), 15);
+  EXPECT_EQ(s.eng.MOL_IDX(MI_SLOT, d), slot_of_d);
+  EXPECT_EQ(s.eng.CELL_XREF(1), a);  // the cell's list keeps its order
+  EXPECT_EQ(s.eng.CELL_XREF(2), b);
+  EXPECT_EQ(s.eng.CELL_XREF(3), third);
+  expect_consistent(s);
+}
+
 TEST(Store, RemovalMovesTheLastMoleculeIntoTheHole) {
   State s;
   make_store(s, 2, 100);

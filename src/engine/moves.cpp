@@ -568,16 +568,35 @@ int32_t list_due_slots(const EngineLevel& s, float now, int32_t first, int32_t l
   return n;
 }
 
+// The end of a run whose cells leave part of the flow uncovered (grid divisions too
+// coarse for the surfaces), with what showed it.
+FatalError uncovered_flow(const EngineLevel& s, const std::string& shown) {
+  return FatalError("VESKD.DAT: the cells of the " + std::to_string(s.cas.X_DIVISIONS) + " x " +
+                    std::to_string(s.cas.Y_DIVISIONS) + " grid divisions do not cover the flow: in one time step " +
+                    shown + " (finer grid divisions are needed)");
+}
+
 // Molecules moved into no cell are replaced by copies of molecules of the cells they came
-// from, which are moved in turn. When the cells leave part of the flow uncovered (grid
-// divisions too coarse for the surfaces), the copies fall into the same gap for ever:
-// more replacements in one step than the flow holds molecules end the run.
+// from, which are moved in turn. When the cells leave part of the flow uncovered, the
+// copies fall into the same gap for ever: more replacements in one step than the flow
+// holds molecules end the run.
 void check_replacements(const EngineLevel& s, int32_t limit) {
   if (s.count.ROUNDOFF_REMOVALS <= limit) return;
-  throw FatalError("VESKD.DAT: the cells of the " + std::to_string(s.cas.X_DIVISIONS) + " x " +
-                   std::to_string(s.cas.Y_DIVISIONS) +
-                   " grid divisions do not cover the flow: in one time step more molecules moved into no cell "
-                   "than the flow holds (finer grid divisions are needed)");
+  throw uncovered_flow(s, "more molecules moved into no cell than the flow holds");
+}
+
+// A move that ends on the very edge of a cell finds no cell now and then; a gap in the
+// cells swallows molecules at every step. The copies that replace them fall into the gap
+// in turn only while the molecules they copy are still due, which the threaded moves,
+// making most moves first, seldom leave: so a step in which more than a hundredth of the
+// molecules, and more than a hundred, moved into no cell (`before`: the count of such
+// replacements before the step's moves) ends the run as well, whatever the order of the
+// moves.
+void check_uncovered(const EngineLevel& s, int32_t before) {
+  const int32_t lost = s.count.ROUNDOFF_REMOVALS - before;
+  if (lost <= std::max(s.count.MOLECULE_COUNT / 100, 100)) return;
+  throw uncovered_flow(s, std::to_string(lost) + " of the flow's " + std::to_string(s.count.MOLECULE_COUNT) +
+                              " molecules moved into no cell");
 }
 
 // The molecule in `slot` moved if due; when a removal fills the slot with the last
@@ -624,8 +643,10 @@ void move_all(EngineLevel& s) {
 }  // namespace
 
 void MOVE_MOLECULES(EngineLevel& s) {
+  const int32_t before = s.count.ROUNDOFF_REMOVALS;
   if (s.sw.AXISYMMETRIC == 1) move_all<true>(s);
   else move_all<false>(s);
+  check_uncovered(s, before);
 }
 
 namespace {
@@ -739,9 +760,11 @@ void finish_in_slot_order(EngineLevel& s, const std::vector<FarMoves>& parts, co
 
 void finish_moves(EngineLevel& s, const std::vector<FarMoves>& parts, std::vector<int32_t>& emptied) {
   for (const FarMoves& p : parts) s.count.TOTAL_MOVES += p.moves;
+  const int32_t before = s.count.ROUNDOFF_REMOVALS;
   reweight_ranges(s, parts, emptied);
   if (s.sw.AXISYMMETRIC == 1) finish_in_slot_order<true>(s, parts, emptied);
   else finish_in_slot_order<false>(s, parts, emptied);
+  check_uncovered(s, before);
 }
 
 ElementCrossing ELEMENT_CROSSING(const EngineLevel& s, int32_t e, float x0, float y0, float dx, float dy) {

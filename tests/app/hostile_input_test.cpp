@@ -134,6 +134,25 @@ TEST(HostileInput, EndsWithStatusAndAMessageNamingTheFile) {
   }
 }
 
+// Cells that leave a gap behind the body end the run whatever the order of the moves: the
+// serial moves, whose copies of the molecules lost fall into the gap in turn, and the
+// threaded ones, which make most moves before the copies are made.
+TEST(HostileInput, CellsLeavingAGapEndTheRunWithAnyNumberOfThreads) {
+  ScratchDir dir;
+  write_text(dir.file("KOLV.DAT"), read_text(KOLV_EXAMPLES "/cylinder/KOLV.DAT"));
+  ASSERT_EQ(run("--steps 0", dir.path()).status, 0);
+  write_text(dir.file("VESKD.DAT"), replace_lines(read_text(dir.file("VESKD.DAT")), 6, 1, "1"));
+  for (const char* threads : {"1", "2", "3"}) {
+    SCOPED_TRACE(threads);
+    const Result r = run("--use-general-data --steps 40 --threads " + std::string(threads), dir.path());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("VESKD.DAT: the cells of the 1 x 51 grid divisions do not cover the flow: in one time step "),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("summary:"), std::string::npos) << r.out;
+  }
+}
+
 // A restart set with a molecule moved into the cylinder, behind a checksum that matches,
 // is refused: with every molecule of a cell in there, continuing replaced them by copies
 // of each other for ever.

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -16,6 +17,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/errors.h"
@@ -170,15 +172,24 @@ bool lock_case_folder() {
   return false;
 }
 
-// The number of threads when --threads does not give one: KOLV_THREADS when set, else one
-// (the serial engine: a default that followed the cores would make the same case give
-// other numbers on another machine, and a small case runs slower on many threads than on
-// a few); `source` says which. 0 when KOLV_THREADS is not a number of threads.
+// The processors this process may run on (its affinity mask, which a batch system or
+// taskset may narrow), at least 1 and at most the threads a run may have.
+int32_t usable_cores() {
+  long n = 0;
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
+  if (n < 1) n = static_cast<long>(std::thread::hardware_concurrency());
+  return static_cast<int32_t>(std::clamp<long>(n, 1, kolv::MAX_THREADS));
+}
+
+// The number of threads when --threads does not give one: KOLV_THREADS when set, else
+// every processor the process may use; `source` says which. 0 when KOLV_THREADS is not a
+// number of threads.
 int32_t default_threads(std::string& source) {
   const char* env = std::getenv("KOLV_THREADS");
   if (env == nullptr) {
-    source = "the default";
-    return 1;
+    source = "the processors this process may use";
+    return usable_cores();
   }
   source = "KOLV_THREADS";
   char* end = nullptr;
@@ -277,7 +288,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("kolv ") + KOLV_VERSION);
   CommandLine cl;
   app.add_option("CASE_DIR", cl.case_dir, "case folder (default: the current folder)");
-  const std::string threads_help = "threads of the time step (default: KOLV_THREADS, else 1)";
+  const std::string threads_help = "threads of the time step (default: KOLV_THREADS, else every processor the process may use)";
   app.add_option("--threads", cl.threads_text, threads_help);
 
   CLI::App* run = app.add_subcommand("run", "run a case without a display");

@@ -1,5 +1,6 @@
 // The kolv command as a user meets it: exit statuses, messages and files.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -23,8 +24,9 @@ struct Result {
   std::string out;  // standard output and standard error together
 };
 
-Result run(const std::string& args, const std::string& dir = "/tmp") {
-  std::string cmd = "cd " + dir + " && env -u DISPLAY " KOLV_BINARY " " + args + " 2>&1 </dev/null";
+// `kolv ARGS` in folder `dir`, its command line led by `prefix` (another command that runs it).
+Result run(const std::string& args, const std::string& dir = "/tmp", const std::string& prefix = "") {
+  std::string cmd = "cd " + dir + " && env -u DISPLAY " + prefix + KOLV_BINARY " " + args + " 2>&1 </dev/null";
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   std::array<char, 4096> buf;
@@ -264,13 +266,31 @@ struct ThreadsVariable {
   ~ThreadsVariable() { unsetenv("KOLV_THREADS"); }
 };
 
-// One thread unless KOLV_THREADS sets the default; --threads overrides it; a wrong number
-// is a usage error that names where it came from.
+// The first `processors` processors of this process's affinity mask, as a list for
+// taskset; empty when the mask has fewer.
+std::string first_processors(int processors) {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < processors) return "";
+  std::string list;
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < processors; ++cpu)
+    if (CPU_ISSET(cpu, &set)) list += (taken++ ? "," : "") + std::to_string(cpu);
+  return list;
+}
+
+// Every processor the process may use unless KOLV_THREADS sets the default; --threads
+// overrides it; a wrong number is a usage error that names where it came from.
 TEST(Threads, EnvironmentDefaultAndWrongCounts) {
   ExampleFolder f;
-  const Result plain = run("run --steps 2", f.dir.path());
-  EXPECT_NE(plain.out.find("runs on 1 thread (the default)"), std::string::npos) << plain.out;
-  EXPECT_NE(summary_without_timing(plain).find("threads=1"), std::string::npos) << plain.out;
+  for (int processors : {1, 2, 3}) {
+    const std::string list = first_processors(processors);
+    if (list.empty()) break;
+    const Result plain = run("run --steps 2", f.dir.path(), "taskset -c " + list + " ");
+    const std::string n = std::to_string(processors);
+    EXPECT_NE(plain.out.find("runs on " + n + (processors == 1 ? " thread" : " threads") +
+                             " (the processors this process may use)"),
+              std::string::npos) << plain.out;
+    EXPECT_NE(summary_without_timing(plain).find("threads=" + n), std::string::npos) << plain.out;
+  }
   {
     ThreadsVariable three("3");
     const Result from_env = run("run --steps 2", f.dir.path());

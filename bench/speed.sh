@@ -39,8 +39,13 @@ done
 if [ -z "$pairs" ]; then pairs=$([ -n "$other" ] && echo 5 || echo 3); fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 kolv="${1:-$root/build/kolv}"
+# Builds are compared on one thread (KOLV_THREADS, which builds without threads ignore),
+# on one core where taskset can say which.
 one_core=()
-if [ -n "$other" ] && command -v taskset > /dev/null; then one_core=(taskset -c 0); fi
+if [ -n "$other" ]; then
+  export KOLV_THREADS=1
+  if command -v taskset > /dev/null; then one_core=(taskset -c 0); fi
+fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

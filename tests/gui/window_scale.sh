@@ -39,6 +39,12 @@ grey_fraction() {
     -fill white -opaque "rgb(192,192,192)" -format '%[fx:mean]' info:
 }
 
+# title IMAGE OUT: the words of the flowfield's title line (its name and unit) in a
+# capture of the window at 1800 x 1000, without the scale's numbers above them or its
+# power of ten to their right, which change on their own as the run goes on.
+title() { convert "$1" -crop "620x30+900+962" +repage "$2"; }
+title_changed() { [ "$(compare -metric AE "$WORK/title_before.png" "$WORK/title_after.png" null: 2>&1 || true)" != "0" ]; }
+
 # Starts a new run from the keyboard and waits for its first output.
 keyboard_start() {
   open_example
@@ -79,13 +85,17 @@ for SIZE in 800x600 1024x768 1280x1024 2560x1440 1920x1080; do
     check_panels "$WORK/resized.png" "$SIZE"
     displays_drawn "$WORK/resized.png" "1800x1000"
     above 0.001 "$(grey_fraction "$WORK/resized.png")" || fail "the resized window has unpainted areas"
-    # The letter M chooses "Mach Number": the flowfield's title line changes.
-    convert "$WORK/resized.png" -crop "900x60+900+940" +repage "$WORK/title_before.png"
+    # The letter M chooses "Mach Number": the words of the flowfield's title line change
+    # (a first capture may come before the redraw: up to some 30 s).
+    title "$WORK/resized.png" "$WORK/title_before.png"
     keys "$MAIN" m
-    sleep 3
-    shot "$WORK/mach.png"
-    convert "$WORK/mach.png" -crop "900x60+900+940" +repage "$WORK/title_after.png"
-    [ "$(compare -metric AE "$WORK/title_before.png" "$WORK/title_after.png" null: 2>&1 || true)" != "0" ] ||
+    for _ in $(seq 60); do
+      shot "$WORK/mach.png"
+      title "$WORK/mach.png" "$WORK/title_after.png"
+      title_changed && break
+      sleep 0.5
+    done
+    title_changed ||
       fail "the letter M did not change the flowfield display"
   fi
   close_window "$MAIN"

@@ -92,6 +92,10 @@ void local_loop(Done done) {
 
 // ---- the main window's picture
 
+// The picture, the main window's first child, also takes the keyboard focus: when the
+// window gets the focus and none of its widgets holds it, FLTK hands it to the first
+// child that takes it, which is then the picture and not a panel's entry field, so that
+// a letter typed next is a shortcut rather than text in that field.
 class RasterView : public Fl_Widget {
  public:
   RasterView(const Canvas& c, std::deque<Event>& events)
@@ -119,6 +123,7 @@ class RasterView : public Fl_Widget {
   }
 
   int handle(int event) override {
+    if (event == FL_FOCUS || event == FL_UNFOCUS) return 1;
     if (event != FL_PUSH) return Fl_Widget::handle(event);
     Event e;
     e.kind = Event::MousePress;

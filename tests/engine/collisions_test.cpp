@@ -8,6 +8,7 @@
 #include "case/gas_models.h"
 #include "core/textio.h"
 #include "engine/initialisation.h"
+#include "engine/parallel_step.h"
 #include "engine/sampling.h"
 #include "engine_fixture.h"
 
@@ -34,21 +35,28 @@ void without_subcells(State& s) {
   for (int32_t c = 1; c <= s.geom.CELL_COUNT; ++c) s.geom.RCELL(RC_FILL_FRACTION, c) = 1.0e6f;
 }
 
-// Collisions only (molecules stay in their cells) for `steps` time steps.
+// Collisions only (molecules stay in their cells) for `steps` time steps: the serial
+// engine's with one thread, else the threaded step's, by groups of cells.
 void collide_steps(State& s, int steps) {
+  if (s.team.THREADS > 1 && s.team.GROUP_OF_CELL.empty()) partition_cells(s);
   for (int i = 0; i < steps; ++i) {
     s.clock.FLOW_TIME += s.clock.DTM;
-    COLLIDE_MOLECULES(s);
+    if (s.team.THREADS > 1) collide_in_groups(s);
+    else COLLIDE_MOLECULES(s);
   }
 }
 
-TEST(Collisions, EquilibriumRateIsTheVariableHardSphereRate) {
+// The physics of the collisions holds on one thread and on two.
+class CollisionsOn : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(CollisionsOn, EquilibriumRateIsTheVariableHardSphereRate) {
   // Total collisions per unit volume and time: 1/2 n nu, nu = 4 d^2 n sqrt(pi k Tref / m)
   // (T / Tref)^(1 - omega). Without moves each cell keeps its n_c molecules, and the
   // cell's expected count is 1/2 n_c^2 (FNUM / V_c) (nu / n) per unit time. The count is
   // a sum of Bernoulli trials: standard error about its square root.
   for (Gas gas : {Gas::HardSphere, Gas::Argon}) {
     State s;
+    set_threads(s, GetParam());
     closed_box(s, gas, 20000);
     SAMPLE_FLOW(s);  // the cell means of the candidate rule come from this sample
     const double d = s.gas.SPECIES_DATA(SD_DIAMETER, 1), tref = 273.0, omega = s.gas.SPECIES_DATA(SD_OMEGA, 1);
@@ -68,9 +76,10 @@ TEST(Collisions, EquilibriumRateIsTheVariableHardSphereRate) {
   }
 }
 
-TEST(Collisions, ConserveEnergyAndMomentumAndKeepTheTemperature) {
+TEST_P(CollisionsOn, ConserveEnergyAndMomentumAndKeepTheTemperature) {
   for (Gas gas : {Gas::Argon, Gas::Air, Gas::VibratingNitrogen}) {
     State s;
+    set_threads(s, GetParam());
     closed_box(s, gas, 20000, gas == Gas::VibratingNitrogen ? 3000.0f : 300.0f);
     const test::Moments a = test::moments(s);
     collide_steps(s, 100);
@@ -92,11 +101,12 @@ TEST(Collisions, ConserveEnergyAndMomentumAndKeepTheTemperature) {
   }
 }
 
-TEST(Collisions, RotationRelaxesToTheTranslationalTemperature) {
+TEST_P(CollisionsOn, RotationRelaxesToTheTranslationalTemperature) {
   // Air filled without rotational energy: after many collisions the rotational
   // temperature (mean rotational energy over k for two degrees of freedom) equals the
   // translational one, both 3/5 of the initial temperature.
   State s;
+  set_threads(s, GetParam());
   closed_box(s, Gas::Air, 20000);
   for (int32_t m = 1; m <= s.count.MOLECULE_COUNT; ++m) s.eng.MOL_VEL(4, m) = 0.0f;
   without_subcells(s);
@@ -109,11 +119,12 @@ TEST(Collisions, RotationRelaxesToTheTranslationalTemperature) {
   EXPECT_NEAR(ttr / 180.0, 1.0, 3 * std::sqrt(2.0 / (3 * n)));
 }
 
-TEST(Collisions, VibrationRelaxesToTheTranslationalTemperature) {
+TEST_P(CollisionsOn, VibrationRelaxesToTheTranslationalTemperature) {
   // Nitrogen at 3000 K filled without vibration, with a constant vibrational collision
   // number of 5 (the temperature-dependent one is near 1E5 at 3000 K). At equilibrium the
   // mean level is q / (1 - q), q = exp(-theta / T), with T the translational temperature.
   State s;
+  set_threads(s, GetParam());
   test::set_gas(s, Gas::VibratingNitrogen);
   s.gas.VIB_CONST(1, 1, 1) = 5.0f;
   s.gas.VIB_CONST(2, 1, 1) = -1.0f;
@@ -127,9 +138,14 @@ TEST(Collisions, VibrationRelaxesToTheTranslationalTemperature) {
   const double n = s.count.MOLECULE_COUNT, theta = 3371.0;
   const double level = mo.vibrational_energy / (n * K * theta);
   const double t = mo.translational_temperature, q = std::exp(-theta / t);
-  const double sd = std::sqrt(q) / (1 - q) / std::sqrt(n);
-  EXPECT_NEAR(level, q / (1 - q), 3 * sd);
+  // The mean level scatters with the molecules' levels, and so does its equilibrium value
+  // with the measured temperature (by T sqrt(2 / (3 n)), times d(q / (1 - q)) / dT).
+  const double sd_level = std::sqrt(q) / (1 - q) / std::sqrt(n);
+  const double sd_target = q / ((1 - q) * (1 - q)) * theta / t * std::sqrt(2.0 / (3 * n));
+  EXPECT_NEAR(level, q / (1 - q), 3 * std::hypot(sd_level, sd_target));
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, CollisionsOn, ::testing::Values(1, 2));
 
 TEST(Collisions, VibrationalExchangeBoundLiesAboveEveryProbabilityOfItsEnergyBin) {
   // The bound lets a collision skip the vibrational collision number when the fraction

@@ -12,6 +12,6 @@ echo "== tests, checked build (AddressSanitizer, UndefinedBehaviorSanitizer, bou
 # once, in the release build.
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-checked --output-on-failure -j 2 -LE release_only
 echo "== the threaded time step under ThreadSanitizer"
-TSAN_OPTIONS=halt_on_error=1 build-tsan/kolv_tests --gtest_filter='ParallelStep*:*SameFlow*Threads*:*ThreadPool*:OutputStep.*:*FailedRenameIsReportedByTheWait*:*EveryDueMolecule*:*CollisionsOn*'
+TSAN_OPTIONS=halt_on_error=1 build-tsan/kolv_tests --gtest_filter='ParallelStep*:Processors.*:BackgroundTask.*:*SameFlow*Threads*:*ThreadPool*:OutputStep.*:*FailedRenameIsReportedByTheWait*:*EveryDueMolecule*:*CollisionsOn*'
 echo "== fuzzing the readers of KOLV.CFG, KOLV.DAT, VESKD.DAT and the restart files, and KOLV.DAT through the set-up (25 s each)"
 ctest --test-dir build-fuzz --output-on-failure -j 2

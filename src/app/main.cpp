@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -22,6 +21,7 @@
 
 #include "core/errors.h"
 #include "core/memory.h"
+#include "core/processors.h"
 #include "core/textio.h"
 #include "core/thread_pool.h"
 #include "engine/parallel_step.h"
@@ -175,9 +175,7 @@ bool lock_case_folder() {
 // The processors this process may run on (its affinity mask, which a batch system or
 // taskset may narrow), at least 1 and at most the threads a run may have.
 int32_t usable_cores() {
-  long n = 0;
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
+  long n = static_cast<long>(kolv::startup_processors().size());
   if (n < 1) n = static_cast<long>(std::thread::hardware_concurrency());
   return static_cast<int32_t>(std::clamp<long>(n, 1, kolv::MAX_THREADS));
 }

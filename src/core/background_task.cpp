@@ -1,6 +1,10 @@
 #include "core/background_task.h"
 
+#include <pthread.h>
+
 #include <utility>
+
+#include "core/processors.h"
 
 namespace kolv {
 
@@ -20,7 +24,12 @@ BackgroundTask::~BackgroundTask() { finish(); }
 
 void BackgroundTask::start(std::function<std::string()> work) {
   finish();
-  thread_ = std::thread([this, work = std::move(work)] { failure_ = work(); });
+  // Not on the processor a thread team may keep its caller on (its threads start with the
+  // caller's processors), but on any the process may use.
+  thread_ = std::thread([this, work = std::move(work)] {
+    if (!startup_processors().empty()) restrict_to(pthread_self(), startup_processors());
+    failure_ = work();
+  });
 }
 
 std::string BackgroundTask::finish() {

@@ -1,9 +1,13 @@
 #include "core/thread_pool.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
+
+#include "core/processors.h"
 
 namespace kolv {
 
@@ -30,10 +34,12 @@ ThreadPool::~ThreadPool() {
   }
   start_.notify_all();
   for (std::thread& t : threads_) t.join();
+  if (!placed_.empty()) restrict_to(caller_, usable_);
 }
 
 void ThreadPool::run(int32_t parts, const std::function<void(int32_t)>& job) {
   if (parts > MAX_PARTS) throw std::length_error("ThreadPool::run: more parts than a job may have");
+  if (!threads_.empty() && std::chrono::steady_clock::now() >= next_placement_) place();
   job_ = &job;
   parts_ = parts;
   failures_.assign(static_cast<size_t>(std::max(parts, 0)), nullptr);
@@ -59,6 +65,46 @@ void ThreadPool::run(int32_t parts, const std::function<void(int32_t)>& job) {
   }
   for (const std::exception_ptr& f : failures_)
     if (f) std::rethrow_exception(f);
+}
+
+std::vector<int32_t> ThreadPool::near_group(int32_t here) {
+  if (!restrict_to(pthread_self(), {here})) return {};
+  // The other hardware threads of the caller's core would halve its speed, and theirs.
+  std::vector<int32_t> others, siblings = core_siblings(here);
+  siblings.push_back(here);
+  for (int32_t p : usable_)
+    if (std::find(siblings.begin(), siblings.end(), p) == siblings.end()) others.push_back(p);
+  if (static_cast<int32_t>(others.size()) < members_) return {};
+  return near_processors(others, line_times(others), members_);
+}
+
+void ThreadPool::place() {
+  using namespace std::chrono;
+  if (placed_.empty()) {  // not kept anywhere: from where the caller runs now
+    usable_ = usable_processors();
+    here_ = current_processor();
+    caller_ = pthread_self();
+  }
+  const auto at = std::find(usable_.begin(), usable_.end(), here_);
+  const size_t first = static_cast<size_t>(at - usable_.begin());
+  // A processor alone on its cache has no near ones: the caller tries a few others.
+  for (size_t k = 0; at != usable_.end() && k < std::min<size_t>(3, usable_.size()); ++k) {
+    const int32_t here = usable_[(first + k) % usable_.size()];
+    std::vector<int32_t> near = near_group(here);
+    if (near.empty()) continue;
+    if (near != placed_)
+      for (std::thread& t : threads_) restrict_to(t.native_handle(), near);
+    here_ = here;
+    placed_ = std::move(near);
+    next_placement_ = steady_clock::now() + seconds(2);
+    return;
+  }
+  // None near: all run where the system puts them, and the search is made less often.
+  if (at != usable_.end()) restrict_to(caller_, usable_);
+  if (!placed_.empty())
+    for (std::thread& t : threads_) restrict_to(t.native_handle(), usable_);
+  placed_.clear();
+  next_placement_ = steady_clock::now() + seconds(10);
 }
 
 void ThreadPool::share(int32_t parts, size_t p, int32_t& first, int32_t& past) const {
@@ -127,27 +173,11 @@ void ThreadPool::take_parts(int32_t member, uint32_t stamp) {
   }
 }
 
-namespace {
-
-// A hint to the core that this thread waits in a loop (it yields the core's resources to
-// the other hardware thread, and saves power).
-inline void pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#elif defined(__aarch64__)
-  asm volatile("yield");
-#else
-  std::this_thread::yield();
-#endif
-}
-
-}  // namespace
-
 template <class Ready>
 void ThreadPool::spin_until(Ready ready) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
   while (!ready() && std::chrono::steady_clock::now() < until) {
-    for (int i = 0; i < 64; ++i) pause();
+    for (int i = 0; i < 64; ++i) cpu_pause();
   }
 }
 

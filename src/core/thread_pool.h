@@ -13,7 +13,16 @@
 // share: with a mutex, the members of a step's short jobs queued for it (an empty job
 // of 16 parts on two members took 3.0 microseconds, against 1.0 so), and the more
 // members, the longer.
+// The caller is kept on one processor and the other members on the processors nearest it
+// (those that share its cache, see core/processors.h): the one it first runs a job on,
+// else, when that one has none near, one of the next two it may use. The choice is made
+// again every two seconds, since a virtual machine's host may move its processors. The
+// caller is given back its processors when the team ends; run() is called by one thread,
+// the one that ends the team or one that outlives it. Where the caller may use no more
+// processors than the team has members, or none has enough near ones, all run where the
+// system puts them (and the search is made again after ten seconds).
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -47,6 +56,9 @@ class ThreadPool {
   // have finished. An exception of a part is rethrown here, that of the lowest part
   // first, after all parts have finished.
   void run(int32_t parts, const std::function<void(int32_t)>& job);
+  // The processors the members other than the caller were last given, in rising order;
+  // empty while they may run on any the caller may.
+  const std::vector<int32_t>& placement() const { return placed_; }
 
  private:
   // The parts of a pair's share not yet taken, first .. past - 1, with the number of the
@@ -58,6 +70,11 @@ class ThreadPool {
   };
 
   void serve(int32_t member);
+  // Keeps the caller on its processor and gives the other members those nearest it.
+  void place();
+  // With the caller kept on `here`, the processors near it for the other members (see
+  // near_processors); empty when there are not enough of them.
+  std::vector<int32_t> near_group(int32_t here);
   // The share of pair p of a job of `parts` parts: parts first .. past - 1.
   void share(int32_t parts, size_t p, int32_t& first, int32_t& past) const;
   // The next part of job `stamp` for `member`: of its pair's share, else the last left of
@@ -80,6 +97,11 @@ class ThreadPool {
   const std::function<void(int32_t)>* job_ = nullptr;
   int32_t parts_ = 0;
   std::vector<std::exception_ptr> failures_;   // (parts)
+  std::chrono::steady_clock::time_point next_placement_{};
+  std::thread::native_handle_type caller_{};
+  int32_t here_ = -1;             // the caller's processor
+  std::vector<int32_t> usable_;   // the caller's processors before it was kept on here_
+  std::vector<int32_t> placed_;   // the other members' processors; empty while not placed
   alignas(64) std::atomic<uint32_t> jobs_{0};  // the number of the current job
   alignas(64) std::atomic<int32_t> finished_{0};  // parts of it finished
   std::atomic<bool> stopping_{false};

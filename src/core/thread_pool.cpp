@@ -87,8 +87,10 @@ void ThreadPool::place() {
   }
   const auto at = std::find(usable_.begin(), usable_.end(), here_);
   const size_t first = static_cast<size_t>(at - usable_.begin());
+  // (With no more processors than members there is nothing to choose.)
+  const bool choice = at != usable_.end() && usable_.size() > static_cast<size_t>(members_);
   // A processor alone on its cache has no near ones: the caller tries a few others.
-  for (size_t k = 0; at != usable_.end() && k < std::min<size_t>(3, usable_.size()); ++k) {
+  for (size_t k = 0; choice && k < std::min<size_t>(3, usable_.size()); ++k) {
     const int32_t here = usable_[(first + k) % usable_.size()];
     std::vector<int32_t> near = near_group(here);
     if (near.empty()) continue;
@@ -100,7 +102,7 @@ void ThreadPool::place() {
     return;
   }
   // None near: all run where the system puts them, and the search is made less often.
-  if (at != usable_.end()) restrict_to(caller_, usable_);
+  if (choice) restrict_to(caller_, usable_);
   if (!placed_.empty())
     for (std::thread& t : threads_) restrict_to(t.native_handle(), usable_);
   placed_.clear();

@@ -44,7 +44,8 @@ std::vector<double> line_times(const std::vector<int32_t>& others);
 
 // The processors, of `others` with their line times, for the `members` - 1 members of a
 // team other than the calling thread: the members - 1 nearest, and every other within a
-// quarter more than the farthest of those, in rising order. Empty when fewer than
+// quarter more than the farthest of those, in rising order. Empty unless the rest are
+// clearly farther (half as far again as the farthest chosen), and so when fewer than
 // members - 1 could be measured.
 std::vector<int32_t> near_processors(const std::vector<int32_t>& others, const std::vector<double>& times,
                                      int32_t members);
